@@ -1,0 +1,27 @@
+# make run   - installs what is missing, builds, starts Morvel
+# make test  - installs what is missing, builds, runs every test (as CI does)
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test format clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DMORVEL_WERROR=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@bash scripts/run.sh $(BUILD)
+
+test: deps
+	@bash scripts/run-tests.sh
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-*

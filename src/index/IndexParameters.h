@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QRgb>
+#include <QString>
+#include <string>
+
+namespace morvel {
+
+// Item index = value; None stands for a drop-down list with no selected item.
+enum class TextAlignment : int { None = -1, Left = 0, Centre = 1, Right = 2 };
+enum class TitlePosition : int { None = -1, Top = 0, Bottom = 1 };
+enum class BackgroundLayout : int {
+    None = -1,
+    Tiled = 0,
+    NaturalSize = 1,
+    NaturalSizeCentred = 2,
+    Stretched = 3,
+    StretchedProportional = 4,
+};
+
+enum class ComposeMode : int { Sketch = 0, Full = 1 };
+
+inline constexpr QRgb kWhite = 0xFFFFFFFF;
+inline constexpr QRgb kBlack = 0xFF000000;
+inline constexpr int kEastEuropeCharset = 238;
+
+// A font as the composer uses it. The character set is kept and stored, not used for rendering.
+struct FontSpec {
+    QString name = QStringLiteral("Arial");
+    int charset = kEastEuropeCharset;
+    QRgb color = kWhite;
+    int size = 8; // points; 8 pt is 11 px high
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool operator==(const FontSpec&) const = default;
+};
+
+// Everything that decides what a sheet looks like. Lengths are pixels of the sheet.
+struct IndexParameters {
+    int cellWidth = 200;  // 1..10000
+    int cellHeight = 200; // 1..10000
+    int columns = 1;      // 1..column maximum
+    int rows = 1;         // 1..row maximum
+    int margin = 10;      // 0..200
+    bool enlargeSmall = false;
+    bool addInfo = false;
+    bool infoName = true;
+    bool infoDimensions = false;
+    bool infoSize = false;
+    FontSpec infoFont;
+    TextAlignment infoAlignment = TextAlignment::Centre;
+    QRgb backgroundColor = kBlack;
+    bool useBackgroundFile = false;
+    std::string backgroundFile; // full path, file system bytes
+    BackgroundLayout backgroundLayout = BackgroundLayout::Tiled;
+    bool addTitle = false;
+    QString titleText;
+    TitlePosition titlePosition = TitlePosition::Top;
+    TextAlignment titleAlignment = TextAlignment::Centre;
+    FontSpec titleFont;
+    int jpegQuality = 90; // 1..100
+    bool operator==(const IndexParameters&) const = default;
+};
+
+} // namespace morvel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+// Splits the text of a list file into lines: CR LF, a lone CR and a lone LF each end a line; a
+// last line without an end counts; a NUL byte ends the text. Lines are kept byte for byte.
+std::vector<std::string> ParseListText(std::string_view text);
+
+// Reads a list file. Throws std::runtime_error "Cannot open file "<path>". <reason>".
+std::vector<std::string> ReadListFile(const std::string& path);
+
+// Writes one line per path, each followed by CR LF, replacing the file atomically. Throws
+// std::runtime_error "Cannot create file "<path>". <reason>"; a previous file is then untouched.
+void WriteListFile(const std::string& path, const std::vector<std::string>& paths);
+
+} // namespace morvel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+// The photo list with the list control's selection and focus mark, as plain values.
+struct ListState {
+    std::vector<std::string> entries;
+    std::vector<bool> selected; // same length as entries
+    int focus = -1;             // index of the item with the focus mark, -1 for none
+};
+
+// Each returns true when the list changed (the caller then recomposes the sketch).
+// Move up: nothing when no item is selected, fewer than 2 items, or item 0 selected; otherwise
+// every selected item moves one place up, walking from index 1 upward; the focus mark follows
+// its photo.
+bool MoveSelectedUp(ListState& list);
+// Mirror image of MoveSelectedUp, walking from count - 2 downward.
+bool MoveSelectedDown(ListState& list);
+// Deletes every selected item, from the last index down. The focus mark stays on its photo when
+// that survives, otherwise it goes to the nearest remaining index (or -1 for an empty list).
+void RemoveSelected(ListState& list);
+void SelectAll(ListState& list);
+// Sorts ascending by whole entry text, case-insensitively under the locale's collation; nothing
+// is selected afterwards; the focus mark stays at its index.
+void SortByPath(ListState& list);
+
+} // namespace morvel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <optional>
+#include <string>
+
+namespace morvel {
+
+// The kinds of picture file the program reads, chosen by the path's extension alone.
+enum class PictureType { None, Jpeg, Bmp };
+
+// The extension of a path: from the last "." after the last "/" to the end, dot included,
+// lower-cased (ASCII letters only); empty when the file name has no dot.
+std::string LowerExtension(const std::string& path);
+
+// ".jpg"/".jpeg" -> Jpeg, ".bmp" -> Bmp, anything else -> None.
+PictureType PictureTypeOf(const std::string& path);
+
+// The pixel size of a photo file from its header only (JPEG: jpeg_read_header on a stream;
+// BMP: the file header). nullopt when the file cannot be opened, is not a picture of the type its
+// extension names, or its extension names no picture type. Never throws, never decodes pixels.
+std::optional<QSize> ReadPictureSize(const std::string& path);
+
+// Decodes the whole picture at its natural size into Format_RGB32 (greyscale drawn grey, CMYK and
+// YCCK converted to RGB). Throws PictureError naming the file on any failure. A path whose
+// extension names no picture type gives a null QImage.
+QImage LoadPicture(const std::string& path);
+
+// Decodes the picture sampled by nearest neighbour straight into a width x height Format_RGB32
+// image. The result is identical, bit for bit, to StretchDraw of LoadPicture(path) into a
+// width x height rectangle, but no full-size picture is ever held. width and height are >= 1.
+// Throws PictureError like LoadPicture; a path with no picture type gives a null QImage.
+QImage LoadPictureSampled(const std::string& path, int width, int height);
+
+} // namespace morvel

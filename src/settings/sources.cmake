@@ -1,0 +1,3 @@
+target_sources(morvel_core PRIVATE
+  src/settings/IniStore.cpp
+)

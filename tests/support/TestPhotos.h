@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <string>
+
+namespace morvel::test {
+
+// A deterministic colourful picture (gradients and blocks) of the given size, Format_RGB32.
+QImage MakePattern(int width, int height, unsigned seed = 1);
+
+// How a test JPEG is encoded with libjpeg.
+struct JpegOptions {
+    int quality = 90;
+    int hSampling = 2; // luma sampling factors: 2x2 = 4:2:0, 2x1 = 4:2:2, 1x1 = 4:4:4
+    int vSampling = 2;
+    bool progressive = false;
+    bool greyscale = false;
+    bool arithmetic = false;
+    int restartInterval = 0; // in MCU rows; 0 = none
+    bool cmyk = false;       // Adobe CMYK (inverted, as Photoshop writes it)
+    bool ycck = false;       // Adobe YCCK
+    bool exifAndIcc = false; // add an APP1 Exif and an APP2 ICC_PROFILE segment
+};
+
+// Writes the picture as a JPEG file; throws std::runtime_error on failure.
+void WriteTestJpeg(const std::string& path, const QImage& picture, const JpegOptions& options = {});
+
+// Writes the picture as a BMP file in the given Qt format (Format_RGB32 -> 32-bit, Format_RGB888
+// -> 24-bit, Format_Indexed8 -> 8-bit, Format_Mono -> 1-bit...) through Qt's writer.
+void WriteTestBmp(const std::string& path, const QImage& picture,
+                  QImage::Format format = QImage::Format_RGB888);
+
+// Writes bytes to a file (for hand-made or damaged fixtures).
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+
+// Compares two images pixel by pixel (RGB only); on a difference, the text names the first
+// differing pixel, its coordinates and both values; empty when equal.
+std::string FirstDifference(const QImage& expected, const QImage& actual);
+
+} // namespace morvel::test
