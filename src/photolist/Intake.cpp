@@ -1,1 +1,53 @@
-// placeholder
+#include "photolist/Intake.h"
+
+#include "photolist/PhotoEntry.h"
+#include "picture/PictureFile.h"
+
+#include <algorithm>
+#include <array>
+
+namespace morvel {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kPhotoExtensions = {".bmp", ".jpg", ".jpeg"};
+
+bool HasPhotoExtension(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    return std::find(kPhotoExtensions.begin(), kPhotoExtensions.end(), extension) !=
+           kPhotoExtensions.end();
+}
+
+// Empties the pending paths when intake ends, also when it ends by an exception.
+class PendingPathsClearer {
+public:
+    explicit PendingPathsClearer(std::vector<std::string>& paths) : paths_(paths) {}
+    ~PendingPathsClearer() { paths_.clear(); }
+    PendingPathsClearer(const PendingPathsClearer&) = delete;
+    PendingPathsClearer& operator=(const PendingPathsClearer&) = delete;
+
+private:
+    std::vector<std::string>& paths_;
+};
+
+} // namespace
+
+int ProcessPendingPaths(std::vector<std::string>& pendingPaths,
+                        std::vector<std::string>& photoList) {
+    const PendingPathsClearer clearer(pendingPaths);
+    int appended = 0;
+    for (const std::string& path : pendingPaths) {
+        if (!HasPhotoExtension(path)) {
+            continue;
+        }
+        const auto size = ReadPictureSize(path);
+        if (!size || size->width() < 1 || size->height() < 1) {
+            continue;
+        }
+        photoList.push_back(MakePhotoEntry(path, size->width(), size->height()));
+        ++appended;
+    }
+    return appended;
+}
+
+} // namespace morvel

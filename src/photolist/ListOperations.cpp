@@ -1,1 +1,127 @@
-// placeholder
+#include "photolist/ListOperations.h"
+
+#include <QCollator>
+#include <QString>
+#include <algorithm>
+#include <numeric>
+
+namespace morvel {
+
+namespace {
+
+enum class Direction { Up = -1, Down = 1 };
+
+int Count(const ListState& list) {
+    return static_cast<int>(list.entries.size());
+}
+
+// Keeps the selection as long as the list, so that a caller's short vector cannot be read past
+// its end.
+void MatchSelectionToEntries(ListState& list) {
+    list.selected.resize(list.entries.size(), false);
+}
+
+bool AnySelected(const ListState& list) {
+    return std::find(list.selected.begin(), list.selected.end(), true) != list.selected.end();
+}
+
+// Swaps two photos; the moved one ends selected at its new place, the one passed over
+// unselected; the focus mark stays with whichever photo carried it.
+void MovePhoto(ListState& list, int from, int to) {
+    std::swap(list.entries[from], list.entries[to]);
+    list.selected[from] = false;
+    list.selected[to] = true;
+    if (list.focus == from) {
+        list.focus = to;
+    } else if (list.focus == to) {
+        list.focus = from;
+    }
+}
+
+// Walking away from the edge the photos move towards, each selected photo passes its neighbour,
+// which is never selected at that moment; a run of selected photos thus moves as a block.
+bool MoveSelected(ListState& list, Direction direction) {
+    MatchSelectionToEntries(list);
+    const int count = Count(list);
+    if (!AnySelected(list) || count < 2) {
+        return false;
+    }
+    const int step = static_cast<int>(direction);
+    const int edge = direction == Direction::Up ? 0 : count - 1;
+    if (list.selected[edge]) {
+        return false;
+    }
+    for (int k = 0; k < count - 1; ++k) {
+        const int i = direction == Direction::Up ? 1 + k : count - 2 - k;
+        if (list.selected[i]) {
+            MovePhoto(list, i, i + step);
+        }
+    }
+    return true;
+}
+
+// Where the focus mark goes: to its photo's new index when the photo survives; otherwise to the
+// photo that followed it, or to the last one when none followed. None when nothing is left.
+int FocusAfterRemoval(const std::vector<bool>& removed, int focus, int remaining) {
+    if (remaining == 0 || focus < 0 || focus >= static_cast<int>(removed.size())) {
+        return -1;
+    }
+    const int removedBefore =
+        static_cast<int>(std::count(removed.begin(), removed.begin() + focus, true));
+    return std::min(focus - removedBefore, remaining - 1);
+}
+
+} // namespace
+
+bool MoveSelectedUp(ListState& list) {
+    return MoveSelected(list, Direction::Up);
+}
+
+bool MoveSelectedDown(ListState& list) {
+    return MoveSelected(list, Direction::Down);
+}
+
+void RemoveSelected(ListState& list) {
+    MatchSelectionToEntries(list);
+    const std::vector<bool> removed = list.selected;
+    for (int i = Count(list) - 1; i >= 0; --i) {
+        if (removed[i]) {
+            list.entries.erase(list.entries.begin() + i);
+        }
+    }
+    list.selected.assign(list.entries.size(), false);
+    list.focus = FocusAfterRemoval(removed, list.focus, Count(list));
+}
+
+void SelectAll(ListState& list) {
+    list.selected.assign(list.entries.size(), true);
+}
+
+void SortByPath(ListState& list) {
+    SortByPath(list, QLocale());
+}
+
+// Entries hold file names as the file system's bytes, which Qt reads as UTF-8.
+void SortByPath(ListState& list, const QLocale& locale) {
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QString> keys;
+    keys.reserve(list.entries.size());
+    for (const std::string& entry : list.entries) {
+        keys.push_back(QString::fromStdString(entry));
+    }
+    std::vector<std::size_t> order(list.entries.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return collator.compare(keys[a], keys[b]) < 0;
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(order.size());
+    for (const std::size_t index : order) {
+        sorted.push_back(std::move(list.entries[index]));
+    }
+    list.entries = std::move(sorted);
+    list.selected.assign(list.entries.size(), false);
+}
+
+} // namespace morvel

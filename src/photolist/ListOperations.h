@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,15 @@ bool MoveSelectedUp(ListState& list);
 // Mirror image of MoveSelectedUp, walking from count - 2 downward.
 bool MoveSelectedDown(ListState& list);
 // Deletes every selected item, from the last index down. The focus mark stays on its photo when
-// that survives, otherwise it goes to the nearest remaining index (or -1 for an empty list).
+// that survives; otherwise it goes to the photo that followed it, or to the last one when none
+// followed (-1 for an empty list).
 void RemoveSelected(ListState& list);
 void SelectAll(ListState& list);
-// Sorts ascending by whole entry text, case-insensitively under the locale's collation; nothing
-// is selected afterwards; the focus mark stays at its index.
+// Sorts ascending by whole entry text, case-insensitively under the collation of the user's
+// locale (QLocale()); entries that collate equal keep their order. Nothing is selected afterwards;
+// the focus mark stays at its index.
 void SortByPath(ListState& list);
+// The same under the collation of the given locale.
+void SortByPath(ListState& list, const QLocale& locale);
 
 } // namespace morvel

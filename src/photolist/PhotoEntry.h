@@ -18,8 +18,10 @@ std::string EntryPath(std::string_view entry);
 std::string EntryWidthText(std::string_view entry);
 std::string EntryHeightText(std::string_view entry);
 
-// The stored width and height as numbers; a text that is not a decimal integer throws
-// std::runtime_error "'<text>' is not a valid integer value".
+// The stored width and height as numbers. The text converts like the platform's text-to-integer
+// conversion: an optional "+" or "-", then decimal digits or "$" and hexadecimal digits, within
+// int range, nothing else (no spaces). Any other text throws std::runtime_error
+// "'<text>' is not a valid integer value".
 int EntryWidth(std::string_view entry);
 int EntryHeight(std::string_view entry);
 
