@@ -1,1 +1,264 @@
-// placeholder
+// Photo fixtures made on the fly: patterns, JPEG files written with libjpeg directly (so every
+// encoder option can be chosen), BMP files through Qt's writer, and a pixel comparison that names
+// the first difference.
+#include "support/TestPhotos.h"
+
+#include <QImageWriter>
+#include <QString>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace morvel::test {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Pattern
+
+unsigned Mix(unsigned a, unsigned b, unsigned c) {
+    unsigned h =
+        a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ (c + 0x165667B1u) * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+
+QRgb PatternPixel(int x, int y, int width, int height, unsigned seed) {
+    const int red = (x * 256 / width + static_cast<int>(seed * 37)) & 0xFF;
+    const int green = (y * 256 / height + static_cast<int>(seed * 91)) & 0xFF;
+    const unsigned block = Mix(static_cast<unsigned>(x / 7), static_cast<unsigned>(y / 5), seed);
+    const int blue = ((x / 7 + y / 5) % 2 == 0) ? static_cast<int>(block & 0xFF) : 48;
+    return qRgb(red, green, blue);
+}
+
+// ---------------------------------------------------------------------------------------------
+// JPEG writing
+
+struct TestErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void JumpOnError(j_common_ptr cinfo) {
+    auto* manager = reinterpret_cast<TestErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+void IgnoreMessage(j_common_ptr, int) {}
+
+// The encoder and its memory output; released in every case.
+struct TestEncoder {
+    jpeg_compress_struct cinfo{};
+    TestErrorManager errors{};
+    unsigned char* output = nullptr;
+    unsigned long outputSize = 0;
+
+    TestEncoder() {
+        cinfo.err = jpeg_std_error(&errors.base);
+        errors.base.error_exit = JumpOnError;
+        errors.base.emit_message = IgnoreMessage;
+        jpeg_create_compress(&cinfo);
+    }
+    ~TestEncoder() {
+        jpeg_destroy_compress(&cinfo);
+        std::free(output);
+    }
+    TestEncoder(const TestEncoder&) = delete;
+    TestEncoder& operator=(const TestEncoder&) = delete;
+};
+
+// Samples handed to libjpeg: interleaved rows of `components` bytes a pixel.
+struct Samples {
+    std::vector<JSAMPLE> bytes;
+    int components = 3;
+    J_COLOR_SPACE colourSpace = JCS_RGB;
+};
+
+// Adobe CMYK as Photoshop stores it: inverted, so that r = c * k / 255 gives back the colour.
+void AppendInvertedCmyk(std::vector<JSAMPLE>& out, QRgb pixel) {
+    const int brightest = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    const auto scaled = [brightest](int value) {
+        return static_cast<JSAMPLE>(brightest == 0 ? 0 : (value * 255 + brightest / 2) / brightest);
+    };
+    out.push_back(scaled(qRed(pixel)));
+    out.push_back(scaled(qGreen(pixel)));
+    out.push_back(scaled(qBlue(pixel)));
+    out.push_back(static_cast<JSAMPLE>(brightest));
+}
+
+Samples MakeSamples(const QImage& picture, bool cmyk) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    Samples samples;
+    samples.components = cmyk ? 4 : 3;
+    samples.colourSpace = cmyk ? JCS_CMYK : JCS_RGB;
+    samples.bytes.reserve(static_cast<size_t>(rgb.width()) * rgb.height() * samples.components);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (cmyk) {
+                AppendInvertedCmyk(samples.bytes, row[x]);
+            } else {
+                samples.bytes.push_back(static_cast<JSAMPLE>(qRed(row[x])));
+                samples.bytes.push_back(static_cast<JSAMPLE>(qGreen(row[x])));
+                samples.bytes.push_back(static_cast<JSAMPLE>(qBlue(row[x])));
+            }
+        }
+    }
+    return samples;
+}
+
+const std::string& ExifSegment() {
+    // "Exif\0\0" and a little-endian TIFF header with one IFD holding only an orientation tag.
+    static const std::string segment(
+        "Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0"
+        "\0\0\0\0",
+        32);
+    return segment;
+}
+
+void SetColourSpace(jpeg_compress_struct& cinfo, const JpegOptions& options) {
+    if (options.greyscale) {
+        jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+    } else if (options.ycck) {
+        jpeg_set_colorspace(&cinfo, JCS_YCCK);
+    } else if (options.cmyk) {
+        jpeg_set_colorspace(&cinfo, JCS_CMYK);
+    }
+    if (!options.greyscale && !options.cmyk) {
+        cinfo.comp_info[0].h_samp_factor = options.hSampling;
+        cinfo.comp_info[0].v_samp_factor = options.vSampling;
+        if (options.ycck) {
+            cinfo.comp_info[3].h_samp_factor = options.hSampling;
+            cinfo.comp_info[3].v_samp_factor = options.vSampling;
+        }
+    }
+}
+
+// All libjpeg calls; no object with a destructor lives in this frame, so the error jump may
+// leave it.
+bool Compress(TestEncoder& encoder, const Samples& samples, int width, int height,
+              const JpegOptions& options) {
+    jpeg_compress_struct& cinfo = encoder.cinfo;
+    if (setjmp(encoder.errors.jump) != 0) {
+        return false;
+    }
+    jpeg_mem_dest(&cinfo, &encoder.output, &encoder.outputSize);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = samples.components;
+    cinfo.in_color_space = samples.colourSpace;
+    jpeg_set_defaults(&cinfo);
+    SetColourSpace(cinfo, options);
+    jpeg_set_quality(&cinfo, options.quality, TRUE);
+    cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
+    cinfo.restart_in_rows = options.restartInterval;
+    if (options.progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    if (options.exifAndIcc) {
+        const std::string& exif = ExifSegment();
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()),
+                          static_cast<unsigned>(exif.size()));
+        static const JOCTET profile[128] = {0, 0, 0, 128, 'l', 'c', 'm', 's'};
+        jpeg_write_icc_profile(&cinfo, profile, sizeof profile);
+    }
+    const size_t stride = static_cast<size_t>(width) * samples.components;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPLE*>(samples.bytes.data()) + cinfo.next_scanline * stride;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    return true;
+}
+
+std::string Hex(QRgb pixel) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06x", pixel & 0xFFFFFFu);
+    return text;
+}
+
+} // namespace
+
+QImage MakePattern(int width, int height, unsigned seed) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            row[x] = PatternPixel(x, y, width, height, seed);
+        }
+    }
+    return picture;
+}
+
+void WriteTestJpeg(const std::string& path, const QImage& picture, const JpegOptions& options) {
+    const Samples samples = MakeSamples(picture, options.cmyk || options.ycck);
+    TestEncoder encoder;
+    if (!Compress(encoder, samples, picture.width(), picture.height(), options)) {
+        throw std::runtime_error("Cannot encode test JPEG " + path + ": " + encoder.errors.message);
+    }
+    WriteBytes(path,
+               std::string(reinterpret_cast<const char*>(encoder.output), encoder.outputSize));
+}
+
+void WriteTestBmp(const std::string& path, const QImage& picture, QImage::Format format) {
+    QImageWriter writer(QString::fromStdString(path), "bmp");
+    if (!writer.write(picture.convertToFormat(format))) {
+        throw std::runtime_error("Cannot write test BMP " + path + ": " +
+                                 writer.errorString().toStdString());
+    }
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+        throw std::runtime_error("Cannot write " + path);
+    }
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("Cannot read " + path);
+    }
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string FirstDifference(const QImage& expected, const QImage& actual) {
+    std::ostringstream text;
+    if (expected.size() != actual.size()) {
+        text << "size differs: expected " << expected.width() << "x" << expected.height()
+             << ", actual " << actual.width() << "x" << actual.height();
+        return text.str();
+    }
+    const QImage left = expected.convertToFormat(QImage::Format_RGB32);
+    const QImage right = actual.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < left.height(); ++y) {
+        const auto* leftRow = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* rightRow = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            if ((leftRow[x] & 0xFFFFFFu) != (rightRow[x] & 0xFFFFFFu)) {
+                text << "first difference at (" << x << ", " << y << "): expected "
+                     << Hex(leftRow[x]) << ", actual " << Hex(rightRow[x]);
+                return text.str();
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace morvel::test

@@ -25,8 +25,9 @@ struct JpegOptions {
 // Writes the picture as a JPEG file; throws std::runtime_error on failure.
 void WriteTestJpeg(const std::string& path, const QImage& picture, const JpegOptions& options = {});
 
-// Writes the picture as a BMP file in the given Qt format (Format_RGB32 -> 32-bit, Format_RGB888
-// -> 24-bit, Format_Indexed8 -> 8-bit, Format_Mono -> 1-bit...) through Qt's writer.
+// Writes the picture as a BMP file through Qt's writer after converting it to the given format:
+// Format_Indexed8 -> 8-bit, Format_Mono -> 1-bit, every other format -> 24-bit (Qt writes no
+// 4-bit, 16-bit, 32-bit or RLE bitmaps; tests build those from bytes).
 void WriteTestBmp(const std::string& path, const QImage& picture,
                   QImage::Format format = QImage::Format_RGB888);
 
