@@ -1,1 +1,202 @@
-// placeholder
+#include "index/Composer.h"
+
+#include "index/BackgroundPainter.h"
+#include "index/CellLayout.h"
+#include "index/FileSizeText.h"
+#include "index/FontSpec.h"
+#include "index/OrderedDecoder.h"
+#include "photolist/PhotoEntry.h"
+#include "picture/PictureFile.h"
+#include "picture/Raster.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
+#include <memory>
+#include <stdexcept>
+
+namespace morvel {
+
+namespace {
+
+// Decoded photos a worker may hold ahead of the drawing, per thread.
+constexpr int kLookaheadPerThread = 2;
+
+struct Cell {
+    std::string path;
+    int width = 0;
+    int height = 0;
+    int row = 0;
+    int col = 0;
+    CellPlacement placement;
+};
+
+QImage CreateSheet(const SheetLayout& layout) {
+    const auto fail = [&] {
+        return std::runtime_error("Cannot create an index sheet of " +
+                                  std::to_string(layout.sheetWidth) + " x " +
+                                  std::to_string(layout.sheetHeight) +
+                                  " pixels: it is too large for memory or for one picture");
+    };
+    if (layout.sheetWidth < 1 || layout.sheetHeight < 1)
+        throw fail();
+    QImage sheet(layout.sheetWidth, layout.sheetHeight, QImage::Format_RGB32);
+    if (sheet.isNull())
+        throw fail();
+    return sheet;
+}
+
+// Writes one line of text with the top of its line box at (x, y), nothing behind the glyphs.
+void WriteText(QImage& sheet, const QFont& font, QRgb colour, int x, int y,
+               const QString& text) {
+    QPainter painter(&sheet);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(colour));
+    painter.drawText(x, y + QFontMetrics(font).ascent(), text);
+}
+
+void DrawTitle(QImage& sheet, const IndexParameters& parameters, const SheetLayout& layout,
+               const QFont& font) {
+    const int width = QFontMetrics(font).horizontalAdvance(parameters.titleText);
+    const TextPosition at = PlaceTitle(parameters, layout, width);
+    WriteText(sheet, font, parameters.titleFont.color, at.x, at.y, parameters.titleText);
+}
+
+void DrawBackground(QImage& sheet, const IndexParameters& parameters) {
+    const QImage picture = LoadPicture(parameters.backgroundFile);
+    if (!picture.isNull())
+        DrawBackgroundPicture(sheet, picture, parameters.backgroundLayout);
+}
+
+QString CaptionText(CaptionLine line, const Cell& cell) {
+    switch (line) {
+    case CaptionLine::Name:
+        return QFile::decodeName(QByteArray::fromStdString(FileNamePart(cell.path)));
+    case CaptionLine::Dimensions:
+        return QStringLiteral("[%1]x[%2]").arg(cell.width).arg(cell.height);
+    case CaptionLine::Size:
+        return FormatFileSize(cell.path);
+    }
+    return {};
+}
+
+class CaptionWriter {
+public:
+    CaptionWriter(const IndexParameters& parameters, int lineHeight)
+        : parameters_(parameters), lines_(EnabledCaptionLines(parameters)),
+          font_(ToQFont(parameters.infoFont)), metrics_(font_), lineHeight_(lineHeight) {}
+
+    void write(QImage& sheet, const Cell& cell) const {
+        if (lines_.empty())
+            return;
+        QPainter painter(&sheet);
+        painter.setFont(font_);
+        painter.setPen(QColor::fromRgb(parameters_.infoFont.color));
+        const int cellLeft = cell.col * parameters_.cellWidth;
+        int y = cell.placement.captionTop;
+        for (const CaptionLine line : lines_) {
+            const QString text = CaptionText(line, cell);
+            const int x = CaptionX(parameters_, cellLeft, metrics_.horizontalAdvance(text));
+            painter.drawText(x, y + metrics_.ascent(), text);
+            y += lineHeight_;
+        }
+    }
+
+private:
+    const IndexParameters& parameters_;
+    std::vector<CaptionLine> lines_;
+    QFont font_;
+    QFontMetrics metrics_;
+    int lineHeight_;
+};
+
+std::vector<Cell> PlaceCells(const IndexParameters& parameters,
+                             const std::vector<std::string>& photoList, const PhotoArea& area,
+                             int lineHeight, int titleBand) {
+    const long long cellCount = static_cast<long long>(parameters.rows) * parameters.columns;
+    const size_t count = static_cast<size_t>(
+        std::min<long long>(cellCount, static_cast<long long>(photoList.size())));
+    std::vector<Cell> cells(count);
+    for (size_t j = 0; j < count; ++j) {
+        Cell& cell = cells[j];
+        const std::string& entry = photoList[j];
+        cell.path = EntryPath(entry);
+        cell.width = EntryWidth(entry);
+        cell.height = EntryHeight(entry);
+        cell.row = static_cast<int>(j / parameters.columns);
+        cell.col = static_cast<int>(j % parameters.columns);
+        cell.placement = PlaceCell(parameters, area, lineHeight, titleBand, cell.row, cell.col,
+                                   cell.width, cell.height);
+    }
+    return cells;
+}
+
+std::vector<DecodeJob> DecodeJobs(const std::vector<Cell>& cells) {
+    std::vector<DecodeJob> jobs;
+    jobs.reserve(cells.size());
+    for (const Cell& cell : cells) {
+        DecodeJob job{cell.path, 0, 0};
+        if (cell.placement.photo) {
+            job.width = std::max(0, cell.placement.photo->width());
+            job.height = std::max(0, cell.placement.photo->height());
+        }
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
+void DrawCells(QImage& sheet, const std::vector<Cell>& cells,
+               const CaptionWriter& captions, ComposeMode mode, const ComposeOptions& options) {
+    std::unique_ptr<OrderedDecoder> decoder;
+    if (mode != ComposeMode::Sketch) {
+        const int threads = DecodingThreads(options.jobs);
+        decoder = std::make_unique<OrderedDecoder>(DecodeJobs(cells), threads,
+                                                   threads * kLookaheadPerThread);
+    }
+    const int total = static_cast<int>(cells.size());
+    for (int j = 0; j < total; ++j) {
+        const Cell& cell = cells[j];
+        if (decoder) {
+            const QImage photo = decoder->take(j);
+            if (cell.placement.photo && !photo.isNull())
+                DrawPicture(sheet, photo, cell.placement.photo->left, cell.placement.photo->top);
+        } else if (cell.placement.photo) {
+            FillRect(sheet, *cell.placement.photo, kWhite);
+        }
+        captions.write(sheet, cell);
+        if (options.onProgress)
+            options.onProgress(j + 1, total);
+    }
+}
+
+} // namespace
+
+QImage ComposeIndex(const IndexParameters& parameters, const std::vector<std::string>& photoList,
+                    ComposeMode mode, const ComposeOptions& options) {
+    const QFont titleFont = ToQFont(parameters.titleFont);
+    const SheetLayout layout =
+        ComputeSheetLayout(parameters, parameters.addTitle ? TextHeight(titleFont) : 0);
+    if (options.onSizeKnown)
+        options.onSizeKnown(QSize(layout.sheetWidth, layout.sheetHeight));
+
+    QImage sheet = CreateSheet(layout);
+    FillRect(sheet, {0, 0, layout.sheetWidth, layout.sheetHeight}, parameters.backgroundColor);
+    if (mode != ComposeMode::Sketch && parameters.useBackgroundFile &&
+        !parameters.backgroundFile.empty())
+        DrawBackground(sheet, parameters);
+    if (layout.titleBand > 0)
+        DrawTitle(sheet, parameters, layout, titleFont);
+
+    const int lineHeight = TextHeight(ToQFont(parameters.infoFont));
+    const PhotoArea area = ComputePhotoArea(parameters, lineHeight);
+    const std::vector<Cell> cells =
+        PlaceCells(parameters, photoList, area, lineHeight, layout.titleBand);
+    DrawCells(sheet, cells, CaptionWriter(parameters, lineHeight), mode, options);
+    return sheet;
+}
+
+QString SheetSizeLabel(QSize size) {
+    return QStringLiteral("Wymiary Indeksu : [%1]x[%2]").arg(size.width()).arg(size.height());
+}
+
+} // namespace morvel

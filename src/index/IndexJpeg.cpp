@@ -1,1 +1,13 @@
-// placeholder
+#include "index/IndexJpeg.h"
+
+#include "picture/JpegCodec.h"
+
+#include <algorithm>
+
+namespace morvel {
+
+void SaveIndexJpeg(const QImage& sheet, const std::string& path, int quality) {
+    WriteJpeg(sheet, path, std::clamp(quality, 1, 100));
+}
+
+} // namespace morvel

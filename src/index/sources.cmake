@@ -1,7 +1,9 @@
 target_sources(morvel_core PRIVATE
+  src/index/BackgroundPainter.cpp
   src/index/CellLayout.cpp
   src/index/Composer.cpp
   src/index/FileSizeText.cpp
   src/index/FontSpec.cpp
   src/index/IndexJpeg.cpp
+  src/index/OrderedDecoder.cpp
 )

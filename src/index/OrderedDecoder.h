@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace morvel {
+
+// One photo to decode, sampled straight to the size it is drawn at. A job of width or height 0
+// decodes nothing.
+struct DecodeJob {
+    std::string path;
+    int width = 0;
+    int height = 0;
+};
+
+// Decodes photos on a pool of threads while the caller takes them in list order. Workers run at
+// most `lookahead` photos ahead of the caller, so memory stays bounded whatever the list's length.
+// The destructor stops the workers and waits for them.
+class OrderedDecoder {
+public:
+    OrderedDecoder(std::vector<DecodeJob> jobs, int threads, int lookahead);
+    ~OrderedDecoder();
+    OrderedDecoder(const OrderedDecoder&) = delete;
+    OrderedDecoder& operator=(const OrderedDecoder&) = delete;
+
+    // Waits for photo `index` (taken in rising order) and hands it over; rethrows its error.
+    QImage take(std::size_t index);
+
+private:
+    struct Slot {
+        bool done = false;
+        QImage picture;
+        std::exception_ptr error;
+    };
+
+    void work();
+
+    std::vector<DecodeJob> jobs_;
+    std::vector<Slot> slots_;
+    std::size_t lookahead_;
+    std::size_t next_ = 0;
+    std::size_t taken_ = 0;
+    bool stopping_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::thread> workers_;
+};
+
+// Threads to use for a requested count; 0 means one per core.
+int DecodingThreads(int requested);
+
+} // namespace morvel
