@@ -1,36 +1,65 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morvel {
 
 // A private-profile store on one file: section and key names compared without letter case;
-// unknown sections, keys and comments kept. Reading never fails (missing things give the
-// default); save() writes the whole file to a temporary file beside it and renames it over the
-// old one, throwing std::runtime_error "Unable to write to <path>" on failure.
+// unknown sections, keys, comments and blank lines kept in place. Reading never fails (missing
+// things give the default). Texts are UTF-8 at this interface; a file that is not valid UTF-8 is
+// read as Windows-1250, and the file is always written as UTF-8 with CR LF line ends.
+// save() writes the whole file to a temporary file beside it and renames it over the old one,
+// throwing std::runtime_error "Unable to write to <path>" on failure; the old file then stays as
+// it was.
 class IniStore {
 public:
+    enum class FileState {
+        Missing,    // no file at the path: the store starts empty
+        Read,       // the file's lines are loaded
+        Unreadable, // a file is there but could not be read; save() refuses to replace it
+    };
+
     explicit IniStore(std::string path); // reads the file when it exists; touches nothing
     const std::string& path() const { return path_; }
+    FileState fileState() const { return fileState_; }
 
-    std::string readString(const std::string& section, const std::string& key,
-                           const std::string& defaultValue) const;
-    int readInteger(const std::string& section, const std::string& key, int defaultValue) const;
-    bool readBool(const std::string& section, const std::string& key, bool defaultValue) const;
-    bool sectionExists(const std::string& section) const;
+    // The stored value without surrounding blanks and one pair of surrounding quotes, at most
+    // 2047 characters; an empty stored value is returned as empty, not as the default.
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    // The stored text as an integer (see ParseIniInteger); anything else gives the default.
+    int readInteger(std::string_view section, std::string_view key, int defaultValue) const;
+    // readInteger with 1 or 0 as default; any non-zero number is true.
+    bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
+    // True when the section holds at least one key.
+    bool sectionExists(std::string_view section) const;
 
-    void writeString(const std::string& section, const std::string& key, const std::string& value);
-    void writeInteger(const std::string& section, const std::string& key, int value);
-    void writeBool(const std::string& section, const std::string& key, bool value);
-    void eraseSection(const std::string& section);
+    // Replaces the key's value in place, or adds the key after the section's last key, or adds
+    // the section at the end of the file. Invalid UTF-8 in the value is replaced by U+FFFD.
+    void writeString(std::string_view section, std::string_view key, std::string_view value);
+    void writeInteger(std::string_view section, std::string_view key, int value);
+    void writeBool(std::string_view section, std::string_view key, bool value);
+    // Removes every section of that name with all its lines; a missing section is no error.
+    void eraseSection(std::string_view section);
 
     void save() const;
 
 private:
-    struct Line; // implementation detail
+    struct SectionSpan {
+        std::size_t header; // index of the "[name]" line
+        std::size_t end;    // index of the next section's header, or the line count
+    };
+    std::vector<SectionSpan> findSections(std::string_view section) const;
+    std::optional<std::size_t> findKey(std::string_view section, std::string_view key) const;
+    void load();
+
     std::string path_;
-    std::vector<std::string> lines_; // the file's lines as UTF-8 text
+    FileState fileState_ = FileState::Missing;
+    std::vector<std::string> lines_; // the file's lines as UTF-8 text, without line ends
 };
 
 } // namespace morvel

@@ -1,0 +1,76 @@
+#include "settings/BatchSettings.h"
+
+#include "settings/IniValue.h"
+#include "settings/ParameterKeys.h"
+
+#include <stdexcept>
+
+namespace morvel {
+
+namespace {
+
+constexpr int kLargestColourNumber = 0xFFFFFF;
+
+bool IsTextForm(ValueForm form) {
+    return form == ValueForm::Text || form == ValueForm::FaceName;
+}
+
+// Why the value cannot be taken for the key, or empty when it can.
+std::string ValueProblem(const ParameterKey& key, const std::string& value) {
+    if (IsTextForm(key.form)) {
+        return {};
+    }
+    const auto number = ParseIniInteger(UnquoteIniValue(value));
+    if (!number) {
+        return "not a number";
+    }
+    if (key.form == ValueForm::Colour && (*number < 0 || *number > kLargestColourNumber)) {
+        return "not a colour number from 0 to 16777215";
+    }
+    return {};
+}
+
+} // namespace
+
+bool ApplyParameterSetting(IndexParameters& parameters, const std::string& key,
+                           const std::string& value, std::string& error) {
+    const ParameterKey* found = FindParameterKey(key);
+    if (found == nullptr) {
+        error = "unknown setting '" + key + "'";
+        return false;
+    }
+    if (IsGridKey(*found)) {
+        error = "the grid is not set through '" + key + "'";
+        return false;
+    }
+    if (const std::string problem = ValueProblem(*found, value); !problem.empty()) {
+        error = "invalid value '" + value + "' for '" + key + "': " + problem;
+        return false;
+    }
+    IniStore scratch({}); // in memory only: the value goes through the file's read rules
+    scratch.writeString(kParametersSection, found->name, value);
+    if (found->form == ValueForm::FontStyle) {
+        found->number.set(parameters, 0); // an override can also take a style away
+    }
+    ReadParameterKey(scratch, *found, parameters);
+    return true;
+}
+
+bool ReadParameterFile(const std::string& path, IndexParameters& parameters) {
+    const IniStore store(path);
+    if (store.fileState() != IniStore::FileState::Read) {
+        throw std::runtime_error("Unable to read " + path);
+    }
+    if (!store.sectionExists(kParametersSection)) {
+        return false;
+    }
+    ClearFontStyles(parameters);
+    for (const ParameterKey& key : ParameterKeys()) {
+        if (!IsGridKey(key)) {
+            ReadParameterKey(store, key, parameters);
+        }
+    }
+    return true;
+}
+
+} // namespace morvel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "index/IndexParameters.h"
+
+#include <string>
+
+namespace morvel {
+
+// Index parameters for the batch command, in the settings file's keys and value forms.
+
+// Applies one "KEY=VALUE" override: the key of the "Parametry" section, compared without letter
+// case, with a value in the file's form. Unlike a file, an override is checked: an unknown key, a
+// grid key (the grid comes from the command's own options), a value that is not a number where
+// one is needed and a colour outside 0 to 16777215 are refused with a reason in error.
+bool ApplyParameterSetting(IndexParameters& parameters, const std::string& key,
+                           const std::string& value, std::string& error);
+
+// Reads the "Parametry" section of a settings file, all keys but the grid's ("Kolumny" and
+// "Rzedy"), as loading does. Returns false, changing nothing, when the section holds no key.
+// Throws std::runtime_error "Unable to read <path>" when the file is missing or unreadable.
+bool ReadParameterFile(const std::string& path, IndexParameters& parameters);
+
+} // namespace morvel

@@ -1,0 +1,273 @@
+#include "settings/ParameterKeys.h"
+
+#include <QColor>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <type_traits>
+
+namespace morvel {
+
+namespace {
+
+using P = IndexParameters;
+using F = FontSpec;
+
+// The field reached from the parameters through a chain of members (a field, or a font's field).
+template <auto member, auto... rest> constexpr decltype(auto) FieldOf(auto& object) {
+    if constexpr (sizeof...(rest) == 0) {
+        return (object.*member);
+    } else {
+        return FieldOf<rest...>(object.*member);
+    }
+}
+
+template <auto... path> constexpr NumberAccess Number() {
+    return {[](const P& p) { return static_cast<int>(FieldOf<path...>(p)); },
+            [](P& p, int value) {
+                auto& field = FieldOf<path...>(p);
+                field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+            }};
+}
+
+std::string ToUtf8(const QString& text) {
+    return text.toStdString();
+}
+std::string ToUtf8(const std::string& text) {
+    return text;
+}
+void AssignUtf8(QString& field, const std::string& text) {
+    field = QString::fromStdString(text);
+}
+void AssignUtf8(std::string& field, const std::string& text) {
+    field = text;
+}
+
+template <auto... path> constexpr TextAccess Text() {
+    return {[](const P& p) { return ToUtf8(FieldOf<path...>(p)); },
+            [](P& p, const std::string& text) { AssignUtf8(FieldOf<path...>(p), text); }};
+}
+
+constexpr ParameterKey NumberKey(std::string_view name, ValueForm form, NumberAccess access) {
+    ParameterKey key;
+    key.name = name;
+    key.form = form;
+    key.number = access;
+    return key;
+}
+
+constexpr ParameterKey TextKey(std::string_view name, ValueForm form, TextAccess access) {
+    ParameterKey key;
+    key.name = name;
+    key.form = form;
+    key.text = access;
+    return key;
+}
+
+constexpr ParameterKey Spinner(std::string_view name, NumberAccess access, int lowest,
+                               int highest) {
+    ParameterKey key = NumberKey(name, ValueForm::SpinnerPosition, access);
+    key.lowest = lowest;
+    key.highest = highest;
+    return key;
+}
+
+constexpr ParameterKey GridSpinner(std::string_view name, NumberAccess access,
+                                   int GridMaxima::*maximum) {
+    ParameterKey key = Spinner(name, access, 1, 1);
+    key.gridMaximum = maximum;
+    return key;
+}
+
+// Every list enumeration has None = -1 for "no entry selected".
+template <typename Enum>
+constexpr ParameterKey ListIndex(std::string_view name, NumberAccess access, Enum lastEntry) {
+    static_assert(static_cast<int>(Enum::None) == -1);
+    ParameterKey key = NumberKey(name, ValueForm::ListIndex, access);
+    key.highest = static_cast<int>(lastEntry);
+    return key;
+}
+
+constexpr ValueForm kTruth = ValueForm::Truth;
+constexpr ValueForm kStyle = ValueForm::FontStyle;
+
+constexpr std::array kParameterKeys{
+    Spinner("Szerokosc", Number<&P::cellWidth>(), 1, 10000),
+    Spinner("Wysokosc", Number<&P::cellHeight>(), 1, 10000),
+    GridSpinner("Kolumny", Number<&P::columns>(), &GridMaxima::columns),
+    GridSpinner("Rzedy", Number<&P::rows>(), &GridMaxima::rows),
+    Spinner("Margines", Number<&P::margin>(), 0, 200),
+    NumberKey("Powiekszanie", kTruth, Number<&P::enlargeSmall>()),
+    NumberKey("DopInfo", kTruth, Number<&P::addInfo>()),
+    NumberKey("DopNazw", kTruth, Number<&P::infoName>()),
+    NumberKey("DopWym", kTruth, Number<&P::infoDimensions>()),
+    NumberKey("DopRozm", kTruth, Number<&P::infoSize>()),
+    TextKey("FontName", ValueForm::FaceName, Text<&P::infoFont, &F::name>()),
+    NumberKey("FontCharSet", ValueForm::Charset, Number<&P::infoFont, &F::charset>()),
+    NumberKey("FontColor", ValueForm::Colour, Number<&P::infoFont, &F::color>()),
+    NumberKey("FontSize", ValueForm::FontSize, Number<&P::infoFont, &F::size>()),
+    NumberKey("FontBold", kStyle, Number<&P::infoFont, &F::bold>()),
+    NumberKey("FontItalic", kStyle, Number<&P::infoFont, &F::italic>()),
+    NumberKey("FontUnderline", kStyle, Number<&P::infoFont, &F::underline>()),
+    NumberKey("FontStrikeOut", kStyle, Number<&P::infoFont, &F::strikeOut>()),
+    ListIndex("Wyrownanie", Number<&P::infoAlignment>(), TextAlignment::Right),
+    NumberKey("Tlo", ValueForm::Colour, Number<&P::backgroundColor>()),
+    NumberKey("PlikTla", kTruth, Number<&P::useBackgroundFile>()),
+    TextKey("PlikTlaSc", ValueForm::Text, Text<&P::backgroundFile>()),
+    ListIndex("Rozlozenie", Number<&P::backgroundLayout>(),
+              BackgroundLayout::StretchedProportional),
+    NumberKey("DodajTyt", kTruth, Number<&P::addTitle>()),
+    TextKey("TytTresc", ValueForm::Text, Text<&P::titleText>()),
+    ListIndex("TytPoz", Number<&P::titlePosition>(), TitlePosition::Bottom),
+    ListIndex("TytWyr", Number<&P::titleAlignment>(), TextAlignment::Right),
+    TextKey("TytFontName", ValueForm::FaceName, Text<&P::titleFont, &F::name>()),
+    NumberKey("TytFontCharSet", ValueForm::Charset, Number<&P::titleFont, &F::charset>()),
+    NumberKey("TytFontColor", ValueForm::Colour, Number<&P::titleFont, &F::color>()),
+    NumberKey("TytFontSize", ValueForm::FontSize, Number<&P::titleFont, &F::size>()),
+    NumberKey("TytFontBold", kStyle, Number<&P::titleFont, &F::bold>()),
+    NumberKey("TytFontItalic", kStyle, Number<&P::titleFont, &F::italic>()),
+    NumberKey("TytFontUnderline", kStyle, Number<&P::titleFont, &F::underline>()),
+    NumberKey("TytFontStrikeOut", kStyle, Number<&P::titleFont, &F::strikeOut>()),
+};
+static_assert(kParameterKeys.size() == 35);
+
+// The colour number of the settings file: red in the low byte.
+int ColourNumber(QRgb colour) {
+    return qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16;
+}
+
+// A number with its top byte set names a Windows system colour, which has no fixed value here;
+// such a number, like any beyond 24 bits, is not taken.
+std::optional<QRgb> ColourFromNumber(int number) {
+    if (number < 0 || number > 0xFFFFFF) {
+        return std::nullopt;
+    }
+    return qRgb(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
+}
+
+int SpinnerPosition(const ParameterKey& key, int stored, const GridMaxima& maxima) {
+    const int position = static_cast<std::int16_t>(static_cast<std::uint16_t>(stored));
+    const int highest = key.gridMaximum != nullptr ? maxima.*key.gridMaximum : key.highest;
+    return std::max(key.lowest, std::min(position, highest));
+}
+
+bool SameAsciiName(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return std::ranges::equal(a, b, {}, lower, lower);
+}
+
+} // namespace
+
+std::span<const ParameterKey> ParameterKeys() {
+    return kParameterKeys;
+}
+
+const ParameterKey* FindParameterKey(std::string_view name) {
+    const auto found = std::ranges::find_if(
+        kParameterKeys, [name](const ParameterKey& key) { return SameAsciiName(key.name, name); });
+    return found == kParameterKeys.end() ? nullptr : &*found;
+}
+
+bool IsGridKey(const ParameterKey& key) {
+    return key.gridMaximum != nullptr;
+}
+
+void ClearFontStyles(IndexParameters& parameters) {
+    for (FontSpec* font : {&parameters.infoFont, &parameters.titleFont}) {
+        font->bold = font->italic = font->underline = font->strikeOut = false;
+    }
+}
+
+void ReadParameterKey(const IniStore& store, const ParameterKey& key, IndexParameters& parameters,
+                      const GridMaxima& maxima) {
+    const std::string_view section = kParametersSection;
+    const auto readNumber = [&](int defaultValue) {
+        return store.readInteger(section, key.name, defaultValue);
+    };
+    switch (key.form) {
+    case ValueForm::Text:
+        key.text.set(parameters, store.readString(section, key.name, key.text.get(parameters)));
+        break;
+    case ValueForm::FaceName:
+        if (const std::string face = store.readString(section, key.name, {}); !face.empty()) {
+            key.text.set(parameters, face);
+        }
+        break;
+    case ValueForm::Truth:
+        key.number.set(parameters,
+                       store.readBool(section, key.name, key.number.get(parameters) != 0));
+        break;
+    case ValueForm::FontStyle:
+        if (store.readBool(section, key.name, false)) {
+            key.number.set(parameters, 1);
+        }
+        break;
+    case ValueForm::Colour: {
+        const QRgb current = static_cast<QRgb>(key.number.get(parameters));
+        if (const auto colour = ColourFromNumber(readNumber(ColourNumber(current)))) {
+            key.number.set(parameters, static_cast<int>(*colour));
+        }
+        break;
+    }
+    case ValueForm::Charset:
+        key.number.set(parameters, readNumber(key.number.get(parameters)) & 0xFF);
+        break;
+    case ValueForm::FontSize:
+        key.number.set(parameters, readNumber(key.number.get(parameters)));
+        break;
+    case ValueForm::ListIndex: {
+        const int index = readNumber(key.number.get(parameters));
+        key.number.set(parameters, index >= key.lowest && index <= key.highest ? index : -1);
+        break;
+    }
+    case ValueForm::SpinnerPosition:
+        key.number.set(parameters,
+                       SpinnerPosition(key, readNumber(key.number.get(parameters)), maxima));
+        break;
+    }
+}
+
+void WriteParameterKey(IniStore& store, const ParameterKey& key,
+                       const IndexParameters& parameters) {
+    const std::string_view section = kParametersSection;
+    switch (key.form) {
+    case ValueForm::Text:
+    case ValueForm::FaceName:
+        store.writeString(section, key.name, key.text.get(parameters));
+        break;
+    case ValueForm::Truth:
+    case ValueForm::FontStyle:
+        store.writeBool(section, key.name, key.number.get(parameters) != 0);
+        break;
+    case ValueForm::Colour:
+        store.writeInteger(section, key.name,
+                           ColourNumber(static_cast<QRgb>(key.number.get(parameters))));
+        break;
+    case ValueForm::Charset:
+    case ValueForm::FontSize:
+    case ValueForm::ListIndex:
+    case ValueForm::SpinnerPosition:
+        store.writeInteger(section, key.name, key.number.get(parameters));
+        break;
+    }
+}
+
+void ReadParameters(const IniStore& store, IndexParameters& parameters, const GridMaxima& maxima,
+                    const KeyReadHandler& afterKey) {
+    ClearFontStyles(parameters);
+    for (const ParameterKey& key : ParameterKeys()) {
+        ReadParameterKey(store, key, parameters, maxima);
+        if (afterKey) {
+            afterKey(key, parameters);
+        }
+    }
+}
+
+void WriteParameters(IniStore& store, const IndexParameters& parameters) {
+    for (const ParameterKey& key : ParameterKeys()) {
+        WriteParameterKey(store, key, parameters);
+    }
+}
+
+} // namespace morvel
