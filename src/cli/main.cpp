@@ -1,1 +1,73 @@
-int main() { return 0; }
+// morvel-sheet: makes the same index sheets as the window, from the command line.
+#include "cli/SheetJob.h"
+#include "cli/SheetOptions.h"
+#include "index/Composer.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+void ShowProgress(int done, int total) {
+    std::fprintf(stderr, "\r%d/%d", done, total);
+    if (done == total)
+        std::fputc('\n', stderr);
+}
+
+int MakeSheet(const morvel::cli::SheetOptions& options) {
+    using namespace morvel;
+    IndexParameters parameters = cli::BuildParameters(options);
+    const std::vector<std::string> photos = cli::CollectPhotos(options.inputs);
+    if (photos.empty()) {
+        std::cerr << "morvel-sheet: no readable JPEG or BMP photos among the inputs\n";
+        return kExitFailed;
+    }
+    cli::ChooseGrid(options, static_cast<int>(photos.size()), parameters);
+
+    ComposeOptions composeOptions;
+    composeOptions.jobs = options.jobs;
+    if (::isatty(STDERR_FILENO))
+        composeOptions.onProgress = ShowProgress;
+    const QImage sheet =
+        ComposeIndex(parameters, photos, options.sketch ? ComposeMode::Sketch : ComposeMode::Full,
+                     composeOptions);
+    cli::WriteSheet(sheet, options.output, options.quality);
+    std::cout << SheetSizeLabel(sheet.size()).toStdString() << std::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace morvel::cli;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    try {
+        const SheetOptions options = ParseSheetOptions(arguments);
+        if (options.help) {
+            std::cout << UsageText();
+            return 0;
+        }
+        if (options.version) {
+            std::cout << "morvel-sheet " << MORVEL_VERSION << "\n";
+            return 0;
+        }
+        if (!IsSupportedOutput(options.output))
+            throw UsageError{"the output must end in .jpg, .jpeg, .png or .bmp: " + options.output};
+        QGuiApplication application(argc, argv);
+        return MakeSheet(options);
+    } catch (const UsageError& error) {
+        std::cerr << "morvel-sheet: " << error.message << "\nTry 'morvel-sheet --help'.\n";
+        return kExitUsage;
+    } catch (const std::exception& error) {
+        std::cerr << "morvel-sheet: " << error.what() << "\n";
+        return kExitFailed;
+    }
+}

@@ -11,7 +11,9 @@ float SingleQuotient(double numerator, double denominator) {
     return static_cast<float>(numerator / denominator);
 }
 
-int Truncate(double value) { return static_cast<int>(std::trunc(value)); }
+int Truncate(double value) {
+    return static_cast<int>(std::trunc(value));
+}
 
 // |length - drawn| / 2 in single precision: the centring shift of a drawn photo.
 float HalfDistance(int length, float drawn) {
@@ -80,11 +82,10 @@ CellPlacement PlaceCell(const IndexParameters& parameters, const PhotoArea& area
     if (!area.holdsPhotos() || width < 1 || height < 1)
         return placement;
 
-    const FittedSize drawn = FitPhotoSize(width, height, area.availableWidth,
-                                          area.availableHeight, parameters.enlargeSmall);
-    float yOffset = area.captionLineCount > 0
-                        ? static_cast<float>(parameters.margin)
-                        : HalfDistance(parameters.cellHeight, drawn.height);
+    const FittedSize drawn = FitPhotoSize(width, height, area.availableWidth, area.availableHeight,
+                                          parameters.enlargeSmall);
+    float yOffset = area.captionLineCount > 0 ? static_cast<float>(parameters.margin)
+                                              : HalfDistance(parameters.cellHeight, drawn.height);
     if (titleOnTop)
         yOffset = static_cast<float>(titleBand + static_cast<double>(yOffset));
     const float xOffset = HalfDistance(parameters.cellWidth, drawn.width);

@@ -67,7 +67,7 @@ TextPosition PlaceTitle(const IndexParameters& parameters, const SheetLayout& sh
 // Where the background picture goes for its layout.
 struct BackgroundPlacement {
     enum class Kind { None, Tiled, Natural, Stretched } kind = Kind::None;
-    int x = 0;        // Natural: the top-left corner
+    int x = 0; // Natural: the top-left corner
     int y = 0;
     PixelRect target; // Stretched: the rectangle
 };

@@ -47,8 +47,7 @@ QImage CreateSheet(const SheetLayout& layout) {
 }
 
 // Writes one line of text with the top of its line box at (x, y), nothing behind the glyphs.
-void WriteText(QImage& sheet, const QFont& font, QRgb colour, int x, int y,
-               const QString& text) {
+void WriteText(QImage& sheet, const QFont& font, QRgb colour, int x, int y, const QString& text) {
     QPainter painter(&sheet);
     painter.setFont(font);
     painter.setPen(QColor::fromRgb(colour));
@@ -145,8 +144,8 @@ std::vector<DecodeJob> DecodeJobs(const std::vector<Cell>& cells) {
     return jobs;
 }
 
-void DrawCells(QImage& sheet, const std::vector<Cell>& cells,
-               const CaptionWriter& captions, ComposeMode mode, const ComposeOptions& options) {
+void DrawCells(QImage& sheet, const std::vector<Cell>& cells, const CaptionWriter& captions,
+               ComposeMode mode, const ComposeOptions& options) {
     std::unique_ptr<OrderedDecoder> decoder;
     if (mode != ComposeMode::Sketch) {
         const int threads = DecodingThreads(options.jobs);

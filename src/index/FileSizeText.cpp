@@ -30,7 +30,8 @@ QString FormatByteCount(uint64_t bytes, const QString& decimalPoint) {
         if (size >= unit.limit)
             continue;
         const long long hundredths = std::llround(size * unit.scale * 100.0);
-        const QString fraction = QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+        const QString fraction =
+            QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
         return QString::number(hundredths / 100) + decimalPoint + fraction +
                QLatin1String(unit.name);
     }

@@ -1,0 +1,100 @@
+#include "cli/SheetJob.h"
+
+#include "index/IndexJpeg.h"
+#include "photolist/FolderScan.h"
+#include "photolist/Intake.h"
+#include "photolist/ListFile.h"
+#include "picture/PictureFile.h"
+#include "settings/BatchSettings.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace morvel::cli {
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+int CeilDivide(int a, int b) {
+    return (a + b - 1) / b;
+}
+
+void WriteLossless(const QImage& sheet, const std::string& path, const char* format) {
+    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, format) || !file.commit())
+        throw std::runtime_error("Cannot create file \"" + path + "\". " +
+                                 file.errorString().toStdString());
+}
+
+} // namespace
+
+std::vector<std::string> CollectPhotos(const std::vector<std::string>& inputs) {
+    std::vector<std::string> pending;
+    for (const std::string& input : inputs) {
+        if (input.size() > 1 && input[0] == '@') {
+            for (std::string& line : ReadListFile(input.substr(1)))
+                pending.push_back(std::move(line));
+        } else if (IsFolder(input)) {
+            ScanFolder(input.back() == '/' ? input : input + '/', pending);
+        } else {
+            pending.push_back(input);
+        }
+    }
+    std::vector<std::string> photos;
+    ProcessPendingPaths(pending, photos);
+    return photos;
+}
+
+IndexParameters BuildParameters(const SheetOptions& options) {
+    IndexParameters parameters;
+    if (!options.settingsFile.empty())
+        ReadParameterFile(options.settingsFile, parameters);
+    for (const auto& [key, value] : options.settings) {
+        std::string error;
+        if (!ApplyParameterSetting(parameters, key, value, error))
+            throw UsageError{error};
+    }
+    return parameters;
+}
+
+void ChooseGrid(const SheetOptions& options, int photoCount, IndexParameters& parameters) {
+    const int n = std::max(photoCount, 1);
+    if (options.grid) {
+        parameters.columns = options.grid->first;
+        parameters.rows = options.grid->second;
+    } else if (options.columns) {
+        parameters.columns = std::clamp(*options.columns, 1, n);
+        parameters.rows = CeilDivide(n, parameters.columns);
+    } else if (options.rows) {
+        parameters.rows = std::clamp(*options.rows, 1, n);
+        parameters.columns = CeilDivide(n, parameters.rows);
+    } else {
+        parameters.columns = 1;
+        parameters.rows = n;
+    }
+}
+
+bool IsSupportedOutput(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    return extension == ".jpg" || extension == ".jpeg" || extension == ".png" ||
+           extension == ".bmp";
+}
+
+void WriteSheet(const QImage& sheet, const std::string& path, int quality) {
+    const std::string extension = LowerExtension(path);
+    if (extension == ".png")
+        WriteLossless(sheet, path, "PNG");
+    else if (extension == ".bmp")
+        WriteLossless(sheet, path, "BMP");
+    else
+        SaveIndexJpeg(sheet, path, quality);
+}
+
+} // namespace morvel::cli

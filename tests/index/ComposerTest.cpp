@@ -1,0 +1,257 @@
+#include "index/Composer.h"
+
+#include "index/CellLayout.h"
+#include "index/FontSpec.h"
+#include "photolist/PhotoEntry.h"
+#include "picture/PictureFile.h"
+#include "picture/Raster.h"
+#include "support/TestPhotos.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace morvel {
+namespace {
+
+using test::FirstDifference;
+using test::MakePattern;
+
+class ComposerTest : public ::testing::Test {
+protected:
+    std::string path(const std::string& name) const {
+        return (dir_.path() + "/").toStdString() + name;
+    }
+
+    // A JPEG photo of the given size on disk and its list entry.
+    std::string jpegPhoto(const std::string& name, int width, int height, unsigned seed = 1) {
+        test::JpegOptions options;
+        options.hSampling = options.vSampling = 1;
+        test::WriteTestJpeg(path(name), MakePattern(width, height, seed), options);
+        return MakePhotoEntry(path(name), width, height);
+    }
+
+    std::string bmpPhoto(const std::string& name, int width, int height, unsigned seed = 1) {
+        test::WriteTestBmp(path(name), MakePattern(width, height, seed));
+        return MakePhotoEntry(path(name), width, height);
+    }
+
+    QTemporaryDir dir_;
+};
+
+int CountPixels(const QImage& image, const PixelRect& area, QRgb colour) {
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return count;
+}
+
+TEST_F(ComposerTest, DefaultsWithOnePhotoGiveABlackCellWithAWhitePlaceholder) {
+    QSize announced;
+    ComposeOptions options;
+    options.onSizeKnown = [&](QSize size) { announced = size; };
+    const QImage sheet = ComposeIndex(IndexParameters{}, {MakePhotoEntry("any.jpg", 1600, 1200)},
+                                      ComposeMode::Sketch, options);
+    ASSERT_EQ(sheet.size(), QSize(200, 200));
+    EXPECT_EQ(announced, QSize(200, 200));
+    EXPECT_EQ(sheet.format(), QImage::Format_RGB32);
+    const PixelRect photo{10, 32, 190, 167};
+    EXPECT_EQ(CountPixels(sheet, photo, kWhite), photo.width() * photo.height());
+    EXPECT_EQ(CountPixels(sheet, {0, 0, 200, 200}, kBlack), 200 * 200 - 180 * 135);
+}
+
+TEST_F(ComposerTest, GridWalkFillsRowByRowAndDropsWhatDoesNotFit) {
+    IndexParameters p;
+    p.columns = 2;
+    p.rows = 2;
+    std::vector<std::string> five(5, MakePhotoEntry("x.jpg", 180, 180));
+    const QImage sheet = ComposeIndex(p, five, ComposeMode::Sketch);
+    ASSERT_EQ(sheet.size(), QSize(400, 400));
+    EXPECT_EQ(CountPixels(sheet, {0, 0, 400, 400}, kWhite), 4 * 180 * 180);
+
+    p.columns = 3;
+    p.rows = 3;
+    const QImage sparse = ComposeIndex(p, {five[0], five[1]}, ComposeMode::Sketch);
+    EXPECT_EQ(CountPixels(sparse, {0, 0, 600, 200}, kWhite), 2 * 180 * 180);
+    EXPECT_EQ(CountPixels(sparse, {0, 200, 600, 600}, kWhite), 0);
+    EXPECT_EQ(sparse.pixel(210, 10) & 0xFFFFFF, 0xFFFFFFu); // row 0, column 1
+}
+
+TEST_F(ComposerTest, EmptyListStillGivesTheWholeGridWithBackgroundAndTitleBand) {
+    IndexParameters p;
+    p.columns = 3;
+    p.rows = 2;
+    p.cellWidth = 150;
+    p.cellHeight = 100;
+    p.backgroundColor = qRgb(10, 20, 30);
+    p.addTitle = true; // an empty title still reserves its band
+    const QImage sheet = ComposeIndex(p, {}, ComposeMode::Full);
+    const int band = TextHeight(ToQFont(p.titleFont)) + p.margin;
+    ASSERT_EQ(sheet.size(), QSize(450, 200 + band));
+    EXPECT_EQ(CountPixels(sheet, {0, 0, 450, 200 + band}, p.backgroundColor), 450 * (200 + band));
+    EXPECT_EQ(SheetSizeLabel(sheet.size()),
+              QStringLiteral("Wymiary Indeksu : [450]x[%1]").arg(200 + band));
+}
+
+TEST_F(ComposerTest, TitleIsWrittenInsideItsBand) {
+    IndexParameters p;
+    p.addTitle = true;
+    p.titleText = QStringLiteral("Wakacje 2026");
+    p.titleFont.color = qRgb(255, 0, 0);
+    p.titleFont.size = 14;
+    const int band = TextHeight(ToQFont(p.titleFont)) + p.margin;
+    for (const TitlePosition position : {TitlePosition::Top, TitlePosition::Bottom}) {
+        p.titlePosition = position;
+        const QImage sheet = ComposeIndex(p, {}, ComposeMode::Sketch);
+        const int top = position == TitlePosition::Top ? p.margin : 200;
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                if (qRed(sheet.pixel(x, y)) > 128)
+                    ++(y >= top && y < top + band - p.margin ? inside : outside);
+        EXPECT_GT(inside, 20) << static_cast<int>(position);
+        EXPECT_EQ(outside, 0) << static_cast<int>(position);
+    }
+}
+
+TEST_F(ComposerTest, FullModeMatchesDecodingWholePhotosAndStretching) {
+    IndexParameters p;
+    p.columns = 3;
+    p.rows = 2;
+    p.cellWidth = 90;
+    p.cellHeight = 70;
+    p.margin = 4;
+    p.enlargeSmall = true;
+    const std::vector<std::string> photos{
+        jpegPhoto("a.jpg", 320, 200, 1), bmpPhoto("b.bmp", 33, 47, 2),
+        jpegPhoto("c.jpeg", 41, 40, 3),  bmpPhoto("d.bmp", 500, 120, 4),
+        jpegPhoto("e.jpg", 64, 64, 5),
+    };
+    ComposeOptions options;
+    options.jobs = 3;
+    const QImage sheet = ComposeIndex(p, photos, ComposeMode::Full, options);
+
+    QImage expected(sheet.size(), QImage::Format_RGB32);
+    FillRect(expected, {0, 0, expected.width(), expected.height()}, p.backgroundColor);
+    const PhotoArea area = ComputePhotoArea(p, 0);
+    for (size_t j = 0; j < photos.size(); ++j) {
+        const CellPlacement cell = PlaceCell(p, area, 0, 0, static_cast<int>(j) / p.columns,
+                                             static_cast<int>(j) % p.columns, EntryWidth(photos[j]),
+                                             EntryHeight(photos[j]));
+        StretchDraw(expected, *cell.photo, LoadPicture(EntryPath(photos[j])));
+    }
+    EXPECT_EQ(FirstDifference(expected, sheet), "");
+}
+
+TEST_F(ComposerTest, OverlappingCaptionsComeOutTheSameWhateverTheThreadCount) {
+    IndexParameters p;
+    p.columns = 4;
+    p.rows = 1;
+    p.cellWidth = 60;
+    p.cellHeight = 80;
+    p.margin = 8;
+    p.addInfo = true;
+    p.infoAlignment = TextAlignment::Left;
+    p.infoFont.color = qRgb(255, 0, 0);
+    std::vector<std::string> photos;
+    for (int i = 0; i < 4; ++i)
+        photos.push_back(jpegPhoto(
+            "a_very_long_file_name_that_runs_on_" + std::to_string(i) + ".jpg", 120, 120, 10 + i));
+    ComposeOptions sequential;
+    sequential.jobs = 1;
+    ComposeOptions parallel;
+    parallel.jobs = 4;
+    const QImage one = ComposeIndex(p, photos, ComposeMode::Full, sequential);
+    const QImage many = ComposeIndex(p, photos, ComposeMode::Full, parallel);
+    EXPECT_EQ(FirstDifference(one, many), "");
+
+    // The fixture really overlaps: cell 0's name runs on past its cell, into cell 1.
+    const int lineHeight = TextHeight(ToQFont(p.infoFont));
+    const int captionTop = p.cellHeight - p.margin - lineHeight;
+    int redInCell1 = 0;
+    for (int y = captionTop; y < captionTop + lineHeight; ++y)
+        for (int x = p.cellWidth; x < p.cellWidth + p.margin; ++x)
+            redInCell1 += qRed(one.pixel(x, y)) > 128;
+    EXPECT_GT(redInCell1, 0);
+}
+
+TEST_F(ComposerTest, BackgroundPictureOnlyInFullMode) {
+    IndexParameters p;
+    p.cellWidth = 40;
+    p.cellHeight = 30;
+    p.columns = 2;
+    p.useBackgroundFile = true;
+    p.backgroundFile = path("tile.bmp");
+    p.backgroundLayout = BackgroundLayout::Tiled;
+    const QImage tile = MakePattern(7, 5, 9);
+    test::WriteTestBmp(p.backgroundFile, tile, QImage::Format_RGB32);
+
+    const QImage full = ComposeIndex(p, {}, ComposeMode::Full);
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            ASSERT_EQ(full.pixel(x, y) & 0xFFFFFF, tile.pixel(x % 7, y % 5) & 0xFFFFFF)
+                << x << "," << y;
+    const QImage sketch = ComposeIndex(p, {}, ComposeMode::Sketch);
+    EXPECT_EQ(CountPixels(sketch, {0, 0, 80, 30}, kBlack), 80 * 30);
+
+    p.backgroundFile = path("notes.txt"); // not a picture type: colour only, no error
+    EXPECT_EQ(CountPixels(ComposeIndex(p, {}, ComposeMode::Full), {0, 0, 80, 30}, kBlack), 80 * 30);
+}
+
+TEST_F(ComposerTest, MissingFilesEndAFullCompositionWithTheirName) {
+    IndexParameters p;
+    const std::string missing = path("gone.jpg");
+    try {
+        ComposeIndex(p, {MakePhotoEntry(missing, 100, 100)}, ComposeMode::Full);
+        FAIL() << "no error";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find(missing), std::string::npos) << error.what();
+    }
+    // The sketch opens no photo.
+    EXPECT_NO_THROW(ComposeIndex(p, {MakePhotoEntry(missing, 100, 100)}, ComposeMode::Sketch));
+
+    p.useBackgroundFile = true;
+    p.backgroundFile = path("gone-background.jpg");
+    EXPECT_THROW(ComposeIndex(p, {}, ComposeMode::Full), std::exception);
+}
+
+TEST_F(ComposerTest, CellsWithNoRoomForAPhotoStillGetTheirCaptions) {
+    IndexParameters p;
+    p.margin = 100; // no photo area at all
+    p.addInfo = true;
+    p.infoDimensions = true;
+    p.infoFont.color = qRgb(0, 255, 0);
+    const std::vector<std::string> photos{jpegPhoto("a.jpg", 50, 40)};
+    for (const ComposeMode mode : {ComposeMode::Sketch, ComposeMode::Full}) {
+        const QImage sheet = ComposeIndex(p, photos, mode);
+        EXPECT_EQ(CountPixels(sheet, {0, 0, 200, 200}, kWhite), 0);
+        int green = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                green += qGreen(sheet.pixel(x, y)) > 128;
+        EXPECT_GT(green, 10) << static_cast<int>(mode);
+    }
+}
+
+TEST_F(ComposerTest, ASheetTooLargeForOnePictureIsAnErrorNamingItsSize) {
+    IndexParameters p;
+    p.cellWidth = 10000;
+    p.cellHeight = 10000;
+    p.columns = 30000;
+    p.rows = 30000;
+    QSize announced;
+    ComposeOptions options;
+    options.onSizeKnown = [&](QSize size) { announced = size; };
+    try {
+        ComposeIndex(p, {}, ComposeMode::Sketch, options);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("300000000 x 300000000"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(announced, QSize(300000000, 300000000));
+}
+
+} // namespace
+} // namespace morvel
