@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev
   clang libclang-rt-dev clang-format
   xvfb xauth xdotool x11-utils openbox
-  imagemagick libvips-tools libjpeg-turbo-progs
+  imagemagick libvips-tools libjpeg-turbo-progs time
 )
 
 missing=()
