@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QSize>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,15 +13,27 @@ namespace morvel {
 // progressive files) and the number of scans a file may hold before it is refused.
 inline constexpr long kJpegMaxMemoryBytes = 512L * 1024 * 1024;
 inline constexpr int kJpegMaxScans = 1000;
+// Largest picture decoded, in pixels (1 GiB as 32-bit pixels). A header claiming more is refused
+// before anything is allocated for it.
+inline constexpr int64_t kJpegMaxPixels = 256LL * 1024 * 1024;
 
 // Header only: width and height, or nullopt. Streams the file; never starts decompression.
 std::optional<QSize> ReadJpegSize(const std::string& path);
 
-// Full decode to Format_RGB32. Throws PictureError naming the file.
+// ReadJpegSize for a JPEG held in memory.
+std::optional<QSize> ReadJpegSizeFromMemory(const uint8_t* data, size_t size);
+
+// Full decode to Format_RGB32: greyscale drawn grey, CMYK and YCCK converted to RGB. A file cut
+// short after its header decodes with what could be read. Throws PictureError naming the file.
 QImage DecodeJpeg(const std::string& path);
 
+// DecodeJpeg for a JPEG held in memory; messages name it "<memory>".
+QImage DecodeJpegFromMemory(const uint8_t* data, size_t size);
+
 // Decode sampled by nearest neighbour into width x height (see LoadPictureSampled), skipping
-// source rows that no destination row samples. Throws PictureError naming the file.
+// source rows that no destination row samples. Bit-identical to DecodeJpeg followed by
+// StretchDraw into a width x height rectangle. A width or height below 1 gives a null image.
+// Throws PictureError naming the file.
 QImage DecodeJpegSampled(const std::string& path, int width, int height);
 
 // Encodes an RGB32 image as a baseline JFIF file, 24-bit colour: jpeg_set_defaults, then

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRgb>
 #include <cstdint>
+#include <vector>
 
 namespace morvel {
 
@@ -34,5 +35,10 @@ void StretchDraw(QImage& destination, const PixelRect& rect, const QImage& sourc
 inline int64_t StretchSourceIndex(int64_t i, int64_t sourceLength, int64_t targetLength) {
     return ((2 * i + 1) * sourceLength) / (2 * targetLength);
 }
+
+// StretchSourceIndex for the count target indexes first, first + 1, ...: the column table of a
+// stretch. sourceLength and targetLength are >= 1.
+std::vector<int> StretchSourceIndexes(int64_t first, int count, int64_t sourceLength,
+                                      int64_t targetLength);
 
 } // namespace morvel

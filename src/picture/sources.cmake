@@ -1,7 +1,12 @@
 target_sources(morvel_core PRIVATE
+  src/picture/AtomicFile.cpp
+  src/picture/BmpCodec.cpp
+  src/picture/FileHandle.cpp
+  src/picture/JpegCodec.cpp
+  src/picture/JpegDecompressor.cpp
+  src/picture/JpegErrors.cpp
+  src/picture/JpegWriter.cpp
   src/picture/PictureError.cpp
   src/picture/PictureFile.cpp
   src/picture/Raster.cpp
-  src/picture/JpegCodec.cpp
-  src/picture/BmpCodec.cpp
 )
