@@ -1,0 +1,216 @@
+#include "photolist/ListFile.h"
+#include "support/TestPhotos.h"
+
+#include <QTemporaryDir>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace morvel {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+using Lines = std::vector<std::string>;
+using namespace std::string_literals;
+
+struct ParseCase {
+    const char* name;
+    std::string text;
+    Lines expected;
+};
+
+const std::vector<ParseCase> kParseCases = {
+    {"Empty", "", {}},
+    {"CrLf", "a\r\nb\r\n", {"a", "b"}},
+    {"LfOnly", "a\nb\n", {"a", "b"}},
+    {"CrOnly", "a\rb\r", {"a", "b"}},
+    {"MixedEnds", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+    {"LastLineWithoutEnd", "a\r\nb", {"a", "b"}},
+    {"SingleLineWithoutEnd", "/x/y.jpg", {"/x/y.jpg"}},
+    {"BlankLines", "\r\n\r\na\r\n\r\n", {"", "", "a", ""}},
+    {"LfThenCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+    {"CrCrLf", "a\r\r\n", {"a", ""}},
+    {"LoneLineEnd", "\n", {""}},
+    {"SpacesAndTabsKept", " a \r\n\tb\t\r\n", {" a ", "\tb\t"}},
+    {"NulEndsText", "a\r\nb\0c\r\nd"s, {"a", "b"}},
+    {"NulAtStart", "\0a\r\n"s, {}},
+    {"NulAfterLineEnd", "a\r\n\0b"s, {"a"}},
+    {"NonUtf8Bytes",
+     "/zdj\xea"
+     "cia/\xb3\xf3"
+     "d\x9f.jpg\r\n",
+     {"/zdj\xea"
+      "cia/\xb3\xf3"
+      "d\x9f.jpg"}},
+    {"Duplicates", "a\na\n", {"a", "a"}},
+};
+
+class ParseListTextTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseListTextTest, SplitsIntoLines) {
+    EXPECT_EQ(ParseListText(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseListTextTest, ::testing::ValuesIn(kParseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ListFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    std::string PathOf(const std::string& name) const {
+        return dir_.path().toStdString() + "/" + name;
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(ListFileTest, WrittenPathsComeBackByteForByte) {
+    const Lines paths = {
+        "/home/ala/Zdjęcia/łódź.jpg",
+        " /spaces around.jpg ",
+        "",
+        "/dup.jpg",
+        "/dup.jpg",
+        "relative/b.bmp",
+        "/non-utf8 \xff\xfe\x80.jpg",
+        "\ttab.jpg",
+    };
+    const std::string path = PathOf("lista.txt");
+    WriteListFile(path, paths);
+    EXPECT_EQ(ReadListFile(path), paths);
+}
+
+TEST_F(ListFileTest, EveryLineEndsWithCrLf) {
+    const std::string path = PathOf("lista bez rozszerzenia");
+    WriteListFile(path, {"/a.jpg", "", "/b.jpg"});
+    EXPECT_EQ(ReadBytes(path), "/a.jpg\r\n\r\n/b.jpg\r\n");
+}
+
+TEST_F(ListFileTest, SavingReplacesTheWholeFile) {
+    const std::string path = PathOf("lista.txt");
+    WriteBytes(path, "/old/one.jpg\r\n/old/two.jpg\r\n/old/three.jpg\r\n");
+    WriteListFile(path, {"/new.jpg"});
+    EXPECT_EQ(ReadBytes(path), "/new.jpg\r\n");
+}
+
+TEST_F(ListFileTest, FileFromAnotherProgramReadsLikeOurs) {
+    const std::string path = PathOf("obca.txt");
+    WriteBytes(path, "/a.jpg\n/b.jpg\r/c.jpg\r\n/d.jpg\0/ignored.jpg\n"s);
+    EXPECT_EQ(ReadListFile(path), (Lines{"/a.jpg", "/b.jpg", "/c.jpg", "/d.jpg"}));
+}
+
+TEST_F(ListFileTest, LargeFileIsReadWhole) {
+    Lines paths;
+    for (int i = 0; i < 20000; ++i) {
+        paths.push_back("/photos/folder " + std::to_string(i % 97) + "/p" + std::to_string(i) +
+                        ".jpg");
+    }
+    const std::string path = PathOf("duza.txt");
+    WriteListFile(path, paths);
+    EXPECT_EQ(ReadListFile(path), paths);
+}
+
+TEST_F(ListFileTest, MissingFileNamesTheFileAndTheReason) {
+    const std::string path = PathOf("nie ma.txt");
+    try {
+        ReadListFile(path);
+        ADD_FAILURE() << "no error for a missing file";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open file \"" + path + "\". No such file or directory");
+    }
+}
+
+TEST_F(ListFileTest, FolderCannotBeReadAsAListFile) {
+    try {
+        ReadListFile(dir_.path().toStdString());
+        ADD_FAILURE() << "no error for a folder";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open file \"" + dir_.path().toStdString() + "\". Is a directory");
+    }
+}
+
+void ExpectCannotCreate(const std::string& path, const Lines& paths) {
+    try {
+        WriteListFile(path, paths);
+        ADD_FAILURE() << "no error writing " << path;
+    } catch (const std::runtime_error& error) {
+        const std::string prefix = "Cannot create file \"" + path + "\". ";
+        const std::string text = error.what();
+        EXPECT_EQ(text.substr(0, prefix.size()), prefix);
+        EXPECT_GT(text.size(), prefix.size()) << "no reason given";
+    }
+}
+
+TEST_F(ListFileTest, MissingFolderCannotBeWritten) {
+    const std::string path = PathOf("brak/lista.txt");
+    ExpectCannotCreate(path, {"/a.jpg"});
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ListFileTest, NameThatQtCannotCarryIsRefusedRatherThanMisspelt) {
+    const std::string path = PathOf("lista \xff\xfe.txt");
+    ExpectCannotCreate(path, {"/a.jpg"});
+    EXPECT_TRUE(std::filesystem::is_empty(dir_.path().toStdString())) << "some other file was made";
+}
+
+// Limits the size of files this process may write (the limit binds the superuser as well) and
+// makes a write past it fail instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(ListFileTest, FailedWriteLeavesThePreviousFile) {
+    const std::string path = PathOf("lista.txt");
+    const std::string previous = "/keep/me.jpg\r\n";
+    WriteBytes(path, previous);
+    const Lines tooMany(1000, "/a/rather/long/path/to/some/photo.jpg");
+    {
+        const FileSizeLimit limit(4096);
+        ExpectCannotCreate(path, tooMany);
+    }
+    EXPECT_EQ(ReadBytes(path), previous);
+    const auto leftovers =
+        std::distance(std::filesystem::directory_iterator(dir_.path().toStdString()),
+                      std::filesystem::directory_iterator());
+    EXPECT_EQ(leftovers, 1) << "a partial file was left beside the list";
+}
+
+TEST_F(ListFileTest, ReadOnlyFolderKeepsThePreviousFile) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not stop the superuser";
+    }
+    const std::string folder = PathOf("tylko do odczytu");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/lista.txt";
+    WriteBytes(path, "/keep.jpg\r\n");
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+    ExpectCannotCreate(path, {"/a.jpg"});
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadBytes(path), "/keep.jpg\r\n");
+}
+
+} // namespace
+} // namespace morvel
