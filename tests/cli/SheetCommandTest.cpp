@@ -12,7 +12,7 @@
 namespace morvel {
 namespace {
 
-struct Run {
+struct CommandResult {
     int exitCode = -1;
     std::string out;
     std::string err;
@@ -31,7 +31,7 @@ protected:
         return (dir_.path() + "/").toStdString() + name;
     }
 
-    Run run(const QStringList& arguments) const {
+    CommandResult run(const QStringList& arguments) const {
         QProcess process;
         process.start(QStringLiteral(MORVEL_SHEET_PATH), arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
@@ -45,7 +45,8 @@ protected:
 };
 
 TEST_F(SheetCommand, MakesTheSheetAndPrintsItsSize) {
-    const Run result = run({"-o", q("sheet.jpg"), q("a.jpg"), q("b.bmp"), q("notes.txt")});
+    const CommandResult result =
+        run({"-o", q("sheet.jpg"), q("a.jpg"), q("b.bmp"), q("notes.txt")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "Wymiary Indeksu : [200]x[400]\n");
     const QImage sheet(q("sheet.jpg"));
@@ -58,8 +59,8 @@ TEST_F(SheetCommand, TakesFoldersListsSettingsAndLosslessOutput) {
     test::WriteBytes(path("list.txt"), path("a.jpg") + "\r\n" + path("missing.jpg") + "\n");
     test::WriteBytes(path("params.ini"),
                      "[Parametry]\r\nSzerokosc=100\r\nWysokosc=50\r\nKolumny=9\r\n");
-    const Run result = run({"-s", q("params.ini"), "--set", "Margines=0", "--columns", "2", "-o",
-                            q("sheet.png"), q("sub"), "@" + q("list.txt")});
+    const CommandResult result = run({"-s", q("params.ini"), "--set", "Margines=0", "--columns",
+                                      "2", "-o", q("sheet.png"), q("sub"), "@" + q("list.txt")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "Wymiary Indeksu : [200]x[50]\n"); // 2 photos, 2 columns, 1 row
     const QImage sheet(q("sheet.png"));
@@ -76,22 +77,23 @@ TEST_F(SheetCommand, ExitStatusesAndNoFileLeftBehindOnError) {
     const std::vector<Case> cases{
         {{"--help"}, 0},
         {{"--version"}, 0},
-        {{"-o", q("out.jpg")}, 2},                               // no input
-        {{"-o", q("out.gif"), q("a.jpg")}, 2},                   // unknown output type
+        {{"-o", q("out.jpg")}, 2},             // no input
+        {{"-o", q("out.gif"), q("a.jpg")}, 2}, // unknown output type
         {{"--set", "Nieznany=1", "-o", q("out.jpg"), q("a.jpg")}, 2},
-        {{"-o", q("out.jpg"), q("notes.txt")}, 1},               // no photos
-        {{"-o", q("no/such/folder/out.jpg"), q("a.jpg")}, 1},    // cannot write
+        {{"-o", q("out.jpg"), q("notes.txt")}, 1},            // no photos
+        {{"-o", q("no/such/folder/out.jpg"), q("a.jpg")}, 1}, // cannot write
         {{"-q", "100", "--rows", "1", "-o", q("out.jpg"), q("a.jpg"), q("b.bmp")}, 0},
         {{"--grid", "7x1", "--set", "Szerokosc=10000", "-o", q("wide.jpg"), q("a.jpg")},
          1}, // 70000 pixels wide: more than JPEG holds
     };
     for (const Case& c : cases) {
         QFile::remove(q("wide.jpg"));
-        const Run result = run(c.arguments);
+        const CommandResult result = run(c.arguments);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments.join(' ').toStdString() << "\n"
                                                << result.err;
-        if (c.exitCode != 0)
+        if (c.exitCode != 0) {
             EXPECT_FALSE(result.err.empty());
+        }
     }
     EXPECT_FALSE(QFile::exists(q("wide.jpg")));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).filter("wide").size(), 0);
@@ -99,14 +101,14 @@ TEST_F(SheetCommand, ExitStatusesAndNoFileLeftBehindOnError) {
 
 TEST_F(SheetCommand, AFailedSaveKeepsThePreviousFile) {
     test::WriteBytes(path("keep.jpg"), "previous sheet");
-    const Run result = run({"--grid", "7x1", "--set", "Szerokosc=10000", "-o", q("keep.jpg"),
-                            q("a.jpg")});
+    const CommandResult result =
+        run({"--grid", "7x1", "--set", "Szerokosc=10000", "-o", q("keep.jpg"), q("a.jpg")});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(test::ReadBytes(path("keep.jpg")), "previous sheet");
 }
 
 TEST_F(SheetCommand, SketchDrawsPlaceholdersWithoutOpeningPhotos) {
-    const Run result = run({"--sketch", "-o", q("sketch.bmp"), q("a.jpg")});
+    const CommandResult result = run({"--sketch", "-o", q("sketch.bmp"), q("a.jpg")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const QImage sheet(q("sketch.bmp"));
     ASSERT_EQ(sheet.size(), QSize(200, 200));

@@ -1,5 +1,5 @@
-#include "cli/SheetJob.h"
 #include "cli/SheetOptions.h"
+#include "cli/SheetJob.h"
 
 #include <gtest/gtest.h>
 
