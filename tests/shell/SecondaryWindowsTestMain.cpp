@@ -1,0 +1,10 @@
+// Test entry point of the secondary windows' suites: widgets need a QApplication (offscreen in
+// tests).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
