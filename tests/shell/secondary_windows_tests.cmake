@@ -1,7 +1,7 @@
 # Tests of the full-screen preview and the about box: real widgets on the offscreen platform.
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 
-foreach(suite PreviewWindowTest)
+foreach(suite PreviewWindowTest AboutBoxTest)
   add_executable(${suite}
     ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SecondaryWindowsTestMain.cpp
