@@ -1,0 +1,30 @@
+#pragma once
+
+#include "index/IndexParameters.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QFontDialog;
+
+namespace morvel {
+
+// The font dialog with its effects part: face, style, size, underline, strike-out and the colour
+// of the text, chosen from the sixteen basic colours (a colour outside them is kept as an extra
+// item). The character set is carried through unchanged.
+class FontChooserDialog : public QDialog {
+    Q_OBJECT
+public:
+    FontChooserDialog(const FontSpec& initial, QWidget* parent = nullptr);
+
+    FontSpec chosenFont() const;
+
+private:
+    void addColourItems(QRgb initial);
+
+    QFontDialog* m_fontPart = nullptr;
+    QComboBox* m_colourBox = nullptr;
+    int m_charset = kEastEuropeCharset;
+};
+
+} // namespace morvel

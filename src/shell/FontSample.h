@@ -1,0 +1,23 @@
+#pragma once
+
+#include "index/IndexParameters.h"
+
+#include <QLabel>
+
+namespace morvel {
+
+// The word "Czcionka" drawn in a font of the sheet, in that font's colour, over its panel's
+// colour. The sample holds the font: what it shows is what the composer gets.
+class FontSample : public QLabel {
+    Q_OBJECT
+public:
+    explicit FontSample(QWidget* parent = nullptr);
+
+    const FontSpec& fontSpec() const { return m_spec; }
+    void setFontSpec(const FontSpec& spec);
+
+private:
+    FontSpec m_spec;
+};
+
+} // namespace morvel

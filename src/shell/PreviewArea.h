@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+namespace morvel {
+
+// The frame drawn behind the preview: a 5-pixel white border around a square of RGB(24, 24, 24)
+// of the preview's size.
+QPixmap PreviewFramePicture(QSize previewSize);
+
+// The preview of the main window. It keeps the whole picture (the full-screen preview shows it)
+// and paints a copy shrunk to fit the area when it is larger, centred, never enlarged. The whole
+// picture is never turned into one pixmap.
+class PreviewArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewArea(QWidget* parent = nullptr);
+
+    const QImage& picture() const { return m_picture; }
+    void setPicture(const QImage& picture);
+
+    // Where the picture is painted, in the area's coordinates; empty when there is none.
+    QRect shownRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_picture;
+    QPixmap m_shown;
+    QRect m_shownRect;
+};
+
+} // namespace morvel
