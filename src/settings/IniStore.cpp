@@ -219,7 +219,9 @@ void IniStore::save() const {
     }
     QSaveFile file(FileName(path_));
     const auto size = static_cast<qint64>(content.size());
-    if (!file.open(QIODevice::WriteOnly) || file.write(content.data(), size) != size ||
+    // Unbuffered, so that a short write shows in write()'s result: a buffered QSaveFile can
+    // commit a file cut short by a failed flush and still report success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content.data(), size) != size ||
         !file.commit()) {
         ThrowUnableToWrite(path_);
     }

@@ -1,0 +1,138 @@
+#include "settings/BatchSettings.h"
+
+#include "settings/SettingsTestSupport.h"
+#include "support/TestPhotos.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+
+namespace morvel {
+namespace {
+
+struct AcceptedCase {
+    const char* title;
+    const char* key;
+    const char* value;
+    std::function<void(IndexParameters&)> expectedChange;
+};
+
+class AcceptedSettingTest : public ::testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(AcceptedSettingTest, ChangesTheParameter) {
+    const AcceptedCase& c = GetParam();
+    IndexParameters parameters;
+    std::string error;
+    EXPECT_TRUE(ApplyParameterSetting(parameters, c.key, c.value, error)) << error;
+    EXPECT_EQ(error, "");
+
+    IndexParameters expected;
+    c.expectedChange(expected);
+    EXPECT_EQ(parameters, expected) << c.key << '=' << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, AcceptedSettingTest,
+    ::testing::Values(
+        AcceptedCase{"Width", "szerokosc", "300", [](IndexParameters& p) { p.cellWidth = 300; }},
+        AcceptedCase{"WidthLow16Bits", "SZEROKOSC", "65536",
+                     [](IndexParameters& p) { p.cellWidth = 1; }},
+        AcceptedCase{"MarginWithBlanks", "Margines", " 20 ",
+                     [](IndexParameters& p) { p.margin = 20; }},
+        AcceptedCase{"TitleKeepsItsBlanks", "TYTTRESC", " Tytuł ",
+                     [](IndexParameters& p) { p.titleText = QStringLiteral(" Tytuł "); }},
+        AcceptedCase{"BackgroundPath", "PlikTlaSc", "/zdjęcia/tło.jpg",
+                     [](IndexParameters& p) { p.backgroundFile = "/zdjęcia/tło.jpg"; }},
+        AcceptedCase{"RedBackground", "Tlo", "0xFF",
+                     [](IndexParameters& p) { p.backgroundColor = qRgb(255, 0, 0); }},
+        AcceptedCase{"BlueBackground", "tlo", "$FF0000",
+                     [](IndexParameters& p) { p.backgroundColor = qRgb(0, 0, 255); }},
+        AcceptedCase{"AlignmentOutOfList", "Wyrownanie", "7",
+                     [](IndexParameters& p) { p.infoAlignment = TextAlignment::None; }},
+        AcceptedCase{"Bold", "FontBold", "1", [](IndexParameters& p) { p.infoFont.bold = true; }},
+        AcceptedCase{"FlagOff", "DopNazw", "0", [](IndexParameters& p) { p.infoName = false; }}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST(ParameterSetting, CanTakeAStyleAway) {
+    IndexParameters parameters;
+    parameters.titleFont.bold = true;
+    std::string error;
+    ASSERT_TRUE(ApplyParameterSetting(parameters, "TytFontBold", "0", error)) << error;
+    EXPECT_FALSE(parameters.titleFont.bold);
+}
+
+struct RefusedCase {
+    const char* title;
+    const char* key;
+    const char* value;
+    const char* errorNames; // a text the error must contain
+};
+
+class RefusedSettingTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedSettingTest, ChangesNothingAndSaysWhy) {
+    const RefusedCase& c = GetParam();
+    IndexParameters parameters;
+    std::string error;
+    EXPECT_FALSE(ApplyParameterSetting(parameters, c.key, c.value, error));
+    EXPECT_NE(error.find(c.errorNames), std::string::npos) << error;
+    EXPECT_EQ(parameters, IndexParameters{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, RefusedSettingTest,
+                         ::testing::Values(RefusedCase{"UnknownKey", "Nieznany", "1", "Nieznany"},
+                                           RefusedCase{"OptionKey", "Wersja", "0", "Wersja"},
+                                           RefusedCase{"NotANumber", "Szerokosc", "abc", "abc"},
+                                           RefusedCase{"EmptyNumber", "DopInfo", "", "DopInfo"},
+                                           RefusedCase{"Columns", "Kolumny", "3", "Kolumny"},
+                                           RefusedCase{"Rows", "rzedy", "3", "rzedy"},
+                                           RefusedCase{"NegativeColour", "Tlo", "-1", "-1"},
+                                           RefusedCase{"ColourBeyond24Bits", "FontColor",
+                                                       "16777216", "16777216"}),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+class ParameterFileTest : public test::SettingsFolderFixture {};
+
+TEST_F(ParameterFileTest, ReadsEverythingButTheGrid) {
+    const std::string path = pathOf("ustawienia.ini");
+    test::WriteBytes(path, test::WindowsLines("[Ustawienia]\nWersja=0\n"
+                                              "[Parametry]\nKolumny=5\nRzedy=7\nSzerokosc=300\n"
+                                              "TytFontBold=1\n"));
+    IndexParameters parameters;
+    parameters.columns = 3;
+    parameters.rows = 4;
+    parameters.infoFont.italic = true;
+    EXPECT_TRUE(ReadParameterFile(path, parameters));
+
+    IndexParameters expected;
+    expected.columns = 3;
+    expected.rows = 4;
+    expected.cellWidth = 300;
+    expected.titleFont.bold = true; // and no stored italic: loading starts without styles
+    EXPECT_EQ(parameters, expected);
+}
+
+TEST_F(ParameterFileTest, FileWithoutParametersChangesNothing) {
+    const std::string path = pathOf("ustawienia.ini");
+    test::WriteBytes(path, test::WindowsLines("[Ustawienia]\nWersja=0\n[Parametry]\n"));
+    IndexParameters parameters;
+    parameters.infoFont.bold = true;
+    const IndexParameters before = parameters;
+    EXPECT_FALSE(ReadParameterFile(path, parameters));
+    EXPECT_EQ(parameters, before);
+}
+
+TEST_F(ParameterFileTest, MissingFileIsAnError) {
+    const std::string path = pathOf("brak.ini");
+    IndexParameters parameters;
+    try {
+        ReadParameterFile(path, parameters);
+        ADD_FAILURE() << "no error for a missing file";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Unable to read " + path);
+    }
+}
+
+} // namespace
+} // namespace morvel

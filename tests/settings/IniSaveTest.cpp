@@ -1,0 +1,107 @@
+#include "settings/IniStore.h"
+
+#include "settings/SettingsTestSupport.h"
+#include "support/TestPhotos.h"
+
+#include <QDir>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <vector>
+
+namespace morvel {
+namespace {
+
+using test::ReadBytes;
+using test::WriteBytes;
+
+class IniSaveTest : public test::SettingsFolderFixture {
+protected:
+    // Saves a store with one new key on the path and returns the error text, or empty.
+    static std::string SaveError(const std::string& path) {
+        IniStore store(path);
+        store.writeBool("Ustawienia", "Wersja", true);
+        try {
+            store.save();
+        } catch (const std::runtime_error& error) {
+            return error.what();
+        }
+        return {};
+    }
+
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(IniSaveTest, FolderThatIsARegularFileCannotBeWritten) {
+    WriteBytes(pathOf("Morvel"), "not a folder");
+    const std::string path = pathOf("Morvel/morvel.ini");
+    EXPECT_EQ(SaveError(path), "Unable to write to " + path);
+    EXPECT_EQ(ReadBytes(pathOf("Morvel")), "not a folder");
+}
+
+TEST_F(IniSaveTest, PathThatIsAFolderCannotBeWritten) {
+    const std::string path = pathOf("morvel.ini");
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path)));
+    WriteBytes(path + "/inside", "kept");
+    EXPECT_EQ(SaveError(path), "Unable to write to " + path);
+    EXPECT_EQ(ReadBytes(path + "/inside"), "kept");
+}
+
+TEST_F(IniSaveTest, MissingFolderIsNotCreated) {
+    const std::string path = pathOf("missing/morvel.ini");
+    EXPECT_EQ(SaveError(path), "Unable to write to " + path);
+    EXPECT_FALSE(std::filesystem::exists(pathOf("missing")));
+}
+
+// Limits the size of files this process writes, so that a write fails even for root. The signal
+// that such a write raises is ignored meanwhile, which turns it into a write error.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previousLimit_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previousLimit_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previousLimit_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previousLimit_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(IniSaveTest, FailedSaveLeavesThePreviousFileAsItWas) {
+    const std::string path = pathOf("morvel.ini");
+    const std::string previous = "[Ustawienia]\r\nWersja=0\r\n; reczna uwaga\r\n";
+    WriteBytes(path, previous);
+    IniStore store(path);
+    store.writeString("Parametry", "TytTresc", std::string(2000, 'x'));
+    {
+        const FileSizeLimit limit(1024);
+        EXPECT_THROW(store.save(), std::runtime_error);
+    }
+    EXPECT_EQ(ReadBytes(path), previous);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"morvel.ini"}) << "no temporary file left";
+
+    store.save(); // without the limit the same store is written
+    EXPECT_EQ(IniStore(path).readString("Parametry", "TytTresc", ""), std::string(2000, 'x'));
+}
+
+} // namespace
+} // namespace morvel

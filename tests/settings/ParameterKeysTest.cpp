@@ -1,0 +1,321 @@
+#include "settings/ParameterKeys.h"
+
+#include "settings/SettingsTestSupport.h"
+#include "support/TestPhotos.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace morvel {
+namespace {
+
+using test::ReadBytes;
+using test::WindowsLines;
+using test::WriteBytes;
+
+// What a close writes when nothing was changed since start-up.
+constexpr const char* kDesignValuesFile = "[Ustawienia]\n"
+                                          "Wersja=1\n"
+                                          "\n"
+                                          "[Parametry]\n"
+                                          "Szerokosc=200\n"
+                                          "Wysokosc=200\n"
+                                          "Kolumny=1\n"
+                                          "Rzedy=1\n"
+                                          "Margines=10\n"
+                                          "Powiekszanie=0\n"
+                                          "DopInfo=0\n"
+                                          "DopNazw=1\n"
+                                          "DopWym=0\n"
+                                          "DopRozm=0\n"
+                                          "FontName=Arial\n"
+                                          "FontCharSet=238\n"
+                                          "FontColor=16777215\n"
+                                          "FontSize=8\n"
+                                          "FontBold=0\n"
+                                          "FontItalic=0\n"
+                                          "FontUnderline=0\n"
+                                          "FontStrikeOut=0\n"
+                                          "Wyrownanie=1\n"
+                                          "Tlo=0\n"
+                                          "PlikTla=0\n"
+                                          "PlikTlaSc=\n"
+                                          "Rozlozenie=0\n"
+                                          "DodajTyt=0\n"
+                                          "TytTresc=\n"
+                                          "TytPoz=0\n"
+                                          "TytWyr=1\n"
+                                          "TytFontName=Arial\n"
+                                          "TytFontCharSet=238\n"
+                                          "TytFontColor=16777215\n"
+                                          "TytFontSize=8\n"
+                                          "TytFontBold=0\n"
+                                          "TytFontItalic=0\n"
+                                          "TytFontUnderline=0\n"
+                                          "TytFontStrikeOut=0\n";
+
+// A parameter set in which every stored field differs from its default.
+IndexParameters EveryFieldChanged() {
+    IndexParameters p;
+    p.cellWidth = 320;
+    p.cellHeight = 240;
+    p.columns = 7;
+    p.rows = 9;
+    p.margin = 0;
+    p.enlargeSmall = true;
+    p.addInfo = true;
+    p.infoName = false;
+    p.infoDimensions = true;
+    p.infoSize = true;
+    p.infoFont = {
+        QStringLiteral("DejaVu Sans"), 0, qRgb(0x12, 0x34, 0x56), 11, true, false, true, false};
+    p.infoAlignment = TextAlignment::Right;
+    p.backgroundColor = qRgb(0xFE, 0x01, 0x80);
+    p.useBackgroundFile = true;
+    p.backgroundFile = "/home/ala/Zdjęcia/tło 1.jpg";
+    p.backgroundLayout = BackgroundLayout::StretchedProportional;
+    p.addTitle = true;
+    p.titleText = QStringLiteral("  Zażółć \"gęślą\" jaźń  ");
+    p.titlePosition = TitlePosition::Bottom;
+    p.titleAlignment = TextAlignment::Left;
+    p.titleFont = {
+        QStringLiteral("Liberation Serif"), 186, qRgb(0, 0, 0xFF), 24, false, true, false, true};
+    return p;
+}
+
+IndexParameters WithEveryStyle(IndexParameters p) {
+    for (FontSpec* font : {&p.infoFont, &p.titleFont}) {
+        font->bold = font->italic = font->underline = font->strikeOut = true;
+    }
+    return p;
+}
+
+class ParameterKeysTest : public test::SettingsFolderFixture {
+protected:
+    std::string iniPath() const { return pathOf("morvel.ini"); }
+
+    IniStore StoreOn(const std::string& text) const {
+        WriteBytes(iniPath(), WindowsLines(text));
+        return IniStore(iniPath());
+    }
+
+    // Writes the parameters into a new file and reads them back into the given start values.
+    IndexParameters RoundTrip(const IndexParameters& written, IndexParameters start) const {
+        IniStore store(iniPath());
+        WriteParameters(store, written);
+        store.save();
+        ReadParameters(IniStore(iniPath()), start);
+        return start;
+    }
+};
+
+TEST_F(ParameterKeysTest, DesignValuesAreWrittenInTableOrder) {
+    IniStore store(iniPath());
+    store.writeBool(kOptionsSection, kCheckForUpdatesKey, true);
+    WriteParameters(store, IndexParameters{});
+    store.save();
+    EXPECT_EQ(ReadBytes(iniPath()), WindowsLines(kDesignValuesFile));
+}
+
+TEST_F(ParameterKeysTest, WrittenParametersReadBackEqual) {
+    IndexParameters noSelection = EveryFieldChanged();
+    noSelection.infoAlignment = TextAlignment::None;
+    noSelection.backgroundLayout = BackgroundLayout::None;
+    noSelection.titlePosition = TitlePosition::None;
+    noSelection.titleAlignment = TextAlignment::None;
+
+    for (const IndexParameters& written : {IndexParameters{}, EveryFieldChanged(), noSelection}) {
+        EXPECT_EQ(RoundTrip(written, WithEveryStyle(IndexParameters{})), written);
+        EXPECT_EQ(RoundTrip(written, WithEveryStyle(EveryFieldChanged())), written);
+    }
+}
+
+TEST_F(ParameterKeysTest, MissingKeysKeepTheCurrentValues) {
+    const IniStore store = StoreOn("[Parametry]\nSzerokosc=300\n");
+    IndexParameters loaded = EveryFieldChanged();
+    ReadParameters(store, loaded);
+
+    IndexParameters expected = EveryFieldChanged();
+    expected.cellWidth = 300;
+    ClearFontStyles(expected);
+    EXPECT_EQ(loaded, expected);
+}
+
+// One stored value and what it makes of the default parameters.
+struct StoredValueCase {
+    const char* title;
+    const char* key;
+    const char* stored;
+    std::function<void(IndexParameters&)> expectedChange;
+};
+
+class StoredValueTest : public ParameterKeysTest,
+                        public ::testing::WithParamInterface<StoredValueCase> {};
+
+TEST_P(StoredValueTest, IsReadIntoTheParameter) {
+    const StoredValueCase& c = GetParam();
+    const IniStore store = StoreOn(std::string("[Parametry]\n") + c.key + '=' + c.stored + '\n');
+    IndexParameters loaded;
+    ReadParameters(store, loaded);
+
+    IndexParameters expected;
+    c.expectedChange(expected);
+    EXPECT_EQ(loaded, expected) << c.key << '=' << c.stored;
+}
+
+using Change = std::function<void(IndexParameters&)>;
+const Change kNoChange = [](IndexParameters&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredValueTest,
+    ::testing::Values(
+        StoredValueCase{"WidthLow16BitsZero", "Szerokosc", "65536",
+                        [](IndexParameters& p) { p.cellWidth = 1; }},
+        StoredValueCase{"WidthLow16BitsKept", "Szerokosc", "65836",
+                        [](IndexParameters& p) { p.cellWidth = 300; }},
+        StoredValueCase{"WidthNegativeAs16Bits", "Szerokosc", "40000",
+                        [](IndexParameters& p) { p.cellWidth = 1; }},
+        StoredValueCase{"WidthAboveRange", "Szerokosc", "20000",
+                        [](IndexParameters& p) { p.cellWidth = 10000; }},
+        StoredValueCase{"WidthHex", "Szerokosc", "$12C",
+                        [](IndexParameters& p) { p.cellWidth = 300; }},
+        StoredValueCase{"WidthNotANumber", "Szerokosc", "abc", kNoChange},
+        StoredValueCase{"HeightNegative", "Wysokosc", "-5",
+                        [](IndexParameters& p) { p.cellHeight = 1; }},
+        StoredValueCase{"ColumnsAboveMaximum", "Kolumny", "5000",
+                        [](IndexParameters& p) { p.columns = 1000; }},
+        StoredValueCase{"RowsZero", "Rzedy", "0", [](IndexParameters& p) { p.rows = 1; }},
+        StoredValueCase{"MarginNegative", "Margines", "-3",
+                        [](IndexParameters& p) { p.margin = 0; }},
+        StoredValueCase{"MarginAboveRange", "Margines", "250",
+                        [](IndexParameters& p) { p.margin = 200; }},
+        StoredValueCase{"CharsetLow8Bits", "FontCharSet", "300",
+                        [](IndexParameters& p) { p.infoFont.charset = 44; }},
+        StoredValueCase{"CharsetNegative", "TytFontCharSet", "-1",
+                        [](IndexParameters& p) { p.titleFont.charset = 255; }},
+        StoredValueCase{"FontSize", "FontSize", "12",
+                        [](IndexParameters& p) { p.infoFont.size = 12; }},
+        StoredValueCase{"AlignmentOutOfList", "Wyrownanie", "7",
+                        [](IndexParameters& p) { p.infoAlignment = TextAlignment::None; }},
+        StoredValueCase{"AlignmentNegative", "Wyrownanie", "-1",
+                        [](IndexParameters& p) { p.infoAlignment = TextAlignment::None; }},
+        StoredValueCase{"AlignmentRight", "Wyrownanie", "2",
+                        [](IndexParameters& p) { p.infoAlignment = TextAlignment::Right; }},
+        StoredValueCase{"LayoutLastEntry", "Rozlozenie", "4",
+                        [](IndexParameters& p) {
+                            p.backgroundLayout = BackgroundLayout::StretchedProportional;
+                        }},
+        StoredValueCase{"LayoutOutOfList", "Rozlozenie", "5",
+                        [](IndexParameters& p) { p.backgroundLayout = BackgroundLayout::None; }},
+        StoredValueCase{"TitleBottom", "TytPoz", "1",
+                        [](IndexParameters& p) { p.titlePosition = TitlePosition::Bottom; }},
+        StoredValueCase{"TitlePositionOutOfList", "TytPoz", "2",
+                        [](IndexParameters& p) { p.titlePosition = TitlePosition::None; }},
+        StoredValueCase{"TitleAlignmentLeft", "TytWyr", "0",
+                        [](IndexParameters& p) { p.titleAlignment = TextAlignment::Left; }},
+        StoredValueCase{"BackgroundRed", "Tlo", "255",
+                        [](IndexParameters& p) { p.backgroundColor = qRgb(255, 0, 0); }},
+        StoredValueCase{"BackgroundGreen", "Tlo", "32768",
+                        [](IndexParameters& p) { p.backgroundColor = qRgb(0, 128, 0); }},
+        StoredValueCase{"BackgroundBlue", "Tlo", "16711680",
+                        [](IndexParameters& p) { p.backgroundColor = qRgb(0, 0, 255); }},
+        StoredValueCase{"BackgroundSystemColour", "Tlo", "-2147483643", kNoChange},
+        StoredValueCase{"BackgroundBeyond24Bits", "Tlo", "16777216", kNoChange},
+        StoredValueCase{"FontColourBlack", "FontColor", "0",
+                        [](IndexParameters& p) { p.infoFont.color = qRgb(0, 0, 0); }},
+        StoredValueCase{"EmptyFaceName", "FontName", "", kNoChange},
+        StoredValueCase{"FaceName", "FontName", "Verdana",
+                        [](IndexParameters& p) { p.infoFont.name = QStringLiteral("Verdana"); }},
+        StoredValueCase{
+            "TitleFaceName", "TytFontName", "Times New Roman",
+            [](IndexParameters& p) { p.titleFont.name = QStringLiteral("Times New Roman"); }},
+        StoredValueCase{"BackgroundPath", "PlikTlaSc", "C:\\Zdjecia\\tlo.jpg",
+                        [](IndexParameters& p) { p.backgroundFile = "C:\\Zdjecia\\tlo.jpg"; }},
+        StoredValueCase{
+            "TitleText", "TytTresc", "Zażółć gęślą jaźń",
+            [](IndexParameters& p) { p.titleText = QStringLiteral("Zażółć gęślą jaźń"); }},
+        StoredValueCase{"TitleTextEmpty", "TytTresc", "", kNoChange},
+        StoredValueCase{"FlagOff", "DopNazw", "0", [](IndexParameters& p) { p.infoName = false; }},
+        StoredValueCase{"FlagHex", "DopInfo", "0x1", [](IndexParameters& p) { p.addInfo = true; }},
+        StoredValueCase{"FlagNotANumber", "DopNazw", "abc", kNoChange},
+        StoredValueCase{"StyleOn", "FontUnderline", "2",
+                        [](IndexParameters& p) { p.infoFont.underline = true; }}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(ParameterKeysTest, StoredStylesGiveBoldItalicFonts) {
+    const IniStore store = StoreOn("[Parametry]\n"
+                                   "FontBold=1\nFontItalic=1\nFontUnderline=0\nFontStrikeOut=0\n"
+                                   "TytFontBold=1\nTytFontItalic=1\n");
+    IndexParameters loaded = WithEveryStyle(IndexParameters{});
+    ReadParameters(store, loaded);
+    for (const FontSpec& font : {loaded.infoFont, loaded.titleFont}) {
+        EXPECT_TRUE(font.bold);
+        EXPECT_TRUE(font.italic);
+        EXPECT_FALSE(font.underline);
+        EXPECT_FALSE(font.strikeOut);
+    }
+}
+
+TEST_F(ParameterKeysTest, StyleKeyReadAsFalseLeavesTheStyle) {
+    const IniStore store = StoreOn("[Parametry]\nTytFontBold=0\n");
+    IndexParameters loaded;
+    loaded.titleFont.bold = true;
+    ReadParameterKey(store, *FindParameterKey("TytFontBold"), loaded);
+    EXPECT_TRUE(loaded.titleFont.bold);
+}
+
+TEST_F(ParameterKeysTest, GridSpinnersKeepWithinTheirMaxima) {
+    const IniStore store = StoreOn("[Parametry]\nKolumny=20\nRzedy=20\n");
+    IndexParameters loaded;
+    ReadParameters(store, loaded, GridMaxima{8, 5});
+    EXPECT_EQ(loaded.columns, 8);
+    EXPECT_EQ(loaded.rows, 5);
+}
+
+TEST_F(ParameterKeysTest, HandlerSeesEachKeyAppliedBeforeTheNextIsRead) {
+    const IniStore store = StoreOn("[Parametry]\nDopInfo=1\nPlikTla=1\nPlikTlaSc=/tlo.jpg\n");
+    std::vector<std::string> names;
+    IndexParameters loaded;
+    ReadParameters(store, loaded, {}, [&](const ParameterKey& key, IndexParameters& p) {
+        names.emplace_back(key.name);
+        if (key.name == "PlikTla") {
+            EXPECT_TRUE(p.useBackgroundFile);
+            EXPECT_EQ(p.backgroundFile, "");
+        }
+        if (key.name == "DopInfo") {
+            p.titleText = QStringLiteral("z reakcji"); // as a window's handler may change things
+        }
+    });
+
+    std::vector<std::string> tableOrder;
+    for (const ParameterKey& key : ParameterKeys()) {
+        tableOrder.emplace_back(key.name);
+    }
+    EXPECT_EQ(names, tableOrder);
+    EXPECT_EQ(loaded.backgroundFile, "/tlo.jpg");
+    EXPECT_EQ(loaded.titleText, QStringLiteral("z reakcji"));
+}
+
+TEST(ParameterKeyLookup, FindsKeysWithoutLetterCase) {
+    ASSERT_NE(FindParameterKey("tytfontstrikeout"), nullptr);
+    EXPECT_EQ(FindParameterKey("tytfontstrikeout")->name, "TytFontStrikeOut");
+    EXPECT_EQ(FindParameterKey("SZEROKOSC")->name, "Szerokosc");
+    EXPECT_EQ(FindParameterKey("Szerokość"), nullptr);
+    EXPECT_EQ(FindParameterKey("Wersja"), nullptr);
+    EXPECT_EQ(FindParameterKey(""), nullptr);
+}
+
+TEST(ParameterKeyLookup, OnlyColumnsAndRowsAreGridKeys) {
+    std::vector<std::string> gridKeys;
+    for (const ParameterKey& key : ParameterKeys()) {
+        if (IsGridKey(key)) {
+            gridKeys.emplace_back(key.name);
+        }
+    }
+    EXPECT_EQ(gridKeys, (std::vector<std::string>{"Kolumny", "Rzedy"}));
+}
+
+} // namespace
+} // namespace morvel
