@@ -221,8 +221,8 @@ void IniStore::save() const {
     const auto size = static_cast<qint64>(content.size());
     // Unbuffered, so that a short write shows in write()'s result: a buffered QSaveFile can
     // commit a file cut short by a failed flush and still report success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content.data(), size) != size ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(content.data(), size) != size || !file.commit()) {
         ThrowUnableToWrite(path_);
     }
 }
