@@ -1,22 +1,25 @@
-// Windows bitmap reading through Qt's BMP reader (every depth, RLE4 and RLE8, top-down rows).
+// Windows bitmap reading through Qt's BMP reader: depths 1, 4, 8, 16, 24 and 32 bits, RLE4 and
+// RLE8, bottom-up and top-down rows.
 //
-// A damaged bitmap: a file whose headers Qt cannot read, or whose pixel data stops before the
-// last row that the header promises, is refused with a PictureError naming the file. Qt would
-// hand back such a picture with the missing rows left as they happened to be in memory, so the
-// length is checked here before decoding. RLE data cut short is accepted: Qt clears an RLE
-// picture before it decodes, so the missing part is black.
+// A damaged bitmap is refused with a PictureError that names the file: headers Qt cannot read,
+// pixel data that ends before the last row, or RLE runs that leave pixels without a colour (see
+// BmpDamage.h). ReadBmpSize gives nullopt for the same files, so that intake never takes in a
+// bitmap that cannot be drawn.
 #include "picture/BmpCodec.h"
 
+#include "picture/BmpDamage.h"
 #include "picture/FileHandle.h"
 #include "picture/PictureError.h"
 
 #include <QFile>
 #include <QImageReader>
+#include <cstdlib>
 
 namespace morvel {
 namespace {
 
-// Qt's allocation limit is one setting for the whole process; set it once, on purpose.
+// Qt's allocation limit is one setting for the whole process; set once, on purpose, so that
+// large bitmaps up to the program's limit are read and larger ones refused.
 void SetAllocationLimitOnce() {
     static const bool done = [] {
         QImageReader::setAllocationLimit(kBmpAllocationLimitMb);
@@ -25,25 +28,37 @@ void SetAllocationLimitOnce() {
     (void)done;
 }
 
-// Qt's reader on an already opened file, so that paths which are not valid UTF-8 open too.
+// Qt's reader on a file opened by its byte path, so that names which are not valid UTF-8 open.
 class BmpReader {
 public:
-    explicit BmpReader(const std::string& path) : file_(OpenForReading(path)) {
+    explicit BmpReader(const std::string& path) : path_(path), file_(OpenForReading(path)) {
         SetAllocationLimitOnce();
         if (!device_.open(file_.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
             throw PictureError("Cannot open file \"" + path + "\". " +
                                device_.errorString().toStdString());
         }
+    }
+
+    // Throws when the bitmap is damaged; then hands the device to Qt's reader from its start.
+    QImageReader& CheckedReader() {
+        const std::string damage = FindBmpDamage(device_);
+        if (!damage.empty()) {
+            Fail(damage);
+        }
+        device_.seek(0);
         reader_.setDevice(&device_);
         reader_.setFormat("bmp");
         reader_.setAutoDetectImageFormat(false);
         reader_.setDecideFormatFromContent(false);
+        return reader_;
     }
 
-    QImageReader& Reader() { return reader_; }
-    qint64 FileSize() const { return device_.size(); }
+    [[noreturn]] void Fail(const std::string& reason) const {
+        throw PictureError("Cannot read bitmap file \"" + path_ + "\". " + reason);
+    }
 
 private:
+    std::string path_;
     FileHandle file_;
     QFile device_;
     QImageReader reader_;
@@ -54,9 +69,9 @@ private:
 std::optional<QSize> ReadBmpSize(const std::string& path) {
     try {
         BmpReader bmp(path);
-        const QSize size = bmp.Reader().size();
-        // Qt gives a top-down bitmap its negative header height.
-        if (!size.isValid() && (size.width() <= 0 || size.height() == 0)) {
+        // Qt gives a top-down bitmap its header's negative height.
+        const QSize size = bmp.CheckedReader().size();
+        if (size.width() <= 0 || size.height() == 0) {
             return std::nullopt;
         }
         return QSize(size.width(), std::abs(size.height()));
@@ -67,10 +82,10 @@ std::optional<QSize> ReadBmpSize(const std::string& path) {
 
 QImage DecodeBmp(const std::string& path) {
     BmpReader bmp(path);
+    QImageReader& reader = bmp.CheckedReader();
     QImage picture;
-    if (!bmp.Reader().read(&picture)) {
-        throw PictureError("Cannot read bitmap file \"" + path + "\". " +
-                           bmp.Reader().errorString().toStdString());
+    if (!reader.read(&picture)) {
+        bmp.Fail(reader.errorString().toStdString());
     }
     return picture.convertToFormat(QImage::Format_RGB32);
 }

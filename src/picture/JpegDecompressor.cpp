@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 #include <cstdio>
+#include <jerror.h>
 #include <utility>
 
 namespace morvel {
@@ -62,9 +63,16 @@ template <typename AttachSource> void JpegDecompressor::Create(AttachSource&& at
 }
 
 template <typename Call> void JpegDecompressor::Run(Call&& call) {
-    if (!RunGuarded(errors_, std::forward<Call>(call))) {
-        throw PictureError("Cannot read JPEG file \"" + name_ + "\". " + errors_.message);
+    if (RunGuarded(errors_, std::forward<Call>(call))) {
+        return;
     }
+    // libjpeg asks for backing store when its memory cap is too small for the picture.
+    const std::string reason = errors_.base.msg_code == JERR_NO_BACKING_STORE
+                                   ? "The picture needs more than " +
+                                         std::to_string(kJpegMaxMemoryBytes / (1024 * 1024)) +
+                                         " MB of memory to decode."
+                                   : std::string(errors_.message);
+    throw PictureError("Cannot read JPEG file \"" + name_ + "\". " + reason);
 }
 
 QSize JpegDecompressor::ReadHeader() {

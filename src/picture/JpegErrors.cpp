@@ -24,6 +24,7 @@ jpeg_error_mgr* InstallErrorManager(JpegErrorManager& manager) {
 
 void FailJpeg(j_common_ptr cinfo, const char* text) {
     auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    manager->base.msg_code = 0; // not one of libjpeg's own errors
     std::snprintf(manager->message, sizeof manager->message, "%s", text);
     std::longjmp(manager->jump, 1);
 }

@@ -1,6 +1,7 @@
 target_sources(morvel_core PRIVATE
   src/picture/AtomicFile.cpp
   src/picture/BmpCodec.cpp
+  src/picture/BmpDamage.cpp
   src/picture/FileHandle.cpp
   src/picture/JpegCodec.cpp
   src/picture/JpegDecompressor.cpp

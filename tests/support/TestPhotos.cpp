@@ -64,6 +64,7 @@ struct TestEncoder {
     TestErrorManager errors{};
     unsigned char* output = nullptr;
     unsigned long outputSize = 0;
+    std::vector<jpeg_scan_info> scans; // a scan script of our own, when there is one
 
     TestEncoder() {
         cinfo.err = jpeg_std_error(&errors.base);
@@ -167,6 +168,10 @@ bool Compress(TestEncoder& encoder, const Samples& samples, int width, int heigh
     if (options.progressive) {
         jpeg_simple_progression(&cinfo);
     }
+    if (!encoder.scans.empty()) {
+        cinfo.scan_info = encoder.scans.data();
+        cinfo.num_scans = static_cast<int>(encoder.scans.size());
+    }
     jpeg_start_compress(&cinfo, TRUE);
     if (options.exifAndIcc) {
         const std::string& exif = ExifSegment();
@@ -182,6 +187,38 @@ bool Compress(TestEncoder& encoder, const Samples& samples, int width, int heigh
     }
     jpeg_finish_compress(&cinfo);
     return true;
+}
+
+// Successive approximation from bit 10 down to bit 0: the DC of all components together, then
+// each AC coefficient of each component alone.
+constexpr int kTopBit = 10;
+
+std::vector<jpeg_scan_info> ScanPerBitScript(int components) {
+    std::vector<jpeg_scan_info> scans;
+    const auto add = [&scans](int count, int coefficient, int ah, int al) {
+        jpeg_scan_info scan{};
+        scan.comps_in_scan = count;
+        for (int i = 0; i < MAX_COMPS_IN_SCAN; ++i) {
+            scan.component_index[i] = i;
+        }
+        scan.Ss = coefficient;
+        scan.Se = coefficient;
+        scan.Ah = ah;
+        scan.Al = al;
+        scans.push_back(scan);
+    };
+    for (int bit = kTopBit; bit >= 0; --bit) {
+        add(components, 0, bit == kTopBit ? 0 : bit + 1, bit);
+    }
+    for (int component = 0; component < components; ++component) {
+        for (int coefficient = 1; coefficient < DCTSIZE2; ++coefficient) {
+            for (int bit = kTopBit; bit >= 0; --bit) {
+                add(1, coefficient, bit == kTopBit ? 0 : bit + 1, bit);
+                scans.back().component_index[0] = component;
+            }
+        }
+    }
+    return scans;
 }
 
 std::string Hex(QRgb pixel) {
@@ -206,6 +243,9 @@ QImage MakePattern(int width, int height, unsigned seed) {
 void WriteTestJpeg(const std::string& path, const QImage& picture, const JpegOptions& options) {
     const Samples samples = MakeSamples(picture, options.cmyk || options.ycck);
     TestEncoder encoder;
+    if (options.scanPerBit) {
+        encoder.scans = ScanPerBitScript(options.greyscale ? 1 : samples.components);
+    }
     if (!Compress(encoder, samples, picture.width(), picture.height(), options)) {
         throw std::runtime_error("Cannot encode test JPEG " + path + ": " + encoder.errors.message);
     }

@@ -20,6 +20,9 @@ struct JpegOptions {
     bool cmyk = false;       // Adobe CMYK (inverted, as Photoshop writes it)
     bool ycck = false;       // Adobe YCCK
     bool exifAndIcc = false; // add an APP1 Exif and an APP2 ICC_PROFILE segment
+    // Progressive with every bit of every coefficient in a scan of its own: 704 scans for a
+    // greyscale file, 2090 for a colour one.
+    bool scanPerBit = false;
 };
 
 // Writes the picture as a JPEG file; throws std::runtime_error on failure.

@@ -1,0 +1,140 @@
+#include "picture/BmpDamage.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+namespace morvel {
+namespace {
+
+// Sizes of the info header variants, and the compression codes Qt reads.
+constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kV4HeaderSize = 108;
+constexpr uint32_t kFileHeaderSize = 14;
+constexpr uint32_t kRgb = 0;
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
+constexpr uint32_t kBitfields = 3;
+
+const char* const kCutShort = "The file ends before its last pixel row.";
+const char* const kRunsLeaveGaps = "Its run-length data leaves pixels without a colour.";
+
+struct BmpHeader {
+    int64_t pixelOffset = 0;
+    uint32_t infoSize = 0;
+    int64_t width = 0;
+    int64_t height = 0; // absolute value
+    int bitCount = 0;
+    uint32_t compression = kRgb;
+    uint32_t coloursUsed = 0;
+};
+
+uint32_t Little(const QByteArray& bytes, int at, int size) {
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = value << 8 | uint8_t(bytes[at + i]);
+    }
+    return value;
+}
+
+std::optional<BmpHeader> ReadHeader(QIODevice& device) {
+    const QByteArray bytes = device.read(kFileHeaderSize + 40);
+    if (bytes.size() < int(kFileHeaderSize + kCoreHeaderSize) || !bytes.startsWith("BM")) {
+        return std::nullopt;
+    }
+    BmpHeader header;
+    header.pixelOffset = Little(bytes, 10, 4);
+    header.infoSize = Little(bytes, 14, 4);
+    if (header.infoSize == kCoreHeaderSize) {
+        header.width = int16_t(Little(bytes, 18, 2));
+        header.height = std::abs(int16_t(Little(bytes, 20, 2)));
+        header.bitCount = int(Little(bytes, 24, 2));
+        return header;
+    }
+    if (bytes.size() < int(kFileHeaderSize + 40)) {
+        return std::nullopt;
+    }
+    header.width = int32_t(Little(bytes, 18, 4));
+    header.height = std::llabs(int64_t(int32_t(Little(bytes, 22, 4))));
+    header.bitCount = int(Little(bytes, 28, 2));
+    header.compression = Little(bytes, 30, 4);
+    header.coloursUsed = Little(bytes, 46, 4);
+    return header;
+}
+
+// Where Qt starts reading pixels: after the headers, masks and palette, or at the file header's
+// offset when that lies further on.
+int64_t PixelStart(const BmpHeader& header) {
+    const bool masksFollow = header.infoSize < kV4HeaderSize && header.compression == kBitfields;
+    const int64_t paletteSize =
+        header.bitCount <= 8 ? (header.coloursUsed ? header.coloursUsed : 1u << header.bitCount)
+                             : 0;
+    const int64_t headersEnd = kFileHeaderSize + header.infoSize + (masksFollow ? 12 : 0) +
+                               paletteSize * (header.infoSize == kCoreHeaderSize ? 3 : 4);
+    return std::max(header.pixelOffset, headersEnd);
+}
+
+// Walks the runs the way Qt's reader does and checks that they set every pixel exactly once
+// per row: whole rows, no jumps, no run past the end of its row, no early end.
+bool RunsCoverEveryPixel(QIODevice& device, const BmpHeader& header) {
+    const bool fourBit = header.compression == kRle4;
+    int64_t x = 0;
+    int64_t y = 0;
+    char pair[2];
+    while (y < header.height) {
+        if (device.read(pair, 2) != 2) {
+            return false;
+        }
+        const int count = uint8_t(pair[0]);
+        const int code = uint8_t(pair[1]);
+        if (count > 0 || code >= 3) { // an encoded run, or `code` pixels in absolute mode
+            const int pixels = count > 0 ? count : code;
+            if (x + pixels > header.width) {
+                return false;
+            }
+            x += pixels;
+            if (count == 0) {
+                const int bytes = fourBit ? (pixels + 1) / 2 : pixels;
+                if (device.skip(bytes + bytes % 2) != bytes + bytes % 2) {
+                    return false;
+                }
+            }
+        } else if (code == 0) { // end of line
+            if (x != header.width) {
+                return false;
+            }
+            x = 0;
+            ++y;
+        } else if (code == 1) { // end of bitmap
+            return x == header.width && y == header.height - 1;
+        } else { // a jump over pixels
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string FindBmpDamage(QIODevice& device) {
+    const std::optional<BmpHeader> header = ReadHeader(device);
+    if (!header || header->width <= 0 || header->height <= 0) {
+        return {}; // Qt refuses it
+    }
+    const int64_t start = PixelStart(*header);
+    if (header->compression == kRle8 || header->compression == kRle4) {
+        if (!device.seek(start) || !RunsCoverEveryPixel(device, *header)) {
+            return kRunsLeaveGaps;
+        }
+        return {};
+    }
+    const int64_t rowBytes = (header->width * header->bitCount + 31) / 32 * 4;
+    if (device.size() < start + rowBytes * header->height) {
+        return kCutShort;
+    }
+    return {};
+}
+
+} // namespace morvel

@@ -1,0 +1,184 @@
+#include "picture/BmpBytes.h"
+
+#include <stdexcept>
+
+namespace morvel::test {
+namespace {
+
+void Put16(std::string& out, uint32_t value) {
+    out.push_back(char(value & 0xFF));
+    out.push_back(char((value >> 8) & 0xFF));
+}
+
+void Put32(std::string& out, uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+int RowBytes(int width, int bitCount) {
+    return ((width * bitCount + 31) / 32) * 4;
+}
+
+// Rows in the order the file stores them.
+int FileRow(const BmpLayout& layout, int y) {
+    return layout.topDown ? y : layout.height - 1 - y;
+}
+
+uint32_t Pack16(const BmpLayout& layout, QRgb colour) {
+    if (layout.compression == BmpCompression::Bitfields) {
+        return uint32_t((qRed(colour) >> 3) << 11 | (qGreen(colour) >> 2) << 5 |
+                        qBlue(colour) >> 3);
+    }
+    return uint32_t((qRed(colour) >> 3) << 10 | (qGreen(colour) >> 3) << 5 | qBlue(colour) >> 3);
+}
+
+void PutPixel(std::string& row, const BmpLayout& layout, QRgb colour) {
+    switch (layout.bitCount) {
+    case 16:
+        Put16(row, Pack16(layout, colour));
+        break;
+    case 24:
+        row += {char(qBlue(colour)), char(qGreen(colour)), char(qRed(colour))};
+        break;
+    case 32:
+        row += {char(qBlue(colour)), char(qGreen(colour)), char(qRed(colour)), char(0)};
+        break;
+    default:
+        throw std::invalid_argument("ColourRows takes 16, 24 or 32 bits");
+    }
+}
+
+} // namespace
+
+std::string BmpFile(const BmpLayout& layout, const std::string& pixelData) {
+    const bool withMasks = layout.compression == BmpCompression::Bitfields;
+    const uint32_t headersSize =
+        14 + 40 + (withMasks ? 12 : 0) + uint32_t(layout.palette.size()) * 4;
+    std::string file = "BM";
+    Put32(file, headersSize + uint32_t(pixelData.size()));
+    Put32(file, 0);
+    Put32(file, headersSize);
+    Put32(file, 40);
+    Put32(file, uint32_t(layout.width));
+    Put32(file, uint32_t(layout.topDown ? -layout.height : layout.height));
+    Put16(file, 1);
+    Put16(file, uint32_t(layout.bitCount));
+    Put32(file, uint32_t(layout.compression));
+    Put32(file, uint32_t(pixelData.size()));
+    Put32(file, 2835);
+    Put32(file, 2835);
+    Put32(file, uint32_t(layout.palette.size()));
+    Put32(file, 0);
+    if (withMasks) {
+        for (uint32_t mask : layout.masks) {
+            Put32(file, mask);
+        }
+    }
+    for (QRgb colour : layout.palette) {
+        Put32(file, colour & 0xFFFFFFu);
+    }
+    return file + pixelData;
+}
+
+std::string PackedIndexRows(const BmpLayout& layout, const std::vector<int>& indexes) {
+    const int rowBytes = RowBytes(layout.width, layout.bitCount);
+    std::string data(size_t(rowBytes) * size_t(layout.height), '\0');
+    const int perByte = 8 / layout.bitCount;
+    for (int y = 0; y < layout.height; ++y) {
+        char* row = data.data() + size_t(FileRow(layout, y)) * size_t(rowBytes);
+        for (int x = 0; x < layout.width; ++x) {
+            const int shift = (perByte - 1 - x % perByte) * layout.bitCount;
+            row[x / perByte] =
+                char(row[x / perByte] | indexes[size_t(y * layout.width + x)] << shift);
+        }
+    }
+    return data;
+}
+
+std::string ColourRows(const BmpLayout& layout, const QImage& picture) {
+    const int rowBytes = RowBytes(layout.width, layout.bitCount);
+    std::vector<std::string> rows(size_t(layout.height));
+    for (int y = 0; y < layout.height; ++y) {
+        std::string& row = rows[size_t(FileRow(layout, y))];
+        for (int x = 0; x < layout.width; ++x) {
+            PutPixel(row, layout, picture.pixel(x, y));
+        }
+        row.resize(size_t(rowBytes), '\0');
+    }
+    std::string data;
+    for (const std::string& row : rows) {
+        data += row;
+    }
+    return data;
+}
+
+namespace {
+
+std::string ShortRuns(bool rle4, const int* indexes, int width) {
+    std::string row;
+    for (int x = 0; x < width; x += 2) {
+        const bool pair = x + 1 < width;
+        const int first = indexes[x];
+        const int second = pair ? indexes[x + 1] : first;
+        if (rle4) {
+            // One run of up to two pixels alternating between the two nibbles.
+            row += {char(pair ? 2 : 1), char(first << 4 | second)};
+        } else {
+            row += {char(1), char(first)};
+            if (pair) {
+                row += {char(1), char(second)};
+            }
+        }
+    }
+    return row;
+}
+
+std::string LiteralRun(bool rle4, const int* indexes, int width) {
+    std::string row{char(0), char(width)};
+    std::string pixels;
+    for (int x = 0; x < width; ++x) {
+        if (!rle4) {
+            pixels.push_back(char(indexes[x]));
+        } else if (x % 2 == 0) {
+            pixels.push_back(char(indexes[x] << 4));
+        } else {
+            pixels.back() = char(pixels.back() | indexes[x]);
+        }
+    }
+    if (pixels.size() % 2 == 1) {
+        pixels.push_back('\0'); // runs end on a 16-bit boundary
+    }
+    return row + pixels;
+}
+
+} // namespace
+
+std::string RleRows(const BmpLayout& layout, const std::vector<int>& indexes, RleMode mode) {
+    const bool rle4 = layout.compression == BmpCompression::Rle4;
+    std::vector<std::string> rows(size_t(layout.height));
+    for (int y = 0; y < layout.height; ++y) {
+        const int* row = indexes.data() + size_t(y) * size_t(layout.width);
+        rows[size_t(FileRow(layout, y))] = mode == RleMode::Literal && layout.width >= 3
+                                               ? LiteralRun(rle4, row, layout.width)
+                                               : ShortRuns(rle4, row, layout.width);
+        rows[size_t(FileRow(layout, y))] += {char(0), char(0)}; // end of line
+    }
+    std::string data;
+    for (const std::string& row : rows) {
+        data += row;
+    }
+    return data + std::string{char(0), char(1)}; // end of bitmap
+}
+
+QImage IndexedPicture(int width, int height, const std::vector<int>& indexes,
+                      const std::vector<QRgb>& palette) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.setPixel(x, y, palette[size_t(indexes[size_t(y * width + x)])]);
+        }
+    }
+    return picture;
+}
+
+} // namespace morvel::test

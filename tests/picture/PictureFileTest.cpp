@@ -1,0 +1,157 @@
+#include "picture/PictureFile.h"
+#include "picture/PictureError.h"
+#include "picture/PictureTestFolder.h"
+#include "picture/Raster.h"
+#include "support/TestPhotos.h"
+
+#include <gtest/gtest.h>
+
+namespace morvel {
+namespace {
+
+using namespace morvel::test;
+
+struct ExtensionCase {
+    std::string path;
+    std::string extension;
+    PictureType type;
+};
+
+class PictureExtensionTest : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(PictureExtensionTest, ExtensionAndTypeComeFromTheFileName) {
+    EXPECT_EQ(LowerExtension(GetParam().path), GetParam().extension);
+    EXPECT_EQ(PictureTypeOf(GetParam().path), GetParam().type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PictureExtensionTest,
+    ::testing::Values(ExtensionCase{"photos/a.jpg", ".jpg", PictureType::Jpeg},
+                      ExtensionCase{"photos/a.JPG", ".jpg", PictureType::Jpeg},
+                      ExtensionCase{"a.Jpeg", ".jpeg", PictureType::Jpeg},
+                      ExtensionCase{"/x/y/a.BMP", ".bmp", PictureType::Bmp},
+                      ExtensionCase{"archive.tar.bmp", ".bmp", PictureType::Bmp},
+                      ExtensionCase{"a.jpe", ".jpe", PictureType::None},
+                      ExtensionCase{"a.jfif", ".jfif", PictureType::None},
+                      ExtensionCase{"a.png", ".png", PictureType::None},
+                      ExtensionCase{"a.gif", ".gif", PictureType::None},
+                      ExtensionCase{"a.tif", ".tif", PictureType::None},
+                      ExtensionCase{"photos.jpg/readme", "", PictureType::None},
+                      ExtensionCase{"jpg", "", PictureType::None},
+                      ExtensionCase{"a.", ".", PictureType::None},
+                      ExtensionCase{"dir/.jpg", ".jpg", PictureType::Jpeg},
+                      ExtensionCase{"a.jpg ", ".jpg ", PictureType::None},
+                      ExtensionCase{"ŁÓDŹ.ÓJPG", ".Ójpg", PictureType::None},
+                      ExtensionCase{"ŻÓŁW.JPG", ".jpg", PictureType::Jpeg}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+class PictureFileTest : public ::testing::Test {
+protected:
+    PictureTestFolder folder_;
+};
+
+TEST_F(PictureFileTest, SizeComesFromTheTypeTheExtensionNames) {
+    WriteTestJpeg(folder_.Path("a.JPEG"), MakePattern(21, 13));
+    WriteTestBmp(folder_.Path("b.Bmp"), MakePattern(8, 5));
+    EXPECT_EQ(ReadPictureSize(folder_.Path("a.JPEG")), QSize(21, 13));
+    EXPECT_EQ(ReadPictureSize(folder_.Path("b.Bmp")), QSize(8, 5));
+}
+
+struct MislabelledCase {
+    const char* name;
+    const char* fileName;
+    bool holdsJpeg; // otherwise a bitmap
+};
+
+class PictureMislabelledTest : public ::testing::TestWithParam<MislabelledCase> {
+protected:
+    void SetUp() override {
+        if (GetParam().holdsJpeg) {
+            WriteTestJpeg(path_, MakePattern(10, 10));
+        } else {
+            WriteTestBmp(path_, MakePattern(10, 10));
+        }
+    }
+    PictureTestFolder folder_;
+    const std::string path_ = folder_.Path(GetParam().fileName);
+};
+
+TEST_P(PictureMislabelledTest, HasNoSizeAndFailsToLoadNamingTheFile) {
+    EXPECT_EQ(ReadPictureSize(path_), std::nullopt);
+    for (const auto& load : {+[](const std::string& p) { return LoadPicture(p); },
+                             +[](const std::string& p) { return LoadPictureSampled(p, 4, 4); }}) {
+        try {
+            load(path_);
+            ADD_FAILURE() << "loaded";
+        } catch (const PictureError& error) {
+            EXPECT_NE(std::string(error.what()).find("\"" + path_ + "\""), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PictureMislabelledTest,
+                         ::testing::Values(MislabelledCase{"bitmapNamedJpg", "x.jpg", false},
+                                           MislabelledCase{"bitmapNamedJpeg", "x.jpeg", false},
+                                           MislabelledCase{"jpegNamedBmp", "x.bmp", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PictureFileTest, OtherExtensionsAreNeverOpenedEvenWhenTheyHoldAPhoto) {
+    for (const char* name : {"photo.png", "photo.jpe", "photo"}) {
+        const std::string path = folder_.Path(name);
+        WriteTestJpeg(path, MakePattern(10, 10));
+        EXPECT_EQ(ReadPictureSize(path), std::nullopt) << name;
+        EXPECT_TRUE(LoadPicture(path).isNull()) << name;
+        EXPECT_TRUE(LoadPictureSampled(path, 3, 3).isNull()) << name;
+    }
+}
+
+TEST_F(PictureFileTest, MissingFilesHaveNoSizeAndFailToLoad) {
+    for (const char* name : {"absent.jpg", "absent.bmp"}) {
+        const std::string path = folder_.Path(name);
+        EXPECT_EQ(ReadPictureSize(path), std::nullopt);
+        EXPECT_THROW(LoadPicture(path), PictureError);
+    }
+}
+
+TEST_F(PictureFileTest, LoadsBothTypesAtNaturalSize) {
+    const QImage picture = MakePattern(12, 9);
+    WriteTestBmp(folder_.Path("p.bmp"), picture);
+    WriteTestJpeg(folder_.Path("p.jpg"), picture);
+    EXPECT_EQ(FirstDifference(picture, LoadPicture(folder_.Path("p.bmp"))), "");
+    EXPECT_EQ(LoadPicture(folder_.Path("p.jpg")).size(), QSize(12, 9));
+}
+
+struct SampledCase {
+    const char* name;
+    int width;
+    int height;
+};
+
+class PictureSampledTest : public ::testing::TestWithParam<SampledCase> {};
+
+TEST_P(PictureSampledTest, EqualsLoadThenStretchDrawForBothTypes) {
+    PictureTestFolder folder;
+    const QImage picture = MakePattern(45, 31, 4);
+    WriteTestBmp(folder.Path("p.bmp"), picture);
+    WriteTestJpeg(folder.Path("p.jpg"), picture);
+    const int width = GetParam().width;
+    const int height = GetParam().height;
+    for (const char* name : {"p.bmp", "p.jpg"}) {
+        QImage expected(width, height, QImage::Format_RGB32);
+        StretchDraw(expected, PixelRect{0, 0, width, height}, LoadPicture(folder.Path(name)));
+        EXPECT_EQ(FirstDifference(expected, LoadPictureSampled(folder.Path(name), width, height)),
+                  "")
+            << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PictureSampledTest,
+                         ::testing::Values(SampledCase{"shrink", 10, 7},
+                                           SampledCase{"enlarge", 90, 80},
+                                           SampledCase{"onePixel", 1, 1},
+                                           SampledCase{"sameSize", 45, 31}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace morvel
