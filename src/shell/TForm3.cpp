@@ -23,6 +23,10 @@ QPalette DarkGroundPalette(QPalette palette) {
     return palette;
 }
 
+QScreen* ScreenOf(const QWidget* widget) {
+    return widget->window()->screen();
+}
+
 } // namespace
 
 TForm3::TForm3(const QImage& picture, QWidget* parent)
@@ -33,9 +37,10 @@ TForm3::TForm3(const QImage& picture, QWidget* parent)
     setPalette(DarkGroundPalette(palette()));
     setAutoFillBackground(true);
     // Placed on the whole screen from the start, so that nothing centres the window first.
-    setGeometry(screen()->availableGeometry());
+    setGeometry(ScreenOf(parent != nullptr ? parent : this)->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
+    ScrollBox1->setFocusPolicy(Qt::NoFocus); // no key scrolls the picture
     ScrollBox1->setBackgroundRole(QPalette::Window);
     ScrollBox1->viewport()->setBackgroundRole(QPalette::Window);
     ScrollBox1->setWidget(Image1);

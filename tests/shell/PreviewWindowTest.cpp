@@ -385,10 +385,18 @@ TEST_F(PreviewWindowTest, ClickOnAScrollBarScrollsWithoutClosing) {
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(PreviewWindowTest, EscapeDoesNotCloseTheWindow) {
-    TForm3& form = open(SolidPicture({200, 100}, qRgb(0, 0, 200)));
-    QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_TRUE(form.isVisible());
+TEST_F(PreviewWindowTest, NoKeyClosesTheWindowOrScrollsThePicture) {
+    TForm3& form = open(SolidPicture({300, 3000}, qRgb(0, 0, 200)));
+    toggleFit();
+    QScrollBar* vertical = form.ScrollBox1->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->isVisible(); }, kWaitMs));
+
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End,
+                              Qt::Key_Return, Qt::Key_Space}) {
+        QTest::keyClick(form.windowHandle(), key);
+        EXPECT_TRUE(form.isVisible()) << "closed by key " << key;
+        EXPECT_EQ(vertical->value(), 0) << "scrolled by key " << key;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
