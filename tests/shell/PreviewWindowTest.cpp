@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
@@ -394,8 +395,9 @@ TEST_F(PreviewWindowTest, NoKeyClosesTheWindowOrScrollsThePicture) {
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End,
                               Qt::Key_Return, Qt::Key_Space}) {
         QTest::keyClick(form.windowHandle(), key);
-        EXPECT_TRUE(form.isVisible()) << "closed by key " << key;
-        EXPECT_EQ(vertical->value(), 0) << "scrolled by key " << key;
+        EXPECT_TRUE(form.isVisible()) << "closed by " << QKeySequence(key).toString().toStdString();
+        EXPECT_EQ(vertical->value(), 0)
+            << "scrolled by " << QKeySequence(key).toString().toStdString();
     }
 }
 
