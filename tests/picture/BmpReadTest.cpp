@@ -4,6 +4,7 @@
 #include "picture/PictureTestFolder.h"
 #include "support/TestPhotos.h"
 
+#include <QImageReader>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -269,6 +270,15 @@ INSTANTIATE_TEST_SUITE_P(
                                         return bmp;
                                     }()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BmpReadTest, ReaderRunsWithTheProgramsAllocationLimit) {
+    // Qt's default would refuse bitmaps above 128 MB; the limit is raised on purpose, never
+    // switched off.
+    PictureTestFolder folder;
+    WriteTestBmp(folder.Path("p.bmp"), MakePattern(2, 2));
+    DecodeBmp(folder.Path("p.bmp"));
+    EXPECT_EQ(QImageReader::allocationLimit(), kBmpAllocationLimitMb);
+}
 
 TEST(BmpReadTest, MissingFileIsNamedWithTheSystemsReason) {
     PictureTestFolder folder;

@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rectangles, FillRectTest,
     ::testing::Values(FillCase{"inside", {1, 1, 4, 3}}, FillCase{"whole", {0, 0, 7, 5}},
                       FillCase{"overHangsEveryEdge", {-3, -2, 20, 9}},
+                      FillCase{"overHangsRightOnly", {3, 1, 20, 3}},
                       FillCase{"leftOutside", {-5, 1, -1, 3}},
                       FillCase{"belowCanvas", {1, 5, 4, 9}}, FillCase{"reversed", {4, 3, 1, 1}},
                       FillCase{"emptyWidth", {2, 1, 2, 4}},
@@ -72,9 +73,9 @@ TEST_P(DrawPictureTest, CopiesOneToOneAndClipsAtTheCanvasEdges) {
     QImage canvas = Canvas(9, 6);
     DrawPicture(canvas, source, draw.x, draw.y);
     const QImage expected = Expected(9, 6, [&](int x, int y, QRgb old) {
-        const int sx = x - draw.x;
-        const int sy = y - draw.y;
-        return (sx >= 0 && sx < 4 && sy >= 0 && sy < 3) ? source.pixel(sx, sy) : old;
+        const int64_t sx = int64_t(x) - draw.x;
+        const int64_t sy = int64_t(y) - draw.y;
+        return (sx >= 0 && sx < 4 && sy >= 0 && sy < 3) ? source.pixel(int(sx), int(sy)) : old;
     });
     EXPECT_EQ(FirstDifference(expected, canvas), "");
 }
@@ -83,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, DrawPictureTest,
                          ::testing::Values(DrawCase{"origin", 0, 0}, DrawCase{"inside", 3, 2},
                                            DrawCase{"negativeCropsLeftAndTop", -2, -1},
                                            DrawCase{"rightAndBottomClipped", 7, 5},
+                                           DrawCase{"rightClipped", 7, 2},
                                            DrawCase{"entirelyLeft", -4, 0},
                                            DrawCase{"entirelyBelow", 0, 6},
                                            DrawCase{"farAway", INT32_MIN, INT32_MAX}),
@@ -147,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StretchCase{"onePixelTarget", 17, 13, {5, 5, 6, 6}},
                       StretchCase{"onePixelSource", 1, 1, {2, 2, 9, 8}},
                       StretchCase{"clippedAtEveryEdge", 13, 11, {-4, -3, 15, 12}},
+                      StretchCase{"clippedOnTheRight", 9, 4, {5, 2, 15, 6}},
                       StretchCase{"mostlyOutside", 6, 6, {-20, -20, 2, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
