@@ -1,0 +1,52 @@
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace morvel::test {
+
+namespace {
+
+template <typename Answer> Answer NextAnswer(std::deque<Answer>& answers, const char* dialog) {
+    Answer answer{};
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected " << dialog << " dialog";
+        return answer;
+    }
+    std::swap(answer, answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
+QStringList ScriptedDialogs::getOpenFileNames(QWidget*, const FileDialogSetup& setup) {
+    openRequests.push_back(setup);
+    return NextAnswer(openAnswers, "open file");
+}
+
+QString ScriptedDialogs::getSaveFileName(QWidget*, const FileDialogSetup& setup) {
+    saveRequests.push_back(setup);
+    return NextAnswer(saveAnswers, "save file");
+}
+
+QString ScriptedDialogs::getExistingDirectory(QWidget*, const QString&, const QString&) {
+    ADD_FAILURE() << "unexpected folder dialog";
+    return {};
+}
+
+std::optional<QRgb> ScriptedDialogs::getColor(QWidget*, QRgb initial) {
+    colourRequests.push_back(initial);
+    return NextAnswer(colourAnswers, "colour");
+}
+
+std::optional<FontSpec> ScriptedDialogs::getFont(QWidget*, const FontSpec& initial) {
+    fontRequests.push_back(initial);
+    return NextAnswer(fontAnswers, "font");
+}
+
+void ScriptedDialogs::showMessage(QWidget*, MessageIcon icon, const QString& title,
+                                  const QString& text) {
+    messages.push_back({icon, title, text});
+}
+
+} // namespace morvel::test
