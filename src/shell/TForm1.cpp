@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -32,10 +33,12 @@ void DependentGroup::setEnabled(bool enabled) const {
         member->setEnabled(enabled);
 }
 
-TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
+TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, QString executableFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>()),
+      m_executableFolder(executableFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                    : std::move(executableFolder)),
       m_photoList(new PhotoListModel(this)) {
     buildWindow();
     runGuarded([this] { FormCreate(); });
@@ -82,15 +85,22 @@ void TForm1::setUpDialogs() {
 void TForm1::FormCreate() {
     setMenuPictures();
     resetSamples();
-    // The settings are read here, and the version check runs here when the settings ask for it;
-    // both come before the window takes dropped files and the controls get their states.
+    LoadSettings();
+    // A verdict to end stops the sequence here: the window is never shown and nothing is written.
+    if (CheckBox8->isChecked() && CheckForUpdate(1)) {
+        m_endRequested = true;
+        return;
+    }
     setAcceptDrops(true);
     UpdateControlStates();
     LastFolder.clear();
 }
 
+// Runs while the window is still open. When the save fails the report tells the user and the
+// window closes all the same: refusing to close over a folder that cannot be written would leave
+// no way out but killing the program.
 void TForm1::FormClose() {
-    // The settings are written here, while the window is still open.
+    SaveSettings();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

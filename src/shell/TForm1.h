@@ -49,15 +49,23 @@ struct DependentGroup {
 // (the five tabs), TForm1States.cpp (enabled states and master switches), TForm1Handlers.cpp
 // (parameter events), TForm1Pickers.cpp (font, colour and background picture), TForm1Output.cpp
 // (composition frame and the two output commands), TForm1List.cpp (photo list commands),
-// TForm1Parameters.cpp (controls to IndexParameters).
+// TForm1Parameters.cpp (controls to IndexParameters), TForm1Settings.cpp (the settings file),
+// TForm1UpdateCheck.cpp (the version check).
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 573;
     static constexpr int kClientHeight = 472;
 
-    explicit TForm1(std::unique_ptr<Dialogs> dialogs = nullptr, QWidget* parent = nullptr);
+    // executableFolder: where the update library is looked for, and the settings folder of last
+    // resort; empty means the folder of the running program.
+    explicit TForm1(std::unique_ptr<Dialogs> dialogs = nullptr, QString executableFolder = {},
+                    QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // True when the version check asked the program to end: the window is then not shown and
+    // the settings are not written.
+    bool endRequested() const { return m_endRequested; }
 
     // --- Photo list ---
     const std::vector<std::string>& photoList() const;
@@ -75,6 +83,11 @@ public:
     // --- Window events ---
     void FormCreate();
     void FormClose();
+
+    // --- Settings and version check ---
+    void LoadSettings();
+    void SaveSettings();
+    bool CheckForUpdate(int flag);
 
     // --- Parameter events ---
     void UpDown1Click();
@@ -247,6 +260,10 @@ private:
     void setMenuPictures();
     void resetSamples();
 
+    // Settings (TForm1Settings.cpp)
+    std::string settingsFilePath() const;
+    void showIndexParameters(const IndexParameters& parameters);
+
     // Output (TForm1Output.cpp)
     void recomposeSketch() { ComposeIndex(ComposeMode::Sketch, {}); }
     void showSizeLabel(QSize sheetSize);
@@ -265,6 +282,8 @@ private:
     void bind(Sender* sender, Signal signal, void (TForm1::*handler)(Args...));
 
     std::unique_ptr<Dialogs> m_dialogs;
+    QString m_executableFolder;
+    bool m_endRequested = false;
     PhotoListModel* m_photoList = nullptr;
     std::vector<QWidget*> m_controlsNeedingPhotos;
     DependentGroup m_captionGroup;

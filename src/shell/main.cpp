@@ -6,12 +6,17 @@
 #include <QApplication>
 #include <exception>
 
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+// Command-line arguments are not read; the exit code is 0 on every path. The version check may
+// end the program before the window is shown, and then the settings are not written.
+int main(int, char** argv) {
+    int qtArgumentCount = 1; // not even Qt's own options (-style, -reverse...) are taken
+    QApplication application(qtArgumentCount, argv);
     QApplication::setApplicationName(morvel::ApplicationTitle());
     QApplication::setApplicationVersion(QStringLiteral(MORVEL_VERSION));
     try {
         morvel::TForm1 mainWindow;
+        if (mainWindow.endRequested())
+            return 0;
         mainWindow.show();
         QApplication::exec();
     } catch (const std::exception& error) {
