@@ -271,6 +271,16 @@ INSTANTIATE_TEST_SUITE_P(
                                     }()}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BmpReadTest, RleWrittenByAnotherEncoderIsRead) {
+    // ImageMagick's RLE8 encoder, 12 x 6 with five colour blocks; the PNG holds the same pixels.
+    const std::string path = TestDataPath("rle8-by-imagemagick.bmp");
+    EXPECT_EQ(ReadBmpSize(path), QSize(12, 6));
+    EXPECT_EQ(
+        FirstDifference(QImage(QString::fromStdString(TestDataPath("rle8-by-imagemagick.png"))),
+                        DecodeBmp(path)),
+        "");
+}
+
 TEST(BmpReadTest, ReaderRunsWithTheProgramsAllocationLimit) {
     // Qt's default would refuse bitmaps above 128 MB; the limit is raised on purpose, never
     // switched off.

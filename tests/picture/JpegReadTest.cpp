@@ -151,6 +151,19 @@ TEST(JpegReadTest, CmykAndYcckPrimariesComeOutRight) {
     }
 }
 
+TEST(JpegReadTest, YcckWrittenByAnotherEncoderHasTheRightColours) {
+    // ImageMagick's CMYK JPEG (stored as Adobe YCCK): red, green, blue and white 16 x 16 blocks.
+    const QImage decoded = DecodeJpeg(TestDataPath("ycck-by-imagemagick.jpg"));
+    ASSERT_EQ(decoded.size(), QSize(64, 16));
+    const std::vector<QRgb> colours = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const QRgb centre = decoded.pixel(int(i) * 16 + 8, 8);
+        EXPECT_NEAR(qRed(centre), qRed(colours[i]), 4) << "block " << i;
+        EXPECT_NEAR(qGreen(centre), qGreen(colours[i]), 4) << "block " << i;
+        EXPECT_NEAR(qBlue(centre), qBlue(colours[i]), 4) << "block " << i;
+    }
+}
+
 TEST(JpegReadTest, CmykWithoutAdobeMarkerIsReadAsPlainInk) {
     // Without Adobe's marker 0 means no ink: the stored values of a white Adobe file (all 255)
     // read as full ink, that is black.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -33,5 +34,12 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// A fixture file of tests/data (the folder CTest passes in MORVEL_TEST_DATA).
+inline std::string TestDataPath(const std::string& name) {
+    const char* folder = std::getenv("MORVEL_TEST_DATA");
+    EXPECT_NE(folder, nullptr) << "MORVEL_TEST_DATA is not set";
+    return std::string(folder ? folder : ".") + "/" + name;
+}
 
 } // namespace morvel::test
