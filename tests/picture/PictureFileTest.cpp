@@ -4,7 +4,9 @@
 #include "picture/Raster.h"
 #include "support/TestPhotos.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace morvel {
 namespace {
@@ -120,6 +122,36 @@ TEST_F(PictureFileTest, LoadsBothTypesAtNaturalSize) {
     WriteTestJpeg(folder_.Path("p.jpg"), picture);
     EXPECT_EQ(FirstDifference(picture, LoadPicture(folder_.Path("p.bmp"))), "");
     EXPECT_EQ(LoadPicture(folder_.Path("p.jpg")).size(), QSize(12, 9));
+}
+
+// Bytes this process has read from files so far (Linux's /proc/self/io), if known.
+std::optional<long long> BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(PictureFileTest, SizeIsReadFromTheStartOfTheFileOnly) {
+    if (!BytesReadSoFar()) {
+        GTEST_SKIP() << "no /proc/self/io here";
+    }
+    // Noise at full quality: files of several hundred kilobytes.
+    const QImage noise = MakePattern(700, 500, 1).scaled(2100, 1500);
+    WriteTestJpeg(folder_.Path("big.jpg"), noise, {.quality = 100});
+    WriteTestBmp(folder_.Path("big.bmp"), noise);
+    for (const char* name : {"big.jpg", "big.bmp"}) {
+        const std::string path = folder_.Path(name);
+        ASSERT_GT(ReadBytes(path).size(), 500u * 1024) << name;
+        const long long before = *BytesReadSoFar();
+        EXPECT_EQ(ReadPictureSize(path), QSize(2100, 1500)) << name;
+        EXPECT_LT(*BytesReadSoFar() - before, 64 * 1024) << name;
+    }
 }
 
 struct SampledCase {
