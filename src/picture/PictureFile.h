@@ -18,8 +18,9 @@ std::string LowerExtension(const std::string& path);
 PictureType PictureTypeOf(const std::string& path);
 
 // The pixel size of a photo file from its header only (JPEG: jpeg_read_header on a stream;
-// BMP: the file header). nullopt when the file cannot be opened, is not a picture of the type its
-// extension names, or its extension names no picture type. Never throws, never decodes pixels.
+// BMP: the file headers, plus a walk over the runs of a run-length bitmap). nullopt when the file
+// cannot be opened, is not a picture of the type its extension names, is a damaged bitmap, or its
+// extension names no picture type. Never throws, never decodes pixels.
 std::optional<QSize> ReadPictureSize(const std::string& path);
 
 // Decodes the whole picture at its natural size into Format_RGB32 (greyscale drawn grey, CMYK and
