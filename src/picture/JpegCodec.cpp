@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kMemoryName = "<memory>";
 
-// CMYK with 0 meaning full ink (as Adobe writes it): each colour is ink coverage times black.
+// CMYK stored inverted (as Adobe writes it): 255 means no ink, so each value is the light its
+// ink lets through, and a channel is that light times the light the black ink lets through.
 QRgb InvertedCmykToRgb(const uint8_t* cmyk) {
     const int black = cmyk[3];
     return qRgb(cmyk[0] * black / 255, cmyk[1] * black / 255, cmyk[2] * black / 255);
