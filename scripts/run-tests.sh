@@ -29,7 +29,7 @@ if [ -f tests/fuzz/CMakeLists.txt ]; then
   step "fuzz targets, ${fuzz_seconds} s each"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMORVEL_FUZZ=ON -DMORVEL_GUI=OFF -DMORVEL_TESTS=OFF >/dev/null
-  cmake --build build-fuzz -j "$jobs"
+  cmake --build build-fuzz -j "$jobs" --target fuzzers
   bash scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds"
 fi
 
