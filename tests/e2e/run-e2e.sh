@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# End-to-end runs of the real program on a virtual display of its own, with a window manager:
+#   a) first start: no settings, no update library -> the warning comes before the main window,
+#      Enter dismisses it, the main window is painted, a close request ends the program with
+#      exit code 0 and the settings file holds the version option;
+#   b) a start with remembered parameters reads them and writes them back at its close, and the
+#      start after it reads what that close wrote;
+#   c) with an update library that asks the program to end: exit code 0 at once, no window, and
+#      the settings file keeps its content byte for byte.
+#
+# Usage: run-e2e.sh MORVEL_EXECUTABLE UPDATE_STAND_IN_LIBRARY
+# With MORVEL_E2E_SCREENSHOT set to a file name, the screenshot of the main window is kept there.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 MORVEL_EXECUTABLE UPDATE_STAND_IN_LIBRARY" >&2
+  exit 2
+fi
+built_program=$1
+update_stand_in=$2
+
+readonly window_timeout=30 # seconds to wait for a window or for the program to end
+readonly main_title='^Morvel v1\.1\.0$'
+readonly warning_title='^Ostrze.*enie$' # "Ostrzeżenie"
+readonly least_colours=32                # a painted window has text, icons and frames
+
+say() { printf 'e2e: %s\n' "$*"; }
+fail() {
+  printf 'e2e: FAIL: %s\n' "$*" >&2
+  exit 1
+}
+
+for tool in Xvfb openbox xdotool xprop import identify; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/morvel-e2e.XXXXXX")
+program_pid=""
+wm_pid=""
+display_pid=""
+
+stop() { # pid
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+clean_up() {
+  stop "$program_pid"
+  stop "$wm_pid"
+  stop "$display_pid"
+  rm -rf "$work"
+}
+trap clean_up EXIT
+trap 'exit 130' INT TERM
+
+# Runs the command until it succeeds, for at most the given number of seconds.
+wait_for() { # seconds description command...
+  local seconds=$1 description=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${seconds} s waiting for $description"
+    sleep 0.2
+  done
+}
+
+visible_window() { # title pattern; prints the window's id
+  xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .
+}
+program_running() { kill -0 "$program_pid" 2>/dev/null; }
+program_ended() { ! program_running; }
+
+# --- Places: the program copied into a folder of its own, so that what lies beside it is known;
+# settings, caches and runtime files under the work folder.
+mkdir -p "$work/program" "$work/config" "$work/cache" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$built_program" "$work/program/morvel"
+export XDG_CONFIG_HOME="$work/config"
+export XDG_CACHE_HOME="$work/cache"
+export XDG_RUNTIME_DIR="$work/runtime"
+export MORVEL_TEST_UPDATE_LOG="$work/update-calls.log"
+unset MORVEL_TEST_UPDATE_RESULT QT_QPA_PLATFORM WAYLAND_DISPLAY
+settings="$XDG_CONFIG_HOME/Morvel/morvel.ini"
+
+# --- A virtual display on a free number, and a window manager on it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display-number" \
+  >"$work/xvfb.log" 2>&1 &
+display_pid=$!
+wait_for 15 "the virtual display" grep -q . "$work/display-number"
+export DISPLAY=":$(head -n 1 "$work/display-number")"
+say "virtual display $DISPLAY"
+
+cat >"$work/openbox.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew></focus>
+  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
+</openbox_config>
+EOF
+openbox --config-file "$work/openbox.xml" >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wait_for 15 "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+# --- Steps shared by the runs.
+start_program() { # arguments...
+  "$work/program/morvel" "$@" >>"$work/program.log" 2>&1 &
+  program_pid=$!
+}
+
+# Waits for the program to end and checks its exit code.
+expect_exit_code_zero() {
+  wait_for "$window_timeout" "the program to end" program_ended
+  local code=0
+  wait "$program_pid" || code=$?
+  program_pid=""
+  [ "$code" -eq 0 ] || fail "exit code $code (program output: $(cat "$work/program.log"))"
+}
+
+wait_for_main_window() {
+  wait_for "$window_timeout" "the main window" visible_window "$main_title"
+  visible_window "$main_title"
+}
+
+# Asks the window manager to close the window, as the user does with Alt+F4.
+request_close() { # window id
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+F4
+}
+
+distinct_colours() { # window id
+  import -window "$1" "$work/shot.png" 2>/dev/null && identify -format '%k' "$work/shot.png"
+}
+painted() { # window id
+  local colours
+  colours=$(distinct_colours "$1") && [ "$colours" -ge "$least_colours" ]
+}
+
+# --- a) First start.
+say "a) first start without settings and without update.so"
+start_program some-photo.jpg --unknown-option # the program takes no notice of arguments
+wait_for "$window_timeout" "the warning about the missing update.so" \
+  visible_window "$warning_title"
+warning=$(visible_window "$warning_title")
+if visible_window "$main_title" >/dev/null; then
+  fail "the main window is shown together with the warning; it must come after it"
+fi
+xdotool windowactivate --sync "$warning" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers Return
+main=$(wait_for_main_window)
+say "main window $main is shown after the warning"
+wait_for "$window_timeout" "the main window to be painted" painted "$main"
+say "the screenshot shows $(distinct_colours "$main") distinct colours"
+if [ -n "${MORVEL_E2E_SCREENSHOT:-}" ]; then
+  cp "$work/shot.png" "$MORVEL_E2E_SCREENSHOT"
+  say "screenshot kept as $MORVEL_E2E_SCREENSHOT"
+fi
+request_close "$main"
+expect_exit_code_zero
+[ -f "$settings" ] || fail "no settings file was written at $settings"
+printf '[Ustawienia]\r\nWersja=1\r\n' | cmp -s - "$settings" ||
+  fail "unexpected settings after the first close: $(cat -A "$settings")"
+[ ! -s "$MORVEL_TEST_UPDATE_LOG" ] || fail "an update library was called"
+say "a) passed: exit code 0, settings hold the version option"
+
+# --- b) Remembered parameters: read at the start, written at the close, read again.
+say "b) a start with remembered parameters"
+printf '[Ustawienia]\r\nWersja=0\r\n[Parametry]\r\nSzerokosc=300\r\nTytTresc=Wycieczka\r\n' \
+  >"$settings"
+start_program
+main=$(wait_for_main_window)
+request_close "$main"
+expect_exit_code_zero
+for line in 'Wersja=0' 'Szerokosc=300' 'TytTresc=Wycieczka' 'PlikTlaSc=' 'TytFontStrikeOut=0'; do
+  grep -q "^${line}"$'\r'"\$" "$settings" || fail "the close did not write $line: $(cat -A "$settings")"
+done
+keys=$(sed -n '/^\[Parametry\]/,$p' "$settings" | grep -c '=')
+[ "$keys" -eq 35 ] || fail "the close wrote $keys parameter keys instead of 35"
+cp "$settings" "$work/written-by-b.ini"
+start_program
+main=$(wait_for_main_window)
+request_close "$main"
+expect_exit_code_zero
+cmp -s "$work/written-by-b.ini" "$settings" ||
+  fail "the next start did not read back what the close wrote: $(cat -A "$settings")"
+say "b) passed: parameters read, written back and read again unchanged"
+
+# --- c) The update library asks the program to end.
+say "c) update.so beside the program answers 1"
+cp "$update_stand_in" "$work/program/update.so"
+printf '[Ustawienia]\r\nWersja=1\r\n[Parametry]\r\nSzerokosc=300\r\n' >"$settings"
+cp "$settings" "$work/before-c.ini"
+export MORVEL_TEST_UPDATE_RESULT=1
+start_program
+expect_exit_code_zero
+unset MORVEL_TEST_UPDATE_RESULT
+grep -qx 'morvel|1.1.0|Morvel|1' "$MORVEL_TEST_UPDATE_LOG" ||
+  fail "update.so was not called as expected: $(cat "$MORVEL_TEST_UPDATE_LOG" 2>/dev/null)"
+cmp -s "$work/before-c.ini" "$settings" || fail "the settings file changed: $(cat -A "$settings")"
+say "c) passed: ended at once with exit code 0, settings untouched"
+
+say "all end-to-end runs passed"
