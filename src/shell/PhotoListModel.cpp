@@ -3,6 +3,7 @@
 #include "photolist/PhotoEntry.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace morvel {
 
@@ -32,6 +33,25 @@ void PhotoListModel::setEntries(std::vector<std::string> entries) {
     beginResetModel();
     m_entries = std::move(entries);
     endResetModel();
+}
+
+void PhotoListModel::replaceEntries(std::vector<std::string> entries) {
+    if (entries.size() != m_entries.size()) {
+        setEntries(std::move(entries));
+        return;
+    }
+    int first = count();
+    int last = -1;
+    for (int row = 0; row < count(); ++row) {
+        const auto index = static_cast<std::size_t>(row);
+        if (entries[index] == m_entries[index])
+            continue;
+        first = std::min(first, row);
+        last = row;
+    }
+    m_entries = std::move(entries);
+    if (last >= first)
+        emit dataChanged(this->index(first), this->index(last));
 }
 
 void PhotoListModel::append(const std::vector<std::string>& entries) {

@@ -23,6 +23,10 @@ public:
 
     void setEntries(std::vector<std::string> entries);
     void append(const std::vector<std::string>& entries);
+    // The list after an operation on it. A list of the same length is rewritten in place (only the
+    // rows that changed are reported, so the view keeps its selection model and scroll position);
+    // a list of another length replaces the old one.
+    void replaceEntries(std::vector<std::string> entries);
 
 private:
     std::vector<std::string> m_entries;

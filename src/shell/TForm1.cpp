@@ -91,7 +91,7 @@ void TForm1::FormCreate() {
         m_endRequested = true;
         return;
     }
-    setAcceptDrops(true);
+    acceptDroppedFiles();
     UpdateControlStates();
     LastFolder.clear();
 }

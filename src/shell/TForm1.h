@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ class PathField;
 class PhotoListModel;
 class PreviewArea;
 class Spinner;
+struct ListState;
 
 // A check box and the controls whose enabled state follows it.
 struct DependentGroup {
@@ -48,7 +50,8 @@ struct DependentGroup {
 // guard), TForm1Regions.cpp (list group, preview, output commands, popup menu), TForm1Tabs.cpp
 // (the five tabs), TForm1States.cpp (enabled states and master switches), TForm1Handlers.cpp
 // (parameter events), TForm1Pickers.cpp (font, colour and background picture), TForm1Output.cpp
-// (composition frame and the two output commands), TForm1List.cpp (photo list commands),
+// (composition frame and the two output commands), TForm1List.cpp (photo list operations),
+// TForm1Intake.cpp (adding photos: dialog, folder, drop), TForm1ListFiles.cpp (list files),
 // TForm1Parameters.cpp (controls to IndexParameters), TForm1Settings.cpp (the settings file),
 // TForm1UpdateCheck.cpp (the version check).
 class TForm1 : public QWidget {
@@ -78,6 +81,9 @@ public:
     // Composes the sheet, shows it in the preview, sets the size label and, given a path, saves it.
     void ComposeIndex(ComposeMode mode, const QString& outputPath);
     void UpdateControlStates();
+    // Measures the photos named in PendingPaths and appends them to the list; PendingPaths is
+    // empty afterwards.
+    void ProcessPendingPaths();
     void AfterIntake();
 
     // --- Window events ---
@@ -125,6 +131,8 @@ public:
     // --- Photo list commands ---
     void BitBtn1Click();
     void BitBtn11Click();
+    // Files and folders dropped on the window, as file-system paths in drop order.
+    void WMDropFiles(const std::vector<std::string>& droppedPaths);
     void BitBtn4Click();
     void BitBtn6Click();
     void BitBtn5Click();
@@ -238,6 +246,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Building (TForm1Regions.cpp, TForm1Tabs.cpp)
@@ -269,6 +279,13 @@ private:
     void showSizeLabel(QSize sheetSize);
     void setColumnsFromRows();
     void setRowsFromColumns();
+
+    // Photo list (TForm1Intake.cpp, TForm1List.cpp)
+    void acceptDroppedFiles();
+    // Collects paths into PendingPaths with collect, measures them, then closes the intake.
+    void takeIn(const std::function<void()>& collect);
+    ListState listState() const;
+    void showListState(ListState list);
 
     // Pickers (TForm1Pickers.cpp)
     bool pickFont(FontSample* sample);

@@ -1,7 +1,14 @@
-// The photo list: closing an intake, and the commands of the list group.
+// The photo list: closing an intake, and the operations on the list's photos, selection and focus
+// mark.
 #include "shell/TForm1.h"
 
+#include "photolist/ListOperations.h"
+#include "photolist/PhotoEntry.h"
+#include "picture/PictureFile.h"
+#include "shell/BusyCursor.h"
+#include "shell/ListStateView.h"
 #include "shell/PhotoListModel.h"
+#include "shell/PreviewArea.h"
 #include "shell/Spinner.h"
 
 #include <QListView>
@@ -35,24 +42,67 @@ void TForm1::AfterIntake() {
     UpdateControlStates();
 }
 
-// The list commands. Adding, moving, removing, sorting, list files and showing a photo act on the
-// list model; the buttons and menu items are bound to them here.
-void TForm1::BitBtn1Click() {}
-void TForm1::BitBtn11Click() {}
-void TForm1::BitBtn4Click() {}
-void TForm1::BitBtn6Click() {}
-void TForm1::BitBtn5Click() {}
-void TForm1::BitBtn9Click() {}
-void TForm1::BitBtn10Click() {}
-void TForm1::ListBox1Click() {}
-void TForm1::HeaderControl1SectionClick(int) {}
+ListState TForm1::listState() const {
+    return ReadListState(*m_photoList, *ListBox1);
+}
+
+void TForm1::showListState(ListState list) {
+    ShowListState(std::move(list), *m_photoList, *ListBox1);
+}
+
+// Move up and move down change nothing (and compose nothing) when no photo is selected, when the
+// list has fewer than two photos, or when a selected photo is already at the edge.
+void TForm1::BitBtn4Click() {
+    ListState list = listState();
+    if (!MoveSelectedUp(list))
+        return;
+    showListState(std::move(list));
+    recomposeSketch();
+}
+
+void TForm1::BitBtn6Click() {
+    ListState list = listState();
+    if (!MoveSelectedDown(list))
+        return;
+    showListState(std::move(list));
+    recomposeSketch();
+}
+
+// The intake is closed also when nothing was selected: the grid is reset all the same.
+void TForm1::BitBtn5Click() {
+    ListState list = listState();
+    RemoveSelected(list);
+    showListState(std::move(list));
+    AfterIntake();
+}
+
+void TForm1::Zaznaczwszystko1Click() {
+    ListBox1->selectAll();
+}
+
+// Only the first section, "Nazwa pliku", sorts.
+void TForm1::HeaderControl1SectionClick(int section) {
+    if (section != 0)
+        return;
+    ListState list = listState();
+    SortByPath(list);
+    showListState(std::move(list));
+    recomposeSketch();
+}
 
 void TForm1::HeaderControl1SectionResize() {
     ListBox1->viewport()->update();
 }
 
-void TForm1::Zaznaczwszystko1Click() {
-    ListBox1->selectAll();
+// Shows the photo with the focus mark. A photo that cannot be read leaves the preview as it was.
+void TForm1::ListBox1Click() {
+    const QModelIndex focus = ListBox1->currentIndex();
+    if (!focus.isValid())
+        return;
+    const std::string path =
+        EntryPath(m_photoList->entries().at(static_cast<std::size_t>(focus.row())));
+    const BusyCursor busy;
+    Image1->setPicture(LoadPicture(path));
 }
 
 // Each menu item runs its side button's command.

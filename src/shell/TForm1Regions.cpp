@@ -4,6 +4,7 @@
 
 #include "shell/ClickSignal.h"
 #include "shell/PhotoListModel.h"
+#include "shell/PhotoListView.h"
 #include "shell/PreviewArea.h"
 #include "shell/Spinner.h"
 
@@ -24,7 +25,6 @@ namespace {
 constexpr QSize kSideButtonSize(26, 26);
 constexpr QRect kListPanelPlace(16, 24, 210, 297);
 constexpr int kHeaderHeight = 17;
-constexpr QRgb kListColour = qRgb(255, 255, 253);
 
 struct SideButton {
     QPushButton* TForm1::*button;
@@ -135,16 +135,12 @@ void TForm1::buildListGroup() {
     bind(HeaderControl1, &QHeaderView::sectionClicked, &TForm1::HeaderControl1SectionClick);
     bind(HeaderControl1, &QHeaderView::sectionResized, &TForm1::HeaderControl1SectionResize);
 
-    ListBox1 = new QListView(Panel3);
+    auto* photoListView = new PhotoListView(HeaderControl1, Panel3);
+    ListBox1 = photoListView;
     ListBox1->setGeometry(0, kHeaderHeight, kListPanelPlace.width(),
                           kListPanelPlace.height() - kHeaderHeight);
     ListBox1->setModel(m_photoList);
-    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox1->setUniformItemSizes(true);
-    QPalette listColours = ListBox1->palette();
-    listColours.setColor(QPalette::Base, QColor::fromRgb(kListColour));
-    ListBox1->setPalette(listColours);
-    bind(ListBox1, &QListView::clicked, &TForm1::ListBox1Click);
+    bind(photoListView, &PhotoListView::changedByUser, &TForm1::ListBox1Click);
 
     for (const SideButton& side : kSideButtons) {
         QPushButton* button = MakePictureButton(GroupBox1, side.picture);
