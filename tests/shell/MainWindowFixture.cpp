@@ -14,6 +14,7 @@ namespace morvel::test {
 
 void MainWindowFixture::SetUp() {
     ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(settingsHome.writeSettingsFile("[Ustawienia]\nWersja=0\n"));
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();
     window = std::make_unique<TForm1>(std::move(scripted));

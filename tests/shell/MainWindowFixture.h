@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptedDialogs.h"
+#include "TestSettingsHome.h"
 #include "shell/TForm1.h"
 
 #include <QImage>
@@ -14,6 +15,8 @@
 namespace morvel::test {
 
 // A shown, active main window with scripted dialogs and a temporary folder for photos and output.
+// The window reads its settings from a temporary settings home that only turns the version check
+// off, so every control starts at its default.
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -43,6 +46,7 @@ public:
     // A pixel of the window as it is painted.
     QRgb windowPixel(QPoint position) const;
 
+    TestSettingsHome settingsHome;
     QTemporaryDir folder;
     ScriptedDialogs* dialogs = nullptr;
     std::unique_ptr<TForm1> window;
