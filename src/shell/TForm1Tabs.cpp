@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <algorithm>
 #include <span>
 
 namespace morvel {
@@ -240,7 +241,10 @@ void TForm1::buildParameterControls(const std::vector<QWidget*>& tabs) {
     }
     for (const CheckBoxRow& row : kCheckBoxes) {
         auto* checkBox = new QCheckBox(QString::fromUtf8(row.caption), tabs[row.tab]);
+        // At its place; wider than designed only when this font needs it for the caption.
         checkBox->setGeometry(row.place);
+        checkBox->resize(std::max(row.place.width(), checkBox->sizeHint().width()),
+                         row.place.height());
         checkBox->setChecked(row.ticked);
         this->*row.checkBox = checkBox;
         if (row.handler)
