@@ -132,6 +132,7 @@ void TForm1::buildListGroup() {
     HeaderControl1->resizeSection(0, 130);
     HeaderControl1->resizeSection(1, 80);
     HeaderControl1->setSectionResizeMode(1, QHeaderView::Fixed);
+    HeaderControl1->setMinimumSectionSize(0);
     bind(HeaderControl1, &QHeaderView::sectionClicked, &TForm1::HeaderControl1SectionClick);
     bind(HeaderControl1, &QHeaderView::sectionResized, &TForm1::HeaderControl1SectionResize);
 

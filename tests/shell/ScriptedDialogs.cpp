@@ -29,9 +29,10 @@ QString ScriptedDialogs::getSaveFileName(QWidget*, const FileDialogSetup& setup)
     return NextAnswer(saveAnswers, "save file");
 }
 
-QString ScriptedDialogs::getExistingDirectory(QWidget*, const QString&, const QString&) {
-    ADD_FAILURE() << "unexpected folder dialog";
-    return {};
+QString ScriptedDialogs::getExistingDirectory(QWidget*, const QString& title,
+                                              const QString& preselected) {
+    folderRequests.push_back({title, preselected});
+    return NextAnswer(folderAnswers, "folder");
 }
 
 std::optional<QRgb> ScriptedDialogs::getColor(QWidget*, QRgb initial) {

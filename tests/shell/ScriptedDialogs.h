@@ -16,16 +16,22 @@ public:
         QString title;
         QString text;
     };
+    struct FolderRequest {
+        QString title;
+        QString preselected;
+    };
 
     // Answers, used first to last; an empty list, an empty text or nullopt is a cancel.
     std::deque<QStringList> openAnswers;
     std::deque<QString> saveAnswers;
+    std::deque<QString> folderAnswers;
     std::deque<std::optional<QRgb>> colourAnswers;
     std::deque<std::optional<FontSpec>> fontAnswers;
 
     // Requests, in the order they came.
     std::vector<FileDialogSetup> openRequests;
     std::vector<FileDialogSetup> saveRequests;
+    std::vector<FolderRequest> folderRequests;
     std::vector<QRgb> colourRequests;
     std::vector<FontSpec> fontRequests;
     std::vector<Message> messages;

@@ -1,0 +1,95 @@
+#include "PhotoListFixture.h"
+
+#include "photolist/PhotoEntry.h"
+#include "support/TestPhotos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListView>
+#include <QTest>
+#include <algorithm>
+
+namespace morvel::test {
+
+std::string PhotoListFixture::bytesOf(const QString& relative) const {
+    return QFile::encodeName(pathOf(relative)).toStdString();
+}
+
+std::string PhotoListFixture::writePhoto(const QString& relative, QSize size) {
+    QDir().mkpath(QFileInfo(pathOf(relative)).path());
+    const std::string path = bytesOf(relative);
+    const QImage picture = MakePattern(size.width(), size.height());
+    if (relative.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
+        WriteTestBmp(path, picture);
+    else
+        WriteTestJpeg(path, picture);
+    return path;
+}
+
+std::string PhotoListFixture::writeFile(const QString& relative, const std::string& bytes) {
+    QDir().mkpath(QFileInfo(pathOf(relative)).path());
+    const std::string path = bytesOf(relative);
+    WriteBytes(path, bytes);
+    return path;
+}
+
+std::string PhotoListFixture::makeFolder(const QString& relative) {
+    QDir().mkpath(pathOf(relative));
+    return bytesOf(relative);
+}
+
+std::vector<std::string> PhotoListFixture::FakeEntries(const std::vector<std::string>& names) {
+    std::vector<std::string> entries;
+    for (const std::string& name : names)
+        entries.push_back(MakePhotoEntry("/photos/" + name, 120, 90));
+    return entries;
+}
+
+std::vector<std::string> PhotoListFixture::names() const {
+    std::vector<std::string> result;
+    for (const std::string& entry : window->photoList())
+        result.push_back(FileNamePart(EntryPath(entry)));
+    return result;
+}
+
+std::vector<std::string> PhotoListFixture::paths() const {
+    std::vector<std::string> result;
+    for (const std::string& entry : window->photoList())
+        result.push_back(EntryPath(entry));
+    return result;
+}
+
+std::vector<int> PhotoListFixture::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : window->ListBox1->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int PhotoListFixture::focusRow() const {
+    const QModelIndex focus = window->ListBox1->currentIndex();
+    return focus.isValid() ? focus.row() : -1;
+}
+
+void PhotoListFixture::select(const std::vector<int>& rows, int focus) {
+    QItemSelectionModel& selection = *window->ListBox1->selectionModel();
+    QAbstractItemModel& model = *window->ListBox1->model();
+    selection.clearSelection();
+    for (const int row : rows)
+        selection.select(model.index(row, 0), QItemSelectionModel::Select);
+    selection.setCurrentIndex(focus >= 0 ? model.index(focus, 0) : QModelIndex(),
+                              QItemSelectionModel::NoUpdate);
+}
+
+void PhotoListFixture::focusList() {
+    window->ListBox1->setFocus(Qt::OtherFocusReason);
+}
+
+QPoint PhotoListFixture::rowCentre(int row) const {
+    const QListView& list = *window->ListBox1;
+    return list.visualRect(list.model()->index(row, 0)).center();
+}
+
+} // namespace morvel::test

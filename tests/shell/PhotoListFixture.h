@@ -1,0 +1,40 @@
+#pragma once
+
+#include "MainWindowFixture.h"
+
+#include <QSize>
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace morvel::test {
+
+// The main window with helpers to make photo files and folders, and to read and set the photo
+// list's rows, selection and focus mark.
+class PhotoListFixture : public MainWindowFixture {
+public:
+    // The file-system path of a file in the temporary folder ("sub/a.jpg").
+    std::string bytesOf(const QString& relative) const;
+    // Writes a JPEG (or, for a ".bmp" name, a bitmap) of the given size; folders are made.
+    std::string writePhoto(const QString& relative, QSize size = {120, 90});
+    std::string writeFile(const QString& relative, const std::string& bytes);
+    std::string makeFolder(const QString& relative);
+
+    // Entries for paths that need not exist (the sketch opens no photo).
+    static std::vector<std::string> FakeEntries(const std::vector<std::string>& names);
+
+    // The list as file-name parts, in order.
+    std::vector<std::string> names() const;
+    std::vector<std::string> paths() const;
+    std::vector<int> selectedRows() const;
+    int focusRow() const;
+    // Selects exactly these rows and puts the focus mark on a row (-1: none), as a user would
+    // have left them.
+    void select(const std::vector<int>& rows, int focus = -1);
+    // Puts the keyboard focus into the list, where the menu's shortcuts act.
+    void focusList();
+    // The centre of a row in the list's viewport.
+    QPoint rowCentre(int row) const;
+};
+
+} // namespace morvel::test
