@@ -60,12 +60,13 @@ QFont PointSizedFont(const FontSpec& spec) {
 } // namespace
 
 FontChooserDialog::FontChooserDialog(const FontSpec& initial, QWidget* parent)
-    : QDialog(parent), m_charset(initial.charset) {
+    : QDialog(parent), m_charset(initial.charset), m_givenFace(initial.name) {
     setWindowTitle(QStringLiteral("Czcionka"));
     m_fontPart = new QFontDialog(this);
     m_fontPart->setWindowFlags(Qt::Widget);
     m_fontPart->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_fontPart->setCurrentFont(PointSizedFont(initial));
+    m_shownFamily = m_fontPart->currentFont().family();
 
     m_colourBox = new QComboBox(this);
     addColourItems(initial.color);
@@ -98,7 +99,10 @@ void FontChooserDialog::addColourItems(QRgb initial) {
 
 FontSpec FontChooserDialog::chosenFont() const {
     const QRgb colour = m_colourBox->currentData().value<QRgb>();
-    return FromQFont(m_fontPart->currentFont(), colour, m_charset);
+    FontSpec chosen = FromQFont(m_fontPart->currentFont(), colour, m_charset);
+    if (chosen.name == m_shownFamily)
+        chosen.name = m_givenFace;
+    return chosen;
 }
 
 } // namespace morvel

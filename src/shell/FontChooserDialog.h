@@ -25,6 +25,10 @@ private:
     QFontDialog* m_fontPart = nullptr;
     QComboBox* m_colourBox = nullptr;
     int m_charset = kEastEuropeCharset;
+    // A face that is not installed ("Arial" on most Linux systems) is shown as the family that
+    // stands in for it; unless the user picks another family, the given face is handed back.
+    QString m_givenFace;
+    QString m_shownFamily;
 };
 
 } // namespace morvel

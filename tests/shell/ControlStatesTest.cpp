@@ -126,5 +126,16 @@ TEST_F(ControlStatesTest, ADropDownListSetByTheProgramRunsNoHandler) {
     EXPECT_FALSE(recomposes([&] { window->ComboBox4->setCurrentIndex(1); }));
 }
 
+// An entry whose width is not a number makes the sketch fail; the list holds a photo all the same,
+// so its controls must not stay disabled.
+TEST_F(ControlStatesTest, ASketchThatFailsAfterAnIntakeStillEnablesTheControls) {
+    window->setPhotoEntries({"<n>/photos/a.jpg</n><w>wide</w><h>90</h>"});
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Error);
+    dialogs->messages.clear();
+    ExpectEnabled(ControlsNeedingPhotos(*window), true);
+    EXPECT_EQ(window->Edit4->maximum(), 1);
+}
+
 } // namespace
 } // namespace morvel::test
