@@ -121,7 +121,8 @@ class MoveTest : public ListOperationsTest,
                  public ::testing::WithParamInterface<std::tuple<MoveCase, Trigger>> {};
 
 TEST_P(MoveTest, SelectedPhotosMoveOnePlaceAndStaySelected) {
-    const auto& [c, trigger] = GetParam();
+    const MoveCase& c = std::get<0>(GetParam());
+    const Trigger trigger = std::get<1>(GetParam());
     window->setPhotoEntries(FakeEntries(c.list));
     if (trigger == Trigger::Shortcut)
         focusList();
