@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -152,6 +153,16 @@ TEST_F(PhotoIntakeTest, TheChosenFolderIsRememberedWithATrailingSlashAndPreselec
     dialogs->folderAnswers.push_back(QString());
     clickOn(window->BitBtn11);
     EXPECT_EQ(dialogs->folderRequests.back().preselected, QString()) << "a folder that is gone";
+}
+
+TEST_F(PhotoIntakeTest, InsertAndCtrlDInTheListOpenTheChoosers) {
+    const std::string photo = writePhoto(QStringLiteral("keyed/a.jpg"));
+    focusList();
+    dialogs->openAnswers.push_back({OnScreen(photo)});
+    QTest::keyClick(window->ListBox1, Qt::Key_Insert);
+    dialogs->folderAnswers.push_back(OnScreen(bytesOf(QStringLiteral("keyed"))));
+    QTest::keyClick(window->ListBox1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(paths(), (Names{photo, photo}));
 }
 
 TEST_F(PhotoIntakeTest, AFolderLinkLeadingBackIsWalkedOnce) {
