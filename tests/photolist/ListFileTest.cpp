@@ -1,12 +1,12 @@
 #include "photolist/ListFile.h"
 #include "support/TestPhotos.h"
 
+#include "support/FileSizeLimit.h"
 #include <QTemporaryDir>
-#include <csignal>
 #include <filesystem>
+
 #include <gtest/gtest.h>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace morvel {
@@ -158,36 +158,13 @@ TEST_F(ListFileTest, NameThatQtCannotCarryIsRefusedRatherThanMisspelt) {
     EXPECT_TRUE(std::filesystem::is_empty(dir_.path().toStdString())) << "some other file was made";
 }
 
-// Limits the size of files this process may write (the limit binds the superuser as well) and
-// makes a write past it fail instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST_F(ListFileTest, FailedWriteLeavesThePreviousFile) {
     const std::string path = PathOf("lista.txt");
     const std::string previous = "/keep/me.jpg\r\n";
     WriteBytes(path, previous);
     const Lines tooMany(1000, "/a/rather/long/path/to/some/photo.jpg");
     {
-        const FileSizeLimit limit(4096);
+        const test::FileSizeLimit limit(4096);
         ExpectCannotCreate(path, tooMany);
     }
     EXPECT_EQ(ReadBytes(path), previous);

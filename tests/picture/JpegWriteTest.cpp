@@ -4,9 +4,9 @@
 #include "picture/PictureTestFolder.h"
 #include "support/TestPhotos.h"
 
-#include <csignal>
+#include "support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,28 +129,6 @@ TEST(JpegWriteTest, FileNameThatIsNotUtf8IsWrittenUnderThatName) {
     EXPECT_EQ(folder.Entries().size(), 1u);
 }
 
-// Makes every write past the given file size fail, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 // A failed save must leave the previous file as it was and nothing else in the folder.
 class JpegFailedSaveTest : public ::testing::Test {
 protected:
@@ -172,7 +150,7 @@ TEST_F(JpegFailedSaveTest, DiskFullHalfwayLeavesThePreviousFile) {
     const QImage large = MakePattern(400, 300);
     std::string error;
     {
-        FileSizeLimit limit(4096);
+        test::FileSizeLimit limit(4096);
         error = ErrorOf([&] { WriteJpeg(large, path_, 100); });
     }
     EXPECT_EQ(error, "Cannot write file \"" + path_ + "\". File too large");

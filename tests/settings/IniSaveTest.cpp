@@ -3,13 +3,13 @@
 #include "settings/SettingsTestSupport.h"
 #include "support/TestPhotos.h"
 
+#include "support/FileSizeLimit.h"
 #include <QDir>
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
+
 #include <gtest/gtest.h>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <vector>
 
 namespace morvel {
@@ -63,29 +63,6 @@ TEST_F(IniSaveTest, MissingFolderIsNotCreated) {
     EXPECT_FALSE(std::filesystem::exists(pathOf("missing")));
 }
 
-// Limits the size of files this process writes, so that a write fails even for root. The signal
-// that such a write raises is ignored meanwhile, which turns it into a write error.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &previousLimit_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previousLimit_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previousLimit_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previousLimit_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST_F(IniSaveTest, FailedSaveLeavesThePreviousFileAsItWas) {
     const std::string path = pathOf("morvel.ini");
     const std::string previous = "[Ustawienia]\r\nWersja=0\r\n; reczna uwaga\r\n";
@@ -93,7 +70,7 @@ TEST_F(IniSaveTest, FailedSaveLeavesThePreviousFileAsItWas) {
     IniStore store(path);
     store.writeString("Parametry", "TytTresc", std::string(2000, 'x'));
     {
-        const FileSizeLimit limit(1024);
+        const test::FileSizeLimit limit(1024);
         EXPECT_THROW(store.save(), std::runtime_error);
     }
     EXPECT_EQ(ReadBytes(path), previous);

@@ -10,6 +10,7 @@
 #include "shell/PathField.h"
 #include "shell/PreviewArea.h"
 #include "shell/Spinner.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestPhotos.h"
 
 #include <QCheckBox>
@@ -19,8 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace morvel::test {
 namespace {
@@ -281,29 +280,6 @@ TEST_F(SettingsFileTest, CaptionGroupFollowsItsMasterLoadedFromTheFile) {
     EXPECT_FALSE(form.Edit8->isEnabled()) << "the title group's master stayed off";
 }
 
-// Makes this process's file writes beyond a size fail, which stops root too. The signal such a
-// write raises is ignored meanwhile, so that it shows as a write error.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_previousLimit);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previousLimit;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previousLimit);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previousLimit{};
-    void (*m_previousHandler)(int) = nullptr;
-};
-
 enum class Obstacle {
     FolderIsARegularFile, // where the settings folder should be
     PathIsAFolder,        // where the settings file should be
@@ -342,7 +318,7 @@ TEST_P(UnwritableSettingsTest, FailedSaveIsReportedTheWindowClosesAndWhatWasTher
     form.CheckBox9->setChecked(true); // every key to write
     show();
     if (GetParam() == Obstacle::NoRoomForTheNewFile) {
-        const FileSizeLimit limit(64);
+        const test::FileSizeLimit limit(64);
         closeWindow();
     } else {
         closeWindow();

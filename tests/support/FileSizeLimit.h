@@ -1,0 +1,32 @@
+#pragma once
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace morvel::test {
+
+// Makes this process's file writes past the given size fail, as on a full disk; unlike permission
+// bits this stops root too. The signal such a write raises is ignored meanwhile, so that it shows
+// as a write error. Both are restored when the limit goes out of scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previousLimit_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previousLimit_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previousLimit_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previousLimit_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+} // namespace morvel::test
