@@ -84,11 +84,15 @@ bool MoveSelectedDown(ListState& list) {
 void RemoveSelected(ListState& list) {
     MatchSelectionToEntries(list);
     const std::vector<bool> removed = list.selected;
-    for (int i = Count(list) - 1; i >= 0; --i) {
-        if (removed[i]) {
-            list.entries.erase(list.entries.begin() + i);
+    // One pass keeping the survivors in order: the same result as deleting from the last index
+    // down, without moving the tail once per deleted entry.
+    size_t kept = 0;
+    for (size_t i = 0; i < list.entries.size(); ++i) {
+        if (!removed[i]) {
+            list.entries[kept++] = std::move(list.entries[i]);
         }
     }
+    list.entries.resize(kept);
     list.selected.assign(list.entries.size(), false);
     list.focus = FocusAfterRemoval(removed, list.focus, Count(list));
 }
