@@ -88,9 +88,13 @@ void RemoveSelected(ListState& list) {
     // down, without moving the tail once per deleted entry.
     size_t kept = 0;
     for (size_t i = 0; i < list.entries.size(); ++i) {
-        if (!removed[i]) {
-            list.entries[kept++] = std::move(list.entries[i]);
+        if (removed[i]) {
+            continue;
         }
+        if (kept != i) {
+            list.entries[kept] = std::move(list.entries[i]);
+        }
+        ++kept;
     }
     list.entries.resize(kept);
     list.selected.assign(list.entries.size(), false);

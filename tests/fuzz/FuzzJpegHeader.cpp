@@ -16,8 +16,7 @@ constexpr int64_t kMaxDecodedPixels = 1024 * 1024;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<QSize> pictureSize = morvel::ReadJpegSizeFromMemory(data, size);
-    if (!pictureSize ||
-        int64_t(pictureSize->width()) * pictureSize->height() > kMaxDecodedPixels) {
+    if (!pictureSize || int64_t(pictureSize->width()) * pictureSize->height() > kMaxDecodedPixels) {
         return 0;
     }
     try {
