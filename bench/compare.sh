@@ -21,6 +21,19 @@ photos=${1:-$root/bench/.photos}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Debian's ImageMagick policy caps memory at 256 MiB and disk at 1 GiB, far too little for montage
+# to hold 100 decoded photos: give it room for this run.
+mkdir -p "$work/magick"
+cat >"$work/magick/policy.xml" <<'POLICY'
+<policymap>
+  <policy domain="resource" name="memory" value="16GiB"/>
+  <policy domain="resource" name="map" value="32GiB"/>
+  <policy domain="resource" name="area" value="16GP"/>
+  <policy domain="resource" name="disk" value="64GiB"/>
+</policymap>
+POLICY
+export MAGICK_CONFIGURE_PATH="$work/magick"
+
 [ -x "$sheet_bin" ] || { echo "build first: make build (or set MORVEL_SHEET)" >&2; exit 1; }
 for tool in montage identify vipsthumbnail vips /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 1; }
