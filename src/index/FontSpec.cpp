@@ -11,28 +11,28 @@ int FontPixelSize(int points) {
     return std::max(pixels, 1);
 }
 
-QFont ToQFont(const FontSpec& spec) {
-    QFont font(spec.name);
-    font.setPixelSize(FontPixelSize(spec.size));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+QFont ToQFont(const FontSpec& fontSpec) {
+    QFont font(fontSpec.name);
+    font.setPixelSize(FontPixelSize(fontSpec.size));
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    font.setUnderline(fontSpec.underline);
+    font.setStrikeOut(fontSpec.strikeOut);
     return font;
 }
 
 FontSpec FromQFont(const QFont& font, QRgb colour, int charset) {
-    FontSpec spec;
-    spec.name = font.family();
-    spec.charset = charset;
-    spec.color = colour;
-    spec.size = font.pointSize() > 0 ? font.pointSize()
-                                     : std::max(1, (font.pixelSize() * 72 * 2 + 96) / (96 * 2));
-    spec.bold = font.bold();
-    spec.italic = font.italic();
-    spec.underline = font.underline();
-    spec.strikeOut = font.strikeOut();
-    return spec;
+    FontSpec fontSpec;
+    fontSpec.name = font.family();
+    fontSpec.charset = charset;
+    fontSpec.color = colour;
+    fontSpec.size = font.pointSize() > 0 ? font.pointSize()
+                                         : std::max(1, (font.pixelSize() * 72 * 2 + 96) / (96 * 2));
+    fontSpec.bold = font.bold();
+    fontSpec.italic = font.italic();
+    fontSpec.underline = font.underline();
+    fontSpec.strikeOut = font.strikeOut();
+    return fontSpec;
 }
 
 int TextHeight(const QFont& font) {

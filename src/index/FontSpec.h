@@ -11,7 +11,7 @@ namespace morvel {
 int FontPixelSize(int points);
 
 // The QFont that draws a FontSpec; the character set plays no part in rendering.
-QFont ToQFont(const FontSpec& spec);
+QFont ToQFont(const FontSpec& fontSpec);
 
 // The FontSpec of a font chosen in a font dialog; colour and character set come from elsewhere.
 FontSpec FromQFont(const QFont& font, QRgb colour, int charset);

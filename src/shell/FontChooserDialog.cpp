@@ -47,13 +47,13 @@ QIcon Swatch(QRgb colour) {
 }
 
 // The dialog works in points, the unit it shows.
-QFont PointSizedFont(const FontSpec& spec) {
-    QFont font(spec.name);
-    font.setPointSize(spec.size > 0 ? spec.size : 8);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+QFont PointSizedFont(const FontSpec& fontSpec) {
+    QFont font(fontSpec.name);
+    font.setPointSize(fontSpec.size > 0 ? fontSpec.size : 8);
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    font.setUnderline(fontSpec.underline);
+    font.setStrikeOut(fontSpec.strikeOut);
     return font;
 }
 

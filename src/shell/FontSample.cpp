@@ -10,11 +10,11 @@ FontSample::FontSample(QWidget* parent) : QLabel(QStringLiteral("Czcionka"), par
     setFontSpec(m_spec);
 }
 
-void FontSample::setFontSpec(const FontSpec& spec) {
-    m_spec = spec;
-    setFont(ToQFont(spec));
+void FontSample::setFontSpec(const FontSpec& value) {
+    m_spec = value;
+    setFont(ToQFont(value));
     QPalette colours = palette();
-    const QColor textColour = QColor::fromRgb(spec.color);
+    const QColor textColour = QColor::fromRgb(value.color);
     colours.setColor(QPalette::Active, QPalette::WindowText, textColour);
     colours.setColor(QPalette::Inactive, QPalette::WindowText, textColour);
     setPalette(colours);

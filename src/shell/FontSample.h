@@ -14,7 +14,7 @@ public:
     explicit FontSample(QWidget* parent = nullptr);
 
     const FontSpec& fontSpec() const { return m_spec; }
-    void setFontSpec(const FontSpec& spec);
+    void setFontSpec(const FontSpec& value);
 
 private:
     FontSpec m_spec;

@@ -33,12 +33,12 @@ struct LabelLook {
 };
 
 QFont VerdanaFont(const LabelLook& look) {
-    FontSpec spec;
-    spec.name = QStringLiteral("Verdana");
-    spec.charset = kEastEuropeCharset;
-    spec.size = look.points;
-    spec.bold = look.bold;
-    return ToQFont(spec);
+    FontSpec fontSpec;
+    fontSpec.name = QStringLiteral("Verdana");
+    fontSpec.charset = kEastEuropeCharset;
+    fontSpec.size = look.points;
+    fontSpec.bold = look.bold;
+    return ToQFont(fontSpec);
 }
 
 // A transparent, self-sized label whose middle lies on the box's middle.
