@@ -4,10 +4,12 @@
 #include "photolist/FolderScan.h"
 #include "photolist/Intake.h"
 #include "photolist/ListFile.h"
+#include "picture/JpegCodec.h"
 #include "picture/PictureFile.h"
 #include "settings/BatchSettings.h"
 
 #include <QFile>
+#include <QImageWriter>
 #include <QSaveFile>
 #include <algorithm>
 #include <stdexcept>
@@ -26,11 +28,25 @@ int CeilDivide(int a, int b) {
     return (a + b - 1) / b;
 }
 
+[[noreturn]] void CannotCreate(const std::string& path, const QString& reason) {
+    throw std::runtime_error("Cannot create file \"" + path + "\". " + reason.toStdString());
+}
+
+// Written beside the target and renamed over it once complete. Unbuffered, because a buffered
+// QSaveFile can commit a file cut short by a full disk and still report success.
 void WriteLossless(const QImage& sheet, const std::string& path, const char* format) {
     QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, format) || !file.commit())
-        throw std::runtime_error("Cannot create file \"" + path + "\". " +
-                                 file.errorString().toStdString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        CannotCreate(path, file.errorString());
+    QImageWriter writer(&file, format);
+    if (!writer.write(sheet)) {
+        const QString reason =
+            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        file.cancelWriting();
+        CannotCreate(path, reason);
+    }
+    if (!file.commit())
+        CannotCreate(path, file.errorString());
 }
 
 } // namespace
@@ -65,20 +81,34 @@ IndexParameters BuildParameters(const SheetOptions& options) {
 }
 
 void ChooseGrid(const SheetOptions& options, int photoCount, IndexParameters& parameters) {
-    const int n = std::max(photoCount, 1);
+    // The window's grid spinners hold 16-bit numbers; so do the computed counts here.
+    constexpr int kLargestCount = 32767;
+    const int count = std::max(photoCount, 1);
+    const int n = std::min(count, kLargestCount);
     if (options.grid) {
         parameters.columns = options.grid->first;
         parameters.rows = options.grid->second;
     } else if (options.columns) {
         parameters.columns = std::clamp(*options.columns, 1, n);
-        parameters.rows = CeilDivide(n, parameters.columns);
+        parameters.rows = std::min(CeilDivide(count, parameters.columns), kLargestCount);
     } else if (options.rows) {
         parameters.rows = std::clamp(*options.rows, 1, n);
-        parameters.columns = CeilDivide(n, parameters.rows);
+        parameters.columns = std::min(CeilDivide(count, parameters.rows), kLargestCount);
     } else {
         parameters.columns = 1;
         parameters.rows = n;
     }
+}
+
+void CheckOutputCanHold(const std::string& path, QSize size) {
+    const std::string extension = LowerExtension(path);
+    const bool jpeg = extension == ".jpg" || extension == ".jpeg";
+    if (jpeg && (size.width() > kJpegMaxSide || size.height() > kJpegMaxSide))
+        CannotCreate(path, QStringLiteral("The sheet is %1 x %2 pixels; a JPEG file holds at most "
+                                          "%3 x %3.")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(kJpegMaxSide));
 }
 
 bool IsSupportedOutput(const std::string& path) {

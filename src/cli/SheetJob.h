@@ -26,6 +26,10 @@ void ChooseGrid(const SheetOptions& options, int photoCount, IndexParameters& pa
 // atomically. Throws std::runtime_error naming the file on failure.
 void WriteSheet(const QImage& sheet, const std::string& path, int quality);
 
+// Refuses, before anything is drawn, a sheet size the output format cannot hold (JPEG: 65500 on
+// a side). Throws std::runtime_error naming the file.
+void CheckOutputCanHold(const std::string& path, QSize size);
+
 // Output extensions that WriteSheet understands.
 bool IsSupportedOutput(const std::string& path);
 

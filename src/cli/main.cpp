@@ -32,6 +32,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
 
     ComposeOptions composeOptions;
     composeOptions.jobs = options.jobs;
+    composeOptions.onSizeKnown = [&](QSize size) { cli::CheckOutputCanHold(options.output, size); };
     if (::isatty(STDERR_FILENO))
         composeOptions.onProgress = ShowProgress;
     const QImage sheet =

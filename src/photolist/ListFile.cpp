@@ -110,10 +110,11 @@ std::vector<std::string> ReadListFile(const std::string& path) {
 }
 
 // The new text goes to a file beside the target that replaces it only once it is complete, so a
-// failed save leaves the previous file as it was.
+// failed save leaves the previous file as it was. Unbuffered, because a buffered QSaveFile can
+// commit a file cut short by a full disk and still report success.
 void WriteListFile(const std::string& path, const std::vector<std::string>& paths) {
     QSaveFile file(QtFileName(path));
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         throw CannotCreate(path, file.errorString().toStdString());
     }
     const std::string text = ListText(paths);

@@ -13,6 +13,9 @@ namespace morvel {
 // progressive files) and the number of scans a file may hold before it is refused.
 inline constexpr long kJpegMaxMemoryBytes = 512L * 1024 * 1024;
 inline constexpr int kJpegMaxScans = 1000;
+
+// The largest width and height a JPEG file can hold.
+inline constexpr int kJpegMaxSide = 65500;
 // Largest picture decoded, in pixels (1 GiB as 32-bit pixels). A header claiming more is refused
 // before anything is allocated for it.
 inline constexpr int64_t kJpegMaxPixels = 256LL * 1024 * 1024;

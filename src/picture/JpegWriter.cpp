@@ -11,7 +11,6 @@ namespace morvel {
 namespace {
 
 // The largest side libjpeg writes (JPEG_MAX_DIMENSION).
-constexpr int kJpegMaxSide = 65500;
 
 // libjpeg destination that hands each full buffer to the file; a failed write ends the
 // compression with the system's reason.
@@ -104,7 +103,7 @@ private:
 
     template <typename Call> void Run(Call&& call) {
         if (!RunGuarded(errors_, std::forward<Call>(call))) {
-            throw PictureError("Cannot write file \"" + path_ + "\". " + errors_.message);
+            throw PictureError("Cannot create file \"" + path_ + "\". " + errors_.message);
         }
     }
 
@@ -116,10 +115,10 @@ private:
 
 void CheckWritable(const QImage& picture, const std::string& path) {
     if (picture.isNull()) {
-        throw PictureError("Cannot write file \"" + path + "\". The picture is empty.");
+        throw PictureError("Cannot create file \"" + path + "\". The picture is empty.");
     }
     if (picture.width() > kJpegMaxSide || picture.height() > kJpegMaxSide) {
-        throw PictureError("Cannot write file \"" + path + "\". The picture is " +
+        throw PictureError("Cannot create file \"" + path + "\". The picture is " +
                            std::to_string(picture.width()) + " x " +
                            std::to_string(picture.height()) +
                            " pixels; a JPEG file holds at most " + std::to_string(kJpegMaxSide) +

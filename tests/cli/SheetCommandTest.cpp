@@ -99,6 +99,14 @@ TEST_F(SheetCommand, ExitStatusesAndNoFileLeftBehindOnError) {
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).filter("wide").size(), 0);
 }
 
+TEST_F(SheetCommand, ASheetTooWideForJpegIsRefusedWithTheReason) {
+    const CommandResult result =
+        run({"--grid", "7x1", "--set", "Szerokosc=10000", "-o", q("wide.jpg"), q("a.jpg")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("a JPEG file holds at most 65500 x 65500"), std::string::npos)
+        << result.err;
+}
+
 TEST_F(SheetCommand, AFailedSaveKeepsThePreviousFile) {
     test::WriteBytes(path("keep.jpg"), "previous sheet");
     const CommandResult result =

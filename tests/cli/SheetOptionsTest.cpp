@@ -64,6 +64,8 @@ TEST(SheetGrid, FollowsTheWindowsCouplingRules) {
         {"--columns 50", 7, 7, 1}, // clamped to the photo count
         {"--rows 2", 7, 4, 2},
         {"--grid 5x9", 7, 5, 9},
+        {"", 100000, 1, 32767}, // the counts stay 16-bit, as in the window
+        {"--columns 2", 100000, 2, 32767},
     };
     for (const Case& c : cases) {
         SheetOptions options = ParseSheetOptions(Split(std::string(c.options) + " -o x.jpg a"));

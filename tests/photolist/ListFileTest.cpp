@@ -162,12 +162,17 @@ TEST_F(ListFileTest, FailedWriteLeavesThePreviousFile) {
     const std::string path = PathOf("lista.txt");
     const std::string previous = "/keep/me.jpg\r\n";
     WriteBytes(path, previous);
-    const Lines tooMany(1000, "/a/rather/long/path/to/some/photo.jpg");
-    {
-        const test::FileSizeLimit limit(4096);
-        ExpectCannotCreate(path, tooMany);
+    // A large list fails while it is written; a small one only when the last bytes go out,
+    // which a buffered writer would report as success.
+    for (const auto& [lines, limitBytes] :
+         {std::pair{Lines(1000, "/a/long/path/to/photo.jpg"), 4096},
+          std::pair{Lines(5, "/a/photo.jpg"), 16}}) {
+        {
+            const test::FileSizeLimit limit(static_cast<rlim_t>(limitBytes));
+            ExpectCannotCreate(path, lines);
+        }
+        EXPECT_EQ(ReadBytes(path), previous) << lines.size() << " lines";
     }
-    EXPECT_EQ(ReadBytes(path), previous);
     const auto leftovers =
         std::distance(std::filesystem::directory_iterator(dir_.path().toStdString()),
                       std::filesystem::directory_iterator());
