@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -31,13 +32,24 @@ struct Cell {
     CellPlacement placement;
 };
 
+std::runtime_error SheetTooLarge(long long width, long long height) {
+    return std::runtime_error("Cannot create an index sheet of " + std::to_string(width) + " x " +
+                              std::to_string(height) +
+                              " pixels: it is too large for memory or for one picture");
+}
+
+// Grids whose pixel size does not even fit the integers the layout is computed in.
+void CheckSheetFitsIntegers(const IndexParameters& parameters, int titleLineHeight) {
+    const long long width = static_cast<long long>(parameters.cellWidth) * parameters.columns;
+    const long long height = static_cast<long long>(parameters.cellHeight) * parameters.rows +
+                             (parameters.addTitle ? titleLineHeight + parameters.margin : 0);
+    constexpr long long kLargest = std::numeric_limits<int>::max();
+    if (width > kLargest || height > kLargest)
+        throw SheetTooLarge(width, height);
+}
+
 QImage CreateSheet(const SheetLayout& layout) {
-    const auto fail = [&] {
-        return std::runtime_error("Cannot create an index sheet of " +
-                                  std::to_string(layout.sheetWidth) + " x " +
-                                  std::to_string(layout.sheetHeight) +
-                                  " pixels: it is too large for memory or for one picture");
-    };
+    const auto fail = [&] { return SheetTooLarge(layout.sheetWidth, layout.sheetHeight); };
     if (layout.sheetWidth < 1 || layout.sheetHeight < 1)
         throw fail();
     QImage sheet(layout.sheetWidth, layout.sheetHeight, QImage::Format_RGB32);
@@ -173,8 +185,9 @@ void DrawCells(QImage& sheet, const std::vector<Cell>& cells, const CaptionWrite
 QImage ComposeIndex(const IndexParameters& parameters, const std::vector<std::string>& photoList,
                     ComposeMode mode, const ComposeOptions& options) {
     const QFont titleFont = ToQFont(parameters.titleFont);
-    const SheetLayout layout =
-        ComputeSheetLayout(parameters, parameters.addTitle ? TextHeight(titleFont) : 0);
+    const int titleLineHeight = parameters.addTitle ? TextHeight(titleFont) : 0;
+    CheckSheetFitsIntegers(parameters, titleLineHeight);
+    const SheetLayout layout = ComputeSheetLayout(parameters, titleLineHeight);
     if (options.onSizeKnown)
         options.onSizeKnown(QSize(layout.sheetWidth, layout.sheetHeight));
 

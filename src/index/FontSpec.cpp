@@ -3,12 +3,14 @@
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace morvel {
 
 int FontPixelSize(int points) {
-    const int pixels = (std::abs(points) * 96 * 2 + 72) / (72 * 2);
-    return std::max(pixels, 1);
+    constexpr long long kLargestPoints = 10000; // far beyond any caption; keeps the sums small
+    const long long size = std::min(std::llabs(static_cast<long long>(points)), kLargestPoints);
+    return std::max(static_cast<int>((size * 96 * 2 + 72) / (72 * 2)), 1);
 }
 
 QFont ToQFont(const FontSpec& fontSpec) {

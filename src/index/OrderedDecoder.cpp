@@ -3,6 +3,7 @@
 #include "picture/PictureFile.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace morvel {
 
@@ -17,8 +18,16 @@ OrderedDecoder::OrderedDecoder(std::vector<DecodeJob> jobs, int threads, int loo
       lookahead_(static_cast<std::size_t>(std::max(1, lookahead))) {
     const std::size_t count = std::min<std::size_t>(std::max(1, threads), jobs_.size());
     workers_.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        workers_.emplace_back([this] { work(); });
+    for (std::size_t i = 0; i < count; ++i) {
+        try {
+            workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // The system gives no more threads: go on with those running, if any.
+            if (workers_.empty())
+                throw;
+            break;
+        }
+    }
 }
 
 OrderedDecoder::~OrderedDecoder() {

@@ -70,7 +70,7 @@ bool AtomicFile::Fail(int errnoValue) {
 }
 
 void AtomicFile::ThrowFailure() const {
-    throw PictureError("Cannot write file \"" + path_ + "\". " + failure_);
+    throw PictureError("Cannot create file \"" + path_ + "\". " + failure_);
 }
 
 void AtomicFile::Discard() {

@@ -11,7 +11,7 @@ namespace morvel {
 // link: the file it points to is replaced. A replaced file keeps its permission bits.
 class AtomicFile {
 public:
-    // Creates the temporary file; throws PictureError "Cannot write file ..." when it cannot.
+    // Creates the temporary file; throws PictureError "Cannot create file ..." when it cannot.
     explicit AtomicFile(const std::string& path);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;

@@ -234,6 +234,23 @@ TEST_F(ComposerTest, CellsWithNoRoomForAPhotoStillGetTheirCaptions) {
     }
 }
 
+TEST_F(ComposerTest, ASheetBeyondThirtyTwoBitSizesIsAnErrorNotAWrappedSize) {
+    IndexParameters p;
+    p.cellHeight = 10000;
+    p.rows = 429497; // 10000 x 429497 does not fit in 32 bits
+    bool announced = false;
+    ComposeOptions options;
+    options.onSizeKnown = [&](QSize) { announced = true; };
+    try {
+        ComposeIndex(p, {}, ComposeMode::Sketch, options);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("200 x 4294970000"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(announced);
+}
+
 TEST_F(ComposerTest, ASheetTooLargeForOnePictureIsAnErrorNamingItsSize) {
     IndexParameters p;
     p.cellWidth = 10000;

@@ -153,14 +153,14 @@ TEST_F(JpegFailedSaveTest, DiskFullHalfwayLeavesThePreviousFile) {
         test::FileSizeLimit limit(4096);
         error = ErrorOf([&] { WriteJpeg(large, path_, 100); });
     }
-    EXPECT_EQ(error, "Cannot write file \"" + path_ + "\". File too large");
+    EXPECT_EQ(error, "Cannot create file \"" + path_ + "\". File too large");
     ExpectPreviousFileIntact();
 }
 
 TEST_F(JpegFailedSaveTest, PictureOverTheJpegSideLimitIsRefusedUpFront) {
     const std::string error =
         ErrorOf([&] { WriteJpeg(QImage(65501, 2, QImage::Format_RGB32), path_, 90); });
-    EXPECT_EQ(error, "Cannot write file \"" + path_ +
+    EXPECT_EQ(error, "Cannot create file \"" + path_ +
                          "\". The picture is 65501 x 2 pixels; a JPEG file holds at most 65500 "
                          "pixels on a side.");
     ExpectPreviousFileIntact();
@@ -168,7 +168,7 @@ TEST_F(JpegFailedSaveTest, PictureOverTheJpegSideLimitIsRefusedUpFront) {
 
 TEST_F(JpegFailedSaveTest, NullPictureIsRefused) {
     EXPECT_EQ(ErrorOf([&] { WriteJpeg(QImage(), path_, 90); }),
-              "Cannot write file \"" + path_ + "\". The picture is empty.");
+              "Cannot create file \"" + path_ + "\". The picture is empty.");
     ExpectPreviousFileIntact();
 }
 
@@ -186,7 +186,7 @@ TEST(JpegWriteTest, TargetThatIsAFolderFailsAndLeavesNoTemporaryFile) {
     const std::string path = folder.Path("index.jpg");
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
     const std::string error = ErrorOf([&] { WriteJpeg(MakePattern(8, 8), path, 90); });
-    EXPECT_EQ(error.rfind("Cannot write file \"" + path + "\". ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("Cannot create file \"" + path + "\". ", 0), 0u) << error;
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"index.jpg"});
 }
 
@@ -194,7 +194,7 @@ TEST(JpegWriteTest, MissingFolderIsNamedInTheError) {
     PictureTestFolder folder;
     const std::string path = folder.Path("absent/index.jpg");
     EXPECT_EQ(ErrorOf([&] { WriteJpeg(MakePattern(8, 8), path, 90); }),
-              "Cannot write file \"" + path + "\". No such file or directory");
+              "Cannot create file \"" + path + "\". No such file or directory");
     EXPECT_TRUE(folder.Entries().empty());
 }
 
