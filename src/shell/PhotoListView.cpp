@@ -24,11 +24,41 @@ void PhotoListView::keyPressEvent(QKeyEvent* event) {
         emit changedByUser();
 }
 
+// Only the left button selects: a right click opens the menu for the photos already selected,
+// as the list's commands act on them, and leaves the selection and the focus mark alone.
+void PhotoListView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void PhotoListView::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        event->accept();
+        return;
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void PhotoListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
+}
+
 // A click always counts, also on the row that was already the only one selected.
 void PhotoListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     QListView::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
-        emit changedByUser();
+    emit changedByUser();
 }
 
 void PhotoListView::selectionChanged(const QItemSelection& selected,

@@ -220,6 +220,18 @@ TEST_F(ListOperationsTest, SelectAllThenRemoveEmptiesTheListAndKeepsTheLastPictu
     EXPECT_EQ(window->Image1->picture(), lastPicture);
 }
 
+TEST_F(ListOperationsTest, ARightClickKeepsTheSelectionTheMenuActsOn) {
+    window->setPhotoEntries(FakeEntries({"A", "B", "C", "D", "E"}));
+    select({0, 2}, 2);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(window->ListBox1->viewport(), button, Qt::NoModifier, rowCentre(3));
+        EXPECT_EQ(selectedRows(), (Rows{0, 2})) << button;
+        EXPECT_EQ(focusRow(), 2) << button;
+    }
+    window->Usuzaznaczoneplikizlisty1->trigger();
+    EXPECT_EQ(names(), (Names{"B", "D", "E"}));
+}
+
 TEST_F(ListOperationsTest, SelectAllFromTheMenuSelectsEveryPhotoAndComposesNothing) {
     window->setPhotoEntries(FakeEntries({"A", "B", "C", "D"}));
     select({1}, 1);
