@@ -284,6 +284,10 @@ private:
     void acceptDroppedFiles();
     // Collects paths into PendingPaths with collect, measures them, then closes the intake.
     void takeIn(const std::function<void()>& collect);
+    // Drops wait here while work that lets events through (an intake, a full composition) runs,
+    // and are taken in one after another once it has ended.
+    void takeInDroppedLater();
+    void endWorkLettingEventsThrough();
     ListState listState() const;
     void showListState(ListState list);
 
@@ -301,6 +305,8 @@ private:
     std::unique_ptr<Dialogs> m_dialogs;
     QString m_executableFolder;
     bool m_endRequested = false;
+    bool m_workLetsEventsThrough = false;
+    std::vector<std::vector<std::string>> m_droppedLater;
     PhotoListModel* m_photoList = nullptr;
     std::vector<QWidget*> m_controlsNeedingPhotos;
     DependentGroup m_captionGroup;

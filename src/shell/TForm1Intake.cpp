@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QUrl>
 #include <filesystem>
 
@@ -57,15 +58,30 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 // The drop is taken in after the drop itself has ended, so that the program the files come from
-// is not kept waiting while folders are walked.
+// is not kept waiting while folders are walked. A drop that arrives while an intake or a full
+// composition is under way waits for it: intakes never run inside one another.
 void TForm1::dropEvent(QDropEvent* event) {
     std::vector<std::string> dropped = DroppedPaths(*event->mimeData());
     if (dropped.empty())
         return;
     event->acceptProposedAction();
-    QMetaObject::invokeMethod(
-        this, [this, dropped = std::move(dropped)] { runGuarded([&] { WMDropFiles(dropped); }); },
-        Qt::QueuedConnection);
+    m_droppedLater.push_back(std::move(dropped));
+    QMetaObject::invokeMethod(this, &TForm1::takeInDroppedLater, Qt::QueuedConnection);
+}
+
+void TForm1::takeInDroppedLater() {
+    while (!m_workLetsEventsThrough && !m_droppedLater.empty()) {
+        const std::vector<std::string> dropped = std::move(m_droppedLater.front());
+        m_droppedLater.erase(m_droppedLater.begin());
+        runGuarded([&] { WMDropFiles(dropped); });
+    }
+}
+
+// Called when such work ends: drops that came meanwhile are taken in next.
+void TForm1::endWorkLettingEventsThrough() {
+    m_workLetsEventsThrough = false;
+    if (!m_droppedLater.empty())
+        QMetaObject::invokeMethod(this, &TForm1::takeInDroppedLater, Qt::QueuedConnection);
 }
 
 void TForm1::BitBtn1Click() {
@@ -110,6 +126,8 @@ void TForm1::WMDropFiles(const std::vector<std::string>& droppedPaths) {
 // The walk and the measuring run under the busy cursor while the window keeps painting; the
 // user's input waits until the photos are in the list.
 void TForm1::takeIn(const std::function<void()>& collect) {
+    m_workLetsEventsThrough = true;
+    const auto workEnds = qScopeGuard([this] { endWorkLettingEventsThrough(); });
     {
         const BusyCursor busy;
         try {

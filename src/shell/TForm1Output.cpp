@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace morvel {
 
@@ -40,8 +41,14 @@ void TForm1::ComposeIndex(ComposeMode mode, const QString& outputPath) {
         if (full)
             Label6->repaint();
     };
-    if (full)
+    if (full) {
         options.onProgress = KeepWindowPainted;
+        m_workLetsEventsThrough = true;
+    }
+    const auto workEnds = qScopeGuard([this, full] {
+        if (full)
+            endWorkLettingEventsThrough();
+    });
 
     const QImage sheet = morvel::ComposeIndex(parameters, photos, mode, options);
     Image1->setPicture(sheet);

@@ -201,10 +201,31 @@ TEST_F(PhotoIntakeTest, FilesAndFoldersDroppedTogetherComeInDropOrder) {
 
     EXPECT_TRUE(drop({three, bytesOf(QStringLiteral("dropped")), text, gone, one,
                       bytesOf(QStringLiteral("other")) + "/"}));
-    QTRY_COMPARE(window->photoList().size(), std::size_t{4});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->photoList().size() == 4; }));
     EXPECT_EQ(names(), (Names{"three.bmp", "two.jpg", "one.jpg", "four.jpg"}));
     EXPECT_EQ(window->Edit4->value(), 4);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The real preview lets the window repaint between cells; a drop delivered then must wait until
+// the composition has ended, or its intake would run inside it and the composition would then
+// put its out-of-date sheet over the new sketch.
+TEST_F(PhotoIntakeTest, ADropArrivingDuringAFullCompositionIsTakenInAfterIt) {
+    addFiles({writePhoto(QStringLiteral("first.jpg")), writePhoto(QStringLiteral("second.jpg")),
+              writePhoto(QStringLiteral("third.jpg"))});
+    const std::string late = writePhoto(QStringLiteral("late.jpg"));
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(OnScreen(late))});
+    const QPointF at(150, 150);
+    QApplication::postEvent(window.get(),
+                            new QDragEnterEvent(at.toPoint(), Qt::CopyAction, &dropped,
+                                                Qt::LeftButton, Qt::NoModifier));
+    QApplication::postEvent(
+        window.get(), new QDropEvent(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier));
+    window->BitBtn2->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->photoList().size() == 4; }));
+    EXPECT_EQ(names(), (Names{"first.jpg", "second.jpg", "third.jpg", "late.jpg"}));
+    EXPECT_EQ(window->Image1->picture().size(), QSize(200, 800)) << "the sketch of all four";
 }
 
 TEST_F(PhotoIntakeTest, ADropWithoutLocalFilesIsRefused) {
