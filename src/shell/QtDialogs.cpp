@@ -1,6 +1,7 @@
 #include "shell/QtDialogs.h"
 
 #include "shell/FontChooserDialog.h"
+#include "shell/PicturePreviewPane.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -52,6 +53,8 @@ QStringList QtDialogs::getOpenFileNames(QWidget* parent, const FileDialogSetup& 
     QFileDialog dialog(parent);
     Prepare(dialog, setup);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (setup.previewPane)
+        PicturePreviewPane::AttachTo(dialog);
     if (setup.multiSelect)
         dialog.setFileMode(QFileDialog::ExistingFiles);
     else
