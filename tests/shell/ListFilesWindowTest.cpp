@@ -18,24 +18,12 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-QString OnScreen(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
 class ListFilesTest : public PhotoListFixture {
 protected:
     void SetUp() override {
         PhotoListFixture::SetUp();
         for (const char* name : {"a.jpg", "b.bmp", "c.jpg"})
             photos.push_back(writePhoto(QString::fromUtf8(name)));
-    }
-
-    void addFiles(const std::vector<std::string>& paths) {
-        QStringList chosen;
-        for (const std::string& path : paths)
-            chosen << OnScreen(path);
-        dialogs->openAnswers.push_back(chosen);
-        clickOn(window->BitBtn1);
     }
 
     void save(const std::string& path) {

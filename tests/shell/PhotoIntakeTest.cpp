@@ -26,10 +26,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-QString OnScreen(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
 // The photos a walk of the folder must give: the file system's own order, each subfolder's photos
 // where the subfolder is met.
 void ExpectedWalk(const std::filesystem::path& folder, const std::set<std::string>& photos,
@@ -44,14 +40,6 @@ void ExpectedWalk(const std::filesystem::path& folder, const std::set<std::strin
 
 class PhotoIntakeTest : public PhotoListFixture {
 protected:
-    void addFiles(const std::vector<std::string>& paths) {
-        QStringList chosen;
-        for (const std::string& path : paths)
-            chosen << OnScreen(path);
-        dialogs->openAnswers.push_back(chosen);
-        clickOn(window->BitBtn1);
-    }
-
     void addFolder(const std::string& folder) {
         dialogs->folderAnswers.push_back(OnScreen(folder));
         clickOn(window->BitBtn11);

@@ -7,10 +7,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 
 namespace morvel::test {
+
+QString OnScreen(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+void PhotoListFixture::addFiles(const std::vector<std::string>& paths) {
+    QStringList chosen;
+    for (const std::string& path : paths)
+        chosen << OnScreen(path);
+    dialogs->openAnswers.push_back(chosen);
+    clickOn(window->BitBtn1);
+}
 
 std::string PhotoListFixture::bytesOf(const QString& relative) const {
     return QFile::encodeName(pathOf(relative)).toStdString();

@@ -9,6 +9,9 @@
 
 namespace morvel::test {
 
+// A file-system path as the dialogs hand it over.
+QString OnScreen(const std::string& path);
+
 // The main window with helpers to make photo files and folders, and to read and set the photo
 // list's rows, selection and focus mark.
 class PhotoListFixture : public MainWindowFixture {
@@ -19,6 +22,9 @@ public:
     std::string writePhoto(const QString& relative, QSize size = {120, 90});
     std::string writeFile(const QString& relative, const std::string& bytes);
     std::string makeFolder(const QString& relative);
+
+    // Chooses these files in the picture dialog of "Dodaj pliki".
+    void addFiles(const std::vector<std::string>& paths);
 
     // Entries for paths that need not exist (the sketch opens no photo).
     static std::vector<std::string> FakeEntries(const std::vector<std::string>& names);
