@@ -3,4 +3,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-exec "$build/src/shell/morvel"
+exec "$build/src/gui/morvel"

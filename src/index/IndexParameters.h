@@ -1,5 +1,7 @@
 #pragma once
 
+#include "index/ParameterRanges.h"
+
 #include <QRgb>
 #include <QString>
 #include <string>
@@ -39,11 +41,11 @@ struct FontSpec {
 
 // Everything that decides what a sheet looks like. Lengths are pixels of the sheet.
 struct IndexParameters {
-    int cellWidth = 200;  // 1..10000
-    int cellHeight = 200; // 1..10000
-    int columns = 1;      // 1..column maximum
-    int rows = 1;         // 1..row maximum
-    int margin = 10;      // 0..200
+    int cellWidth = kCellWidthRange.initial;
+    int cellHeight = kCellHeightRange.initial;
+    int columns = kColumnsRange.initial; // up to the column maximum
+    int rows = kRowsRange.initial;       // up to the row maximum
+    int margin = kMarginRange.initial;
     bool enlargeSmall = false;
     bool addInfo = false;
     bool infoName = true;
@@ -60,7 +62,7 @@ struct IndexParameters {
     TitlePosition titlePosition = TitlePosition::Top;
     TextAlignment titleAlignment = TextAlignment::Centre;
     FontSpec titleFont;
-    int jpegQuality = 90; // 1..100
+    int jpegQuality = kJpegQualityRange.initial;
     bool operator==(const IndexParameters&) const = default;
 };
 

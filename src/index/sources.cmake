@@ -4,6 +4,7 @@ target_sources(morvel_core PRIVATE
   src/index/Composer.cpp
   src/index/FileSizeText.cpp
   src/index/FontSpec.cpp
+  src/index/GridRules.cpp
   src/index/IndexJpeg.cpp
   src/index/OrderedDecoder.cpp
 )

@@ -1,0 +1,104 @@
+#include "gui/dialogs/QtDialogs.h"
+
+#include "gui/dialogs/FontChooserDialog.h"
+#include "gui/dialogs/PicturePreviewPane.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace morvel {
+
+namespace {
+
+void Prepare(QFileDialog& dialog, const FileDialogSetup& setup) {
+    if (!setup.title.isEmpty())
+        dialog.setWindowTitle(setup.title);
+    dialog.setNameFilter(QtNameFilters(setup.filter));
+    dialog.setDefaultSuffix(setup.defaultExtension);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setSizeGripEnabled(true);
+    if (!setup.fileName.isEmpty()) {
+        const QFileInfo preset(setup.fileName);
+        if (preset.dir().exists())
+            dialog.setDirectory(preset.dir());
+        dialog.selectFile(preset.fileName());
+    }
+    if (!setup.startFolder.isEmpty())
+        dialog.setDirectory(setup.startFolder);
+}
+
+QMessageBox::Icon ToQtIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QtDialogs::QtDialogs() {
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, Qt::white);
+}
+
+QStringList QtDialogs::getOpenFileNames(QWidget* parent, const FileDialogSetup& setup) {
+    QFileDialog dialog(parent);
+    Prepare(dialog, setup);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (setup.previewPane)
+        PicturePreviewPane::AttachTo(dialog);
+    if (setup.multiSelect)
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    else
+        dialog.setFileMode(setup.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString QtDialogs::getSaveFileName(QWidget* parent, const FileDialogSetup& setup) {
+    QFileDialog dialog(parent);
+    Prepare(dialog, setup);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+QString QtDialogs::getExistingDirectory(QWidget* parent, const QString& title,
+                                        const QString& preselected) {
+    const QString start = QFileInfo(preselected).isDir() ? preselected : QString();
+    return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+}
+
+std::optional<QRgb> QtDialogs::getColor(QWidget* parent, QRgb initial) {
+    const QColor chosen = QColorDialog::getColor(QColor::fromRgb(initial), parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen.rgb();
+}
+
+std::optional<FontSpec> QtDialogs::getFont(QWidget* parent, const FontSpec& initial) {
+    FontChooserDialog dialog(initial, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosenFont();
+}
+
+void QtDialogs::showMessage(QWidget* parent, MessageIcon icon, const QString& title,
+                            const QString& text) {
+    QMessageBox box(ToQtIcon(icon), title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace morvel

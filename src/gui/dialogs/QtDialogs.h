@@ -1,0 +1,23 @@
+#pragma once
+
+#include "gui/dialogs/Dialogs.h"
+
+namespace morvel {
+
+// The dialogs the user sees: Qt's file, folder and colour dialogs, the font dialog with colour,
+// and message boxes.
+class QtDialogs : public Dialogs {
+public:
+    QtDialogs();
+
+    QStringList getOpenFileNames(QWidget* parent, const FileDialogSetup& setup) override;
+    QString getSaveFileName(QWidget* parent, const FileDialogSetup& setup) override;
+    QString getExistingDirectory(QWidget* parent, const QString& title,
+                                 const QString& preselected) override;
+    std::optional<QRgb> getColor(QWidget* parent, QRgb initial) override;
+    std::optional<FontSpec> getFont(QWidget* parent, const FontSpec& initial) override;
+    void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
+                     const QString& text) override;
+};
+
+} // namespace morvel

@@ -1,0 +1,184 @@
+// List files through the window: saving the list's paths, loading them back through intake, and
+// what a failure or an empty list does.
+#include "PhotoListFixture.h"
+
+#include "gui/widgets/PreviewArea.h"
+#include "gui/widgets/Spinner.h"
+#include "support/TestPhotos.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+namespace morvel::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class ListFilesTest : public PhotoListFixture {
+protected:
+    void SetUp() override {
+        PhotoListFixture::SetUp();
+        for (const char* name : {"a.jpg", "b.bmp", "c.jpg"})
+            photos.push_back(writePhoto(QString::fromUtf8(name)));
+    }
+
+    void save(const std::string& path) {
+        dialogs->saveAnswers.push_back(OnScreen(path));
+        clickOn(window->BitBtn10);
+    }
+
+    void load(const std::string& path) {
+        dialogs->openAnswers.push_back({OnScreen(path)});
+        clickOn(window->BitBtn9);
+    }
+
+    std::vector<std::string> photos;
+};
+
+TEST_F(ListFilesTest, ASavedListLoadsBackWithItsDuplicates) {
+    addFiles({photos[2], photos[0], photos[2], photos[1]});
+    const auto saved = window->photoList();
+    const std::string listFile = bytesOf(QStringLiteral("list"));
+    save(listFile);
+
+    EXPECT_EQ(ReadBytes(listFile),
+              photos[2] + "\r\n" + photos[0] + "\r\n" + photos[2] + "\r\n" + photos[1] + "\r\n");
+    ASSERT_EQ(dialogs->saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs->saveRequests[0].startFolder,
+              QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    EXPECT_EQ(dialogs->saveRequests[0].defaultExtension, QString());
+    EXPECT_EQ(dialogs->saveRequests[0].filter,
+              QStringLiteral("Plik tekstowy (*.txt)|*.txt|Wszystkie pliki (*.*)|*.*"));
+
+    addFiles({photos[0]});
+    window->Edit3->setValue(2);
+    load(listFile);
+    EXPECT_EQ(window->photoList(), saved);
+    EXPECT_EQ(window->Edit3->value(), 1);
+    EXPECT_EQ(window->Edit4->value(), 4);
+}
+
+TEST_F(ListFilesTest, SavingReplacesAnExistingFileWithoutAQuestion) {
+    addFiles({photos[1]});
+    const std::string listFile = writeFile(QStringLiteral("old.txt"), std::string(500, 'x'));
+    save(listFile);
+    EXPECT_EQ(ReadBytes(listFile), photos[1] + "\r\n");
+}
+
+struct LoadCase {
+    const char* what;
+    std::string (*text)(const Names& photos);
+    std::vector<int> expected; // indices into the photos
+};
+
+const LoadCase kLoadCases[] = {
+    {"line feeds only", [](const Names& p) { return p[0] + "\n" + p[1] + "\n"; }, {0, 1}},
+    {"carriage returns only", [](const Names& p) { return p[0] + "\r" + p[1] + "\r"; }, {0, 1}},
+    {"a last line without an end", [](const Names& p) { return p[0] + "\r\n" + p[2]; }, {0, 2}},
+    {"blank lines",
+     [](const Names& p) { return "\r\n\n" + p[1] + "\r\n\r\n" + p[0] + "\n\n"; },
+     {1, 0}},
+    {"spaces around a path",
+     [](const Names& p) { return " " + p[0] + "\n" + p[1] + " \n" + p[2] + "\n"; },
+     {2}},
+    {"a NUL byte ends the text",
+     [](const Names& p) { return p[0] + "\n" + p[1] + std::string(1, '\0') + "x\n" + p[2]; },
+     {0, 1}},
+    {"duplicates and missing files",
+     [](const Names& p) { return p[1] + "\n/no/such/photo.jpg\n" + p[1] + "\n"; },
+     {1, 1}},
+};
+
+TEST_F(ListFilesTest, ListFilesFromOtherProgramsLoad) {
+    for (const LoadCase& c : kLoadCases) {
+        SCOPED_TRACE(c.what);
+        addFiles({photos[2]});
+        load(writeFile(QStringLiteral("list.txt"), c.text(photos)));
+        Names expected;
+        for (const int index : c.expected)
+            expected.push_back(photos[static_cast<std::size_t>(index)]);
+        EXPECT_EQ(paths(), expected);
+        EXPECT_TRUE(window->PendingPaths.empty());
+    }
+}
+
+TEST_F(ListFilesTest, AListWithoutPhotosEmptiesTheListAndComposesNothing) {
+    addFiles({photos[0], photos[1]});
+    const QString label = window->Label6->text();
+    const QImage picture = window->Image1->picture();
+
+    load(writeFile(QStringLiteral("nothing.txt"), "\r\n\r\nnotes.txt\r\n"));
+    EXPECT_TRUE(window->photoList().empty());
+    EXPECT_EQ(window->Label6->text(), label);
+    EXPECT_EQ(window->Image1->picture(), picture);
+    EXPECT_FALSE(window->Edit1->isEnabled());
+}
+
+TEST_F(ListFilesTest, CancellingTheLoadKeepsTheList) {
+    addFiles({photos[0]});
+    const auto before = window->photoList();
+    dialogs->openAnswers.push_back({});
+    clickOn(window->BitBtn9);
+    EXPECT_EQ(window->photoList(), before);
+}
+
+TEST_F(ListFilesTest, AMissingListFileIsReportedAndLeavesTheListEmpty) {
+    addFiles({photos[0], photos[1]});
+    const std::string missing = bytesOf(QStringLiteral("missing.txt"));
+    load(missing);
+
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text.toStdString(),
+              "Cannot open file \"" + missing + "\". No such file or directory.");
+    EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Error);
+    dialogs->messages.clear();
+    EXPECT_TRUE(window->photoList().empty());
+    EXPECT_FALSE(window->Edit1->isEnabled()) << "the controls follow the emptied list";
+    EXPECT_TRUE(window->PendingPaths.empty());
+}
+
+TEST_F(ListFilesTest, SavingAnEmptyListOnlyTellsTheUser) {
+    clickOn(window->BitBtn10);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(dialogs->messages[0].title, QStringLiteral("Informacja"));
+    EXPECT_EQ(dialogs->messages[0].text, QStringLiteral("Brak zdjęć na liście."));
+    dialogs->messages.clear();
+    EXPECT_TRUE(dialogs->saveRequests.empty());
+}
+
+TEST_F(ListFilesTest, AFileThatCannotBeCreatedIsReportedAndTheListStays) {
+    addFiles({photos[0]});
+    const auto before = window->photoList();
+    const std::string target = bytesOf(QStringLiteral("no/such/folder/list.txt"));
+    save(target);
+
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text.left(19), QStringLiteral("Cannot create file "));
+    EXPECT_TRUE(dialogs->messages[0].text.contains(OnScreen(target)));
+    dialogs->messages.clear();
+    EXPECT_EQ(window->photoList(), before);
+    EXPECT_TRUE(window->PendingPaths.empty());
+}
+
+TEST_F(ListFilesTest, TheMenuShortcutsLoadAndSave) {
+    addFiles({photos[1]});
+    const std::string listFile = bytesOf(QStringLiteral("shortcut"));
+    window->ListBox1->setFocus(Qt::OtherFocusReason);
+    dialogs->saveAnswers.push_back(OnScreen(listFile));
+    QTest::keyClick(window->ListBox1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadBytes(listFile), photos[1] + "\r\n");
+
+    dialogs->openAnswers.push_back({OnScreen(listFile)});
+    QTest::keyClick(window->ListBox1, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(paths(), Names{photos[1]});
+    EXPECT_EQ(dialogs->openRequests.back().filter,
+              QStringLiteral("Plik tekstowy (*.txt)|*.txt|Wszystkie pliki (*.*)|*.*"));
+}
+
+} // namespace
+} // namespace morvel::test

@@ -1,0 +1,311 @@
+// Photos entering the list: the picture dialog, a chosen folder tree, files and folders dropped on
+// the window, and how the grid and the sketch follow an intake.
+#include "PhotoListFixture.h"
+
+#include "gui/widgets/PreviewArea.h"
+#include "gui/widgets/Spinner.h"
+#include "support/TestPhotos.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+#include <set>
+
+namespace morvel::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// The photos a walk of the folder must give: the file system's own order, each subfolder's photos
+// where the subfolder is met.
+void ExpectedWalk(const std::filesystem::path& folder, const std::set<std::string>& photos,
+                  Names& walk) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_directory() && !entry.is_symlink())
+            ExpectedWalk(entry.path(), photos, walk);
+        else if (photos.count(entry.path().filename().string()) > 0)
+            walk.push_back(entry.path().string());
+    }
+}
+
+class PhotoIntakeTest : public PhotoListFixture {
+protected:
+    void addFolder(const std::string& folder) {
+        dialogs->folderAnswers.push_back(OnScreen(folder));
+        clickOn(window->BitBtn11);
+    }
+
+    // Drags the items over the window and drops them; returns whether the window took the drag.
+    bool drop(const std::vector<std::string>& items) {
+        QList<QUrl> urls;
+        for (const std::string& item : items)
+            urls << QUrl::fromLocalFile(OnScreen(item));
+        return dropUrls(urls);
+    }
+
+    bool dropUrls(const QList<QUrl>& urls) {
+        QMimeData dropped;
+        dropped.setUrls(urls);
+        const QPoint at(150, 150);
+        QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent release(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &release);
+        return release.isAccepted();
+    }
+
+    // A folder holding photos, a subfolder with photos met among them, hidden files, upper-case
+    // extensions, and files that are no photos or are damaged. Returns the photos' names.
+    std::set<std::string> makeMixedFolder(const QString& root) {
+        for (const char* name :
+             {"a.jpg", "c.jpg", "e.jpg", "g.jpg", "UPPER.JPG", "mixed.Jpeg", "bitmap.BMP",
+              ".hidden.jpg", "sub/b.jpg", "sub/d.bmp", ".hiddenfolder/h.jpg", "sub/deeper/f.jpg"})
+            writePhoto(root + QLatin1Char('/') + QString::fromUtf8(name));
+        const std::string jpeg = ReadBytes(bytesOf(root + QStringLiteral("/a.jpg")));
+        const std::pair<const char*, std::string> others[] = {
+            {"notes.txt", "text"},
+            {"text.jpg", "not a picture"},
+            {"jpeg.jpe", jpeg},
+            {"jpeg.png", jpeg},
+            {"noextension", jpeg},
+            {"bitmap-named.jpg", ReadBytes(writePhoto(root + QStringLiteral("/x/y.bmp")))},
+            {"empty.bmp", std::string()},
+            {"truncated.jpg", jpeg.substr(0, 20)},
+            {"cut.jpg", jpeg.substr(0, jpeg.size() * 3 / 4)},
+        };
+        for (const auto& [name, bytes] : others)
+            writeFile(root + QLatin1Char('/') + QString::fromUtf8(name), bytes);
+        return {"a.jpg",       "c.jpg", "e.jpg", "g.jpg", "UPPER.JPG", "mixed.Jpeg", "bitmap.BMP",
+                ".hidden.jpg", "b.jpg", "d.bmp", "h.jpg", "f.jpg",     "y.bmp",      "cut.jpg"};
+    }
+};
+
+TEST_F(PhotoIntakeTest, ChosenFilesComeInTheDialogsOrderWithTheirSizes) {
+    const std::string wide = writePhoto(QStringLiteral("wide.jpg"), {64, 16});
+    const std::string tall = writePhoto(QStringLiteral("tall.bmp"), {8, 40});
+    const std::string text = writeFile(QStringLiteral("text.jpg"), "no picture");
+    addFiles({tall, text, wide, tall});
+
+    EXPECT_EQ(window->photoList(), (Names{"<n>" + tall + "</n><w>8</w><h>40</h>",
+                                          "<n>" + wide + "</n><w>64</w><h>16</h>",
+                                          "<n>" + tall + "</n><w>8</w><h>40</h>"}));
+    ASSERT_EQ(dialogs->openRequests.size(), 1u);
+    EXPECT_TRUE(dialogs->openRequests[0].multiSelect);
+    EXPECT_EQ(
+        dialogs->openRequests[0].filter,
+        QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File "
+                       "(*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp"));
+    EXPECT_TRUE(window->PendingPaths.empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PhotoIntakeTest, AFolderTreeIsWalkedInTheFileSystemsOrder) {
+    const std::set<std::string> photos = makeMixedFolder(QStringLiteral("tree"));
+    Names expected;
+    ExpectedWalk(bytesOf(QStringLiteral("tree")), photos, expected);
+    ASSERT_EQ(expected.size(), photos.size());
+
+    addFolder(bytesOf(QStringLiteral("tree")));
+    EXPECT_EQ(paths(), expected);
+}
+
+TEST_F(PhotoIntakeTest, TheChosenFolderIsRememberedWithATrailingSlashAndPreselected) {
+    const std::string first = makeFolder(QStringLiteral("first"));
+    addFolder(first);
+    ASSERT_EQ(dialogs->folderRequests.size(), 1u);
+    EXPECT_EQ(dialogs->folderRequests[0].title, QStringLiteral("Wybierz katalog"));
+    EXPECT_EQ(dialogs->folderRequests[0].preselected, QString()) << "nothing at the first use";
+    EXPECT_EQ(window->LastFolder, OnScreen(first) + QLatin1Char('/'));
+
+    addFolder(first + "/");
+    EXPECT_EQ(window->LastFolder, OnScreen(first) + QLatin1Char('/')) << "no doubled slash";
+    EXPECT_EQ(dialogs->folderRequests[1].preselected, OnScreen(first) + QLatin1Char('/'));
+
+    dialogs->folderAnswers.push_back(QString());
+    clickOn(window->BitBtn11);
+    EXPECT_EQ(window->LastFolder, OnScreen(first) + QLatin1Char('/')) << "a cancel keeps it";
+
+    ASSERT_TRUE(QDir(OnScreen(first)).removeRecursively());
+    dialogs->folderAnswers.push_back(QString());
+    clickOn(window->BitBtn11);
+    EXPECT_EQ(dialogs->folderRequests.back().preselected, QString()) << "a folder that is gone";
+}
+
+TEST_F(PhotoIntakeTest, InsertAndCtrlDInTheListOpenTheChoosers) {
+    const std::string photo = writePhoto(QStringLiteral("keyed/a.jpg"));
+    focusList();
+    dialogs->openAnswers.push_back({OnScreen(photo)});
+    QTest::keyClick(window->ListBox1, Qt::Key_Insert);
+    dialogs->folderAnswers.push_back(OnScreen(bytesOf(QStringLiteral("keyed"))));
+    QTest::keyClick(window->ListBox1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(paths(), (Names{photo, photo}));
+}
+
+TEST_F(PhotoIntakeTest, AFolderLinkLeadingBackIsWalkedOnce) {
+    writePhoto(QStringLiteral("loop/a.jpg"));
+    writePhoto(QStringLiteral("loop/sub/b.jpg"));
+    std::filesystem::create_directory_symlink(bytesOf(QStringLiteral("loop")),
+                                              bytesOf(QStringLiteral("loop/sub/back")));
+    addFolder(bytesOf(QStringLiteral("loop")));
+    Names sorted = names();
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (Names{"a.jpg", "b.jpg"}));
+}
+
+TEST_F(PhotoIntakeTest, CancellingEitherDialogChangesNothing) {
+    window->setPhotoEntries(writePhotos(2));
+    window->Edit3->setValue(2);
+    const auto before = window->photoList();
+    dialogs->openAnswers.push_back({});
+    dialogs->folderAnswers.push_back(QString());
+    EXPECT_FALSE(recomposes([&] {
+        clickOn(window->BitBtn1);
+        clickOn(window->BitBtn11);
+    }));
+    EXPECT_EQ(window->photoList(), before);
+    EXPECT_EQ(window->Edit3->value(), 2);
+    EXPECT_EQ(window->LastFolder, QString());
+}
+
+TEST_F(PhotoIntakeTest, FilesAndFoldersDroppedTogetherComeInDropOrder) {
+    const std::string one = writePhoto(QStringLiteral("one.jpg"));
+    writePhoto(QStringLiteral("dropped/two.jpg"));
+    const std::string three = writePhoto(QStringLiteral("three.bmp"));
+    writePhoto(QStringLiteral("other/four.jpg"));
+    const std::string text = writeFile(QStringLiteral("five.txt"), "text");
+    const std::string gone = bytesOf(QStringLiteral("gone.jpg"));
+
+    EXPECT_TRUE(drop({three, bytesOf(QStringLiteral("dropped")), text, gone, one,
+                      bytesOf(QStringLiteral("other")) + "/"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->photoList().size() == 4; }));
+    EXPECT_EQ(names(), (Names{"three.bmp", "two.jpg", "one.jpg", "four.jpg"}));
+    EXPECT_EQ(window->Edit4->value(), 4);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The real preview lets the window repaint between cells; a drop delivered then must wait until
+// the composition has ended, or its intake would run inside it and the composition would then
+// put its out-of-date sheet over the new sketch.
+TEST_F(PhotoIntakeTest, ADropArrivingDuringAFullCompositionIsTakenInAfterIt) {
+    addFiles({writePhoto(QStringLiteral("first.jpg")), writePhoto(QStringLiteral("second.jpg")),
+              writePhoto(QStringLiteral("third.jpg"))});
+    const std::string late = writePhoto(QStringLiteral("late.jpg"));
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(OnScreen(late))});
+    const QPointF at(150, 150);
+    QApplication::postEvent(window.get(),
+                            new QDragEnterEvent(at.toPoint(), Qt::CopyAction, &dropped,
+                                                Qt::LeftButton, Qt::NoModifier));
+    QApplication::postEvent(
+        window.get(), new QDropEvent(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier));
+    window->BitBtn2->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->photoList().size() == 4; }));
+    EXPECT_EQ(names(), (Names{"first.jpg", "second.jpg", "third.jpg", "late.jpg"}));
+    EXPECT_EQ(window->Image1->picture().size(), QSize(200, 800)) << "the sketch of all four";
+}
+
+TEST_F(PhotoIntakeTest, ADropWithoutLocalFilesIsRefused) {
+    EXPECT_FALSE(dropUrls({QUrl(QStringLiteral("https://example.org/a.jpg"))}));
+}
+
+TEST_F(PhotoIntakeTest, NoControlInsideTheWindowTakesTheDropForItself) {
+    EXPECT_TRUE(window->acceptDrops());
+    for (const QWidget* control : window->findChildren<QWidget*>())
+        EXPECT_FALSE(control->acceptDrops()) << control->metaObject()->className();
+}
+
+// While the folder is walked the busy cursor shows and the window goes on handling its events
+// (painting among them); the photos come in only afterwards.
+TEST_F(PhotoIntakeTest, AWalkShowsTheBusyCursorWhileTheWindowKeepsHandlingEvents) {
+    writePhoto(QStringLiteral("walked/a.jpg"));
+    bool handledDuringWalk = false;
+    bool busyDuringWalk = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        handledDuringWalk = window->photoList().empty();
+        busyDuringWalk = QApplication::overrideCursor() != nullptr &&
+                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    addFolder(bytesOf(QStringLiteral("walked")));
+    EXPECT_TRUE(handledDuringWalk);
+    EXPECT_TRUE(busyDuringWalk);
+    EXPECT_EQ(names(), Names{"a.jpg"});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The closing of an intake.
+
+TEST_F(PhotoIntakeTest, AddingThreeToFiveGivesOneColumnOfEightRows) {
+    std::vector<std::string> five, three;
+    for (int i = 0; i < 5; ++i)
+        five.push_back(writePhoto(QStringLiteral("first%1.jpg").arg(i)));
+    for (int i = 0; i < 3; ++i)
+        three.push_back(writePhoto(QStringLiteral("second%1.jpg").arg(i)));
+    addFiles(five);
+    window->Edit3->setValue(3);
+    addFiles(three);
+
+    ASSERT_EQ(window->photoList().size(), 8u);
+    EXPECT_EQ(names().back(), "second2.jpg");
+    EXPECT_EQ(window->Edit3->value(), 1);
+    EXPECT_EQ(window->Edit4->value(), 8);
+    EXPECT_EQ(window->Edit3->maximum(), 8);
+    EXPECT_EQ(window->Edit4->maximum(), 8);
+    EXPECT_EQ(window->Image1->picture().size(), QSize(200, 8 * 200));
+    EXPECT_EQ(window->Label6->text(), QStringLiteral("Wymiary Indeksu : [200]x[1600]"));
+    EXPECT_TRUE(window->Edit1->isEnabled());
+}
+
+TEST_F(PhotoIntakeTest, MoreThanAThousandPhotosRaiseTheSpinnerMaxima) {
+    window->Edit1->setValue(1);
+    window->Edit2->setValue(1);
+    const std::string bitmap = ReadBytes(writePhoto(QStringLiteral("one.bmp"), {1, 1}));
+    for (int i = 0; i < 1001; ++i)
+        writeFile(QStringLiteral("many/%1.bmp").arg(i), bitmap);
+    addFolder(bytesOf(QStringLiteral("many")));
+
+    ASSERT_EQ(window->photoList().size(), 1001u);
+    EXPECT_EQ(window->Edit4->maximum(), 1001);
+    EXPECT_EQ(window->Edit4->value(), 1001);
+    EXPECT_EQ(window->Image1->picture().size(), QSize(1, 1001));
+}
+
+TEST_F(PhotoIntakeTest, AnIntakeWithoutPhotosStillResetsTheGridOfAFilledList) {
+    addFiles({writePhoto(QStringLiteral("a.jpg")), writePhoto(QStringLiteral("b.jpg")),
+              writePhoto(QStringLiteral("c.jpg")), writePhoto(QStringLiteral("d.jpg")),
+              writePhoto(QStringLiteral("e.jpg"))});
+    window->Edit3->setValue(2);
+    window->Edit4->setValue(3);
+    writeFile(QStringLiteral("nophotos/readme.txt"), "text");
+
+    EXPECT_TRUE(recomposes([&] { addFolder(bytesOf(QStringLiteral("nophotos"))); }));
+    EXPECT_EQ(window->photoList().size(), 5u);
+    EXPECT_EQ(window->Edit3->value(), 1);
+    EXPECT_EQ(window->Edit4->value(), 5);
+}
+
+TEST_F(PhotoIntakeTest, AnIntakeWithoutPhotosIntoAnEmptyListComposesNothing) {
+    const QString label = window->Label6->text();
+    const QImage picture = window->Image1->picture();
+    addFiles(
+        {writeFile(QStringLiteral("a.txt"), "text"), writeFile(QStringLiteral("b.jpg"), "text")});
+    EXPECT_TRUE(window->photoList().empty());
+    EXPECT_EQ(window->Label6->text(), label);
+    EXPECT_EQ(window->Image1->picture(), picture);
+    EXPECT_FALSE(window->Edit1->isEnabled());
+    EXPECT_FALSE(window->BitBtn2->isEnabled());
+}
+
+} // namespace
+} // namespace morvel::test

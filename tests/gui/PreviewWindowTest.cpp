@@ -1,0 +1,519 @@
+#include "gui/fullscreen/PreviewCanvas.h"
+#include "gui/widgets/PreviewCanvasFit.h"
+#include "gui/fullscreen/FullScreenPreview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace morvel {
+namespace {
+
+constexpr int kWaitMs = 5000;
+const QRgb kGround = qRgb(25, 25, 25);
+
+// ---------------------------------------------------------------------------------------------
+// Where a picture lands when it is fitted into an area.
+
+struct FitCase {
+    std::string name;
+    QSize picture;
+    QSize area;
+    QRect expected;
+};
+
+void PrintTo(const FitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FitPictureRectTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitPictureRectTest, PlacesThePicture) {
+    const FitCase& c = GetParam();
+    EXPECT_EQ(FitPictureRect(c.picture, c.area), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitPictureRectTest,
+    ::testing::Values(
+        FitCase{"SmallerKeepsNaturalSizeCentred", {200, 100}, {800, 600}, {300, 250, 200, 100}},
+        FitCase{"OddMarginsTruncate", {201, 101}, {800, 600}, {299, 249, 201, 101}},
+        FitCase{"SameSizeFillsTheArea", {800, 600}, {800, 600}, {0, 0, 800, 600}},
+        FitCase{"WideShrinksToTheWidthHeightTruncated", {1000, 100}, {796, 596}, {0, 258, 796, 79}},
+        FitCase{"WiderOnlyShrinksToTheWidth", {900, 100}, {800, 600}, {0, 256, 800, 88}},
+        FitCase{"WideButHeightOverflowsShrinksToTheHeight",
+                {1000, 900},
+                {1200, 600},
+                {267, 0, 666, 600}},
+        FitCase{"TallShrinksToTheHeight", {2000, 30000}, {796, 596}, {378, 0, 39, 596}},
+        FitCase{"TallerOnlyShrinksToTheHeight", {300, 700}, {800, 600}, {271, 0, 257, 600}},
+        FitCase{
+            "TallButWidthOverflowsShrinksToTheWidth", {500, 600}, {400, 1000}, {0, 260, 400, 480}},
+        FitCase{"SquareInLandscapeArea", {1000, 1000}, {800, 600}, {100, 0, 600, 600}},
+        FitCase{"SquareInPortraitArea", {1000, 1000}, {600, 800}, {0, 100, 600, 600}},
+        FitCase{"HugeSidesDoNotOverflow", {60000, 40000}, {1920, 1080}, {150, 0, 1620, 1080}},
+        FitCase{"NoPictureIsAnEmptyRectInTheMiddle", {0, 0}, {800, 600}, {400, 300, 0, 0}}),
+    [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// Helpers for the window.
+
+QImage SolidPicture(QSize size, QRgb colour) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// A pixel value that tells apart every place within 256 pixels and most places beyond.
+QRgb PatternAt(int x, int y) {
+    return qRgb(x & 255, y & 255, ((x >> 8) * 7 + (y >> 8)) & 255);
+}
+
+QImage PatternPicture(QSize size) {
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            line[x] = PatternAt(x, y);
+        }
+    }
+    return picture;
+}
+
+QSize ViewportSize(const TForm3& form) {
+    return form.ScrollBox1->viewport()->size();
+}
+
+QImage GrabViewport(const TForm3& form) {
+    return form.ScrollBox1->viewport()->grab().toImage();
+}
+
+// The window-relative place of a point of one of the window's widgets.
+QPoint InWindow(const QWidget* widget, QPoint point) {
+    return widget->mapTo(widget->window(), point);
+}
+
+void ClickWindow(TForm3& form, Qt::MouseButton button, QPoint inWindow) {
+    QTest::mouseClick(form.windowHandle(), button, {}, inWindow);
+}
+
+bool WaitUntilClosed(const TForm3& form) {
+    return QTest::qWaitFor([&] { return !form.isVisible(); }, kWaitMs);
+}
+
+// The first pixel of the grabbed viewport that differs from the picture scrolled by offset.
+std::optional<QPoint> FirstDifference(const QImage& grabbed, const QImage& picture, QPoint offset) {
+    for (int y = 0; y < grabbed.height(); ++y) {
+        for (int x = 0; x < grabbed.width(); ++x) {
+            if (grabbed.pixel(x, y) != picture.pixel(x + offset.x(), y + offset.y())) {
+                return QPoint(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+class PreviewWindowTest : public ::testing::Test {
+protected:
+    TForm3& open(const QImage& picture) {
+        form_ = std::make_unique<TForm3>(picture);
+        form_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        const QSize screen = form_->screen()->availableGeometry().size();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form_->size() == screen; }, kWaitMs));
+        return *form_;
+    }
+
+    void toggleFit() { form_->Dopasujdoekranu1->trigger(); }
+
+    void TearDown() override {
+        if (form_ != nullptr) {
+            form_->PopupMenu1->close();
+        }
+    }
+
+    std::unique_ptr<TForm3> form_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The window as it opens.
+
+TEST_F(PreviewWindowTest, OpensBorderlessOnTheWholeScreenWithFitTicked) {
+    TForm3& form = open(SolidPicture({50, 50}, qRgb(200, 0, 0)));
+
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(form.windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_EQ(form.geometry(), form.screen()->availableGeometry());
+    EXPECT_EQ(form.windowTitle(), "Form3");
+    ASSERT_EQ(form.PopupMenu1->actions().size(), 1);
+    EXPECT_EQ(form.PopupMenu1->actions().front(), form.Dopasujdoekranu1);
+    EXPECT_EQ(form.Dopasujdoekranu1->text(), "Dopasuj do ekranu");
+    EXPECT_TRUE(form.Dopasujdoekranu1->isCheckable());
+    EXPECT_TRUE(form.Dopasujdoekranu1->isChecked());
+    EXPECT_TRUE(form.Image1->fitsToArea());
+    EXPECT_EQ(form.ScrollBox1->geometry(), form.rect());
+    EXPECT_NE(form.ScrollBox1->frameWidth(), 0);
+    EXPECT_EQ(GrabViewport(form).pixel(0, 0), kGround);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fitted view: shrunk to fit with its proportions, never enlarged, centred, nothing scrolls.
+
+struct FittedCase {
+    std::string name;
+    QSize picture;
+    bool shrinks;
+};
+
+void PrintTo(const FittedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FittedView : public PreviewWindowTest, public ::testing::WithParamInterface<FittedCase> {};
+
+TEST_P(FittedView, ShowsThePictureCentredOnTheDarkGround) {
+    const FittedCase& c = GetParam();
+    const QRgb colour = qRgb(40, 160, 220);
+    TForm3& form = open(SolidPicture(c.picture, colour));
+    const QSize viewport = ViewportSize(form);
+    ASSERT_TRUE(c.picture.width() > viewport.width() || c.picture.height() > viewport.height() ||
+                !c.shrinks)
+        << "the case needs a picture larger than the screen";
+
+    EXPECT_EQ(form.Image1->size(), viewport);
+    const QRect shown = form.Image1->pictureRect();
+    if (c.shrinks) {
+        EXPECT_TRUE(shown.width() == viewport.width() || shown.height() == viewport.height());
+        EXPECT_LE(shown.width(), viewport.width());
+        EXPECT_LE(shown.height(), viewport.height());
+        // Proportions kept: the truncated side is less than one pixel short.
+        const double exactHeight = double(shown.width()) * c.picture.height() / c.picture.width();
+        const double exactWidth = double(shown.height()) * c.picture.width() / c.picture.height();
+        EXPECT_TRUE((shown.height() <= exactHeight && exactHeight < shown.height() + 1) ||
+                    (shown.width() <= exactWidth && exactWidth < shown.width() + 1));
+    } else {
+        EXPECT_EQ(shown.size(), c.picture);
+    }
+    EXPECT_EQ(shown.left(), (viewport.width() - shown.width()) / 2);
+    EXPECT_EQ(shown.top(), (viewport.height() - shown.height()) / 2);
+
+    const QImage grabbed = GrabViewport(form);
+    EXPECT_EQ(grabbed.pixel(shown.center()), colour);
+    EXPECT_EQ(grabbed.pixel(shown.topLeft()), colour);
+    EXPECT_EQ(grabbed.pixel(shown.bottomRight()), colour);
+    if (shown.left() > 0) {
+        EXPECT_EQ(grabbed.pixel(shown.left() - 1, shown.center().y()), kGround);
+        EXPECT_EQ(grabbed.pixel(shown.right() + 1, shown.center().y()), kGround);
+    }
+    if (shown.top() > 0) {
+        EXPECT_EQ(grabbed.pixel(shown.center().x(), shown.top() - 1), kGround);
+        EXPECT_EQ(grabbed.pixel(shown.center().x(), shown.bottom() + 1), kGround);
+    }
+    EXPECT_FALSE(form.ScrollBox1->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(form.ScrollBox1->verticalScrollBar()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FittedView,
+                         ::testing::Values(FittedCase{"Wide", {1000, 100}, true},
+                                           FittedCase{"Tall", {300, 3000}, true},
+                                           FittedCase{"LargerBothWays", {1700, 1300}, true},
+                                           FittedCase{"Small", {200, 100}, false},
+                                           FittedCase{"Tiny", {1, 1}, false}),
+                         [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// Natural size: unticked, the picture sits 1:1 at the top-left with the scroll bars it needs;
+// ticking again returns to the fitted view.
+
+struct NaturalCase {
+    std::string name;
+    QSize picture;
+    bool horizontalBar;
+    bool verticalBar;
+};
+
+void PrintTo(const NaturalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NaturalSizeView : public PreviewWindowTest,
+                        public ::testing::WithParamInterface<NaturalCase> {};
+
+TEST_P(NaturalSizeView, ScrollsToTheRestAndSwitchesBack) {
+    const NaturalCase& c = GetParam();
+    const QImage picture = PatternPicture(c.picture);
+    TForm3& form = open(picture);
+    QScrollBar* horizontal = form.ScrollBox1->horizontalScrollBar();
+    QScrollBar* vertical = form.ScrollBox1->verticalScrollBar();
+
+    toggleFit();
+    EXPECT_FALSE(form.Dopasujdoekranu1->isChecked());
+    EXPECT_EQ(form.Image1->size(), c.picture);
+    EXPECT_EQ(form.Image1->pos(), QPoint(0, 0));
+    EXPECT_EQ(form.Image1->pictureRect(), QRect(QPoint(0, 0), c.picture));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return horizontal->isVisible() == c.horizontalBar &&
+                   vertical->isVisible() == c.verticalBar;
+        },
+        kWaitMs));
+    const QSize viewport = ViewportSize(form);
+    EXPECT_EQ(horizontal->maximum(), std::max(0, c.picture.width() - viewport.width()));
+    EXPECT_EQ(vertical->maximum(), std::max(0, c.picture.height() - viewport.height()));
+    const QImage grabbed = GrabViewport(form);
+    const auto shownAtNaturalSize = FirstDifference(
+        grabbed.copy(grabbed.rect() & QRect(QPoint(0, 0), c.picture)), picture, {0, 0});
+    EXPECT_FALSE(shownAtNaturalSize.has_value())
+        << "first differing pixel at " << shownAtNaturalSize->x() << "," << shownAtNaturalSize->y();
+
+    toggleFit();
+    EXPECT_TRUE(form.Dopasujdoekranu1->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !horizontal->isVisible() && !vertical->isVisible(); },
+                                kWaitMs));
+    EXPECT_EQ(form.Image1->size(), ViewportSize(form));
+    EXPECT_EQ(form.Image1->pictureRect(), FitPictureRect(c.picture, ViewportSize(form)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NaturalSizeView,
+                         ::testing::Values(NaturalCase{"Wide", {1000, 100}, true, false},
+                                           NaturalCase{"Tall", {300, 3000}, false, true},
+                                           NaturalCase{"LargerBothWays", {1700, 1300}, true, true},
+                                           NaturalCase{"Small", {200, 100}, false, false}),
+                         [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// Clicks and keys.
+
+struct ClickCase {
+    std::string name;
+    bool fitted;
+    // Where the click lands, from the window.
+    QPoint (*place)(const TForm3&);
+};
+
+void PrintTo(const ClickCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LeftClick : public PreviewWindowTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(LeftClick, ClosesTheWindow) {
+    const ClickCase& c = GetParam();
+    TForm3& form = open(SolidPicture({200, 100}, qRgb(0, 128, 0)));
+    if (!c.fitted) {
+        toggleFit();
+    }
+
+    ClickWindow(form, Qt::LeftButton, c.place(form));
+
+    EXPECT_TRUE(WaitUntilClosed(form));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, LeftClick,
+    ::testing::Values(ClickCase{"OnThePicture", true,
+                                [](const TForm3& f) {
+                                    return InWindow(f.Image1, f.Image1->pictureRect().center());
+                                }},
+                      ClickCase{"OnTheDarkGround", true,
+                                [](const TForm3& f) {
+                                    return InWindow(f.Image1, {5, 5});
+                                }},
+                      ClickCase{"OnTheScrollingAreasBorder", true,
+                                [](const TForm3&) { return QPoint(0, 0); }},
+                      ClickCase{"OnThePictureAtNaturalSize", false,
+                                [](const TForm3& f) {
+                                    return InWindow(f.Image1, {10, 10});
+                                }},
+                      ClickCase{"BesideThePictureAtNaturalSize", false,
+                                [](const TForm3& f) {
+                                    const QWidget* area = f.ScrollBox1->viewport();
+                                    return InWindow(area, {area->width() - 5, area->height() - 5});
+                                }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(PreviewWindowTest, RightClickOpensTheMenuAndLeavesTheWindowOpen) {
+    TForm3& form = open(SolidPicture({200, 100}, qRgb(0, 0, 200)));
+
+    ClickWindow(form, Qt::RightButton, InWindow(form.Image1, form.Image1->pictureRect().center()));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.PopupMenu1->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.Dopasujdoekranu1->isChecked());
+}
+
+TEST_F(PreviewWindowTest, ChoosingTheMenuItemFlipsItsTickAndTheView) {
+    const QSize pictureSize(1700, 1300);
+    TForm3& form = open(SolidPicture(pictureSize, qRgb(90, 90, 0)));
+    QMenu& menu = *form.PopupMenu1;
+
+    for (const bool fittedAfter : {false, true}) {
+        ClickWindow(form, Qt::RightButton, InWindow(form.ScrollBox1->viewport(), {20, 20}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, kWaitMs));
+        const QPoint item = menu.actionGeometry(form.Dopasujdoekranu1).center();
+        QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, {}, item);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }, kWaitMs));
+
+        EXPECT_EQ(form.Dopasujdoekranu1->isChecked(), fittedAfter);
+        EXPECT_EQ(form.Image1->fitsToArea(), fittedAfter);
+        EXPECT_EQ(form.Image1->size(), fittedAfter ? ViewportSize(form) : pictureSize);
+        EXPECT_TRUE(form.isVisible());
+    }
+}
+
+TEST_F(PreviewWindowTest, ClickOnAScrollBarScrollsWithoutClosing) {
+    TForm3& form = open(SolidPicture({300, 3000}, qRgb(128, 0, 128)));
+    toggleFit();
+    QScrollBar* vertical = form.ScrollBox1->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->isVisible(); }, kWaitMs));
+
+    ClickWindow(form, Qt::LeftButton,
+                InWindow(vertical, {vertical->width() / 2, vertical->height() - 40}));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vertical->value() > 0; }, kWaitMs));
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(PreviewWindowTest, NoKeyClosesTheWindowOrScrollsThePicture) {
+    TForm3& form = open(SolidPicture({300, 3000}, qRgb(0, 0, 200)));
+    toggleFit();
+    QScrollBar* vertical = form.ScrollBox1->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->isVisible(); }, kWaitMs));
+
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End,
+                              Qt::Key_Return, Qt::Key_Space}) {
+        QTest::keyClick(form.windowHandle(), key);
+        EXPECT_TRUE(form.isVisible()) << "closed by " << QKeySequence(key).toString().toStdString();
+        EXPECT_EQ(vertical->value(), 0)
+            << "scrolled by " << QKeySequence(key).toString().toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The picture is the window's own, taken at opening.
+
+TEST_F(PreviewWindowTest, LaterChangesOfTheCallersPictureDoNotReachIt) {
+    const QRgb before = qRgb(10, 200, 30);
+    QImage picture = SolidPicture({200, 100}, before);
+    TForm3& form = open(picture);
+
+    picture.fill(qRgb(255, 255, 255));
+    form.Image1->update();
+
+    EXPECT_EQ(form.Image1->picture().pixel(0, 0), before);
+    EXPECT_EQ(GrabViewport(form).pixel(form.Image1->pictureRect().center()), before);
+}
+
+TEST_F(PreviewWindowTest, APictureInAnotherFormatIsShownInItsColours) {
+    QImage picture(QSize(64, 32), QImage::Format_Indexed8);
+    picture.setColor(0, qRgb(220, 120, 20));
+    picture.fill(0);
+    TForm3& form = open(picture);
+
+    EXPECT_EQ(GrabViewport(form).pixel(form.Image1->pictureRect().center()), qRgb(220, 120, 20));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A sheet far larger than the screen: the window works on the caller's pixels and a scaled copy no
+// larger than the screen, and paints the visible part straight from the picture.
+
+TEST_F(PreviewWindowTest, HugeSheetKeepsOneScreenSizedCopyAndPaintsTheVisiblePart) {
+    const QImage sheet = PatternPicture({2000, 30000});
+    TForm3& form = open(sheet);
+    const QSize viewport = ViewportSize(form);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Image1->fittedPicture().isNull(); }, kWaitMs));
+    EXPECT_EQ(form.Image1->picture().constBits(), sheet.constBits()) << "the sheet was copied";
+    EXPECT_EQ(form.Image1->fittedPicture().size(), form.Image1->pictureRect().size());
+    EXPECT_LE(form.Image1->fittedPicture().width(), viewport.width());
+    EXPECT_LE(form.Image1->fittedPicture().height(), viewport.height());
+    EXPECT_EQ(form.Image1->pictureRect().height(), viewport.height());
+
+    toggleFit();
+    EXPECT_TRUE(form.Image1->fittedPicture().isNull());
+    QScrollBar* horizontal = form.ScrollBox1->horizontalScrollBar();
+    QScrollBar* vertical = form.ScrollBox1->verticalScrollBar();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return horizontal->isVisible() && vertical->isVisible(); }, kWaitMs));
+
+    struct Stop {
+        const char* name;
+        double across;
+        double down;
+    };
+    for (const Stop stop :
+         {Stop{"top-left", 0, 0}, Stop{"middle", 0.5, 0.37}, Stop{"bottom-right", 1, 1}}) {
+        horizontal->setValue(int(horizontal->maximum() * stop.across));
+        vertical->setValue(int(vertical->maximum() * stop.down));
+        const QPoint offset(horizontal->value(), vertical->value());
+        const QImage grabbed = GrabViewport(form);
+        ASSERT_EQ(grabbed.size(), ViewportSize(form));
+        const auto difference = FirstDifference(grabbed, sheet, offset);
+        EXPECT_FALSE(difference.has_value())
+            << stop.name << ": first differing pixel at " << difference->x() << ","
+            << difference->y() << " of the viewport";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modal showing.
+
+// Runs ShowFullScreenPreview; once the window is up, `inside` looks at it and then it is closed
+// with a left click. A window still open after the bound is closed, so a fault cannot hang the run.
+void ShowAndClick(QWidget* parent, const QImage& picture,
+                  const std::function<void(TForm3&)>& inside) {
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TForm3*>(QApplication::activeModalWidget());
+        if (form == nullptr) {
+            ADD_FAILURE() << "no modal full-screen preview";
+            return;
+        }
+        inside(*form);
+        ClickWindow(*form, Qt::LeftButton, InWindow(form->Image1, {3, 3}));
+    });
+    QTimer safetyNet;
+    safetyNet.setSingleShot(true);
+    QObject::connect(&safetyNet, &QTimer::timeout, [] {
+        if (QWidget* stuck = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "the preview did not close on a left click";
+            stuck->close();
+        }
+    });
+    safetyNet.start(kWaitMs * 2);
+    ShowFullScreenPreview(parent, picture);
+}
+
+TEST(ShowFullScreenPreviewTest, EveryOpeningIsModalAndStartsFitted) {
+    QWidget mainWindow;
+    const QImage picture = SolidPicture({1000, 100}, qRgb(1, 2, 3));
+    int openings = 0;
+
+    for (int round = 0; round < 2; ++round) {
+        ShowAndClick(&mainWindow, picture, [&](TForm3& form) {
+            ++openings;
+            EXPECT_TRUE(form.isModal());
+            EXPECT_TRUE(form.Dopasujdoekranu1->isChecked());
+            EXPECT_TRUE(form.Image1->fitsToArea());
+            EXPECT_EQ(form.Image1->picture().size(), picture.size());
+            form.Dopasujdoekranu1->trigger(); // left unticked when it closes
+        });
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_EQ(openings, 2);
+    EXPECT_TRUE(mainWindow.findChildren<TForm3*>().isEmpty()) << "a closed preview lives on";
+}
+
+} // namespace
+} // namespace morvel

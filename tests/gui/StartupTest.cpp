@@ -1,0 +1,101 @@
+// The start-up sequence through the real main window: the version check with stand-in update
+// libraries, and the state the window starts in.
+#include "StartupFixture.h"
+
+#include "gui/widgets/EditBox.h"
+#include "gui/widgets/Spinner.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace morvel::test {
+namespace {
+
+using StartupTest = StartupFixture;
+
+const QByteArray kRememberedWidth = "[Ustawienia]\r\nWersja=1\r\n[Parametry]\r\nSzerokosc=300\r\n";
+const QByteArray kOneCall = "morvel|1.1.0|Morvel|1\n";
+
+// Only the low 8 bits of the library's verdict count. When it says to end, the start-up stops
+// after the check: the window takes no drops, and the program ends without writing.
+TEST_F(StartupTest, UpdateVerdictEndsTheProgramOnlyWhenItsLowByteIsSet) {
+    const struct {
+        int verdict;
+        bool ends;
+    } cases[] = {{0, false}, {1, true}, {256, false}, {257, true}, {-1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.verdict);
+        clearUpdateCalls();
+        writeSettings(kRememberedWidth);
+        setUpdateVerdict(c.verdict);
+        const TForm1& form = start();
+        EXPECT_EQ(updateCalls(), kOneCall);
+        EXPECT_EQ(form.endRequested(), c.ends);
+        EXPECT_EQ(form.acceptDrops(), !c.ends);
+        EXPECT_EQ(form.Edit1->value(), 300) << "the settings are loaded before the check";
+        endProgram();
+        EXPECT_EQ(settingsBytes(), kRememberedWidth);
+    }
+}
+
+TEST_F(StartupTest, MissingUpdateLibraryIsReportedAndTheStartGoesOn) {
+    placeUpdateLibrary(UpdateLibrary::Missing);
+    const TForm1& form = start();
+    const auto messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(messages[0].title, QString::fromUtf8("Ostrzeżenie"));
+    EXPECT_EQ(messages[0].text, "Nie znaleziono wymaganej biblioteki 'update.so'");
+    EXPECT_FALSE(form.endRequested());
+    EXPECT_TRUE(form.acceptDrops());
+}
+
+TEST_F(StartupTest, UpdateLibraryWithoutItsEntryIsPassedOverInSilence) {
+    placeUpdateLibrary(UpdateLibrary::WithoutEntry);
+    const TForm1& form = start();
+    EXPECT_FALSE(form.endRequested());
+    EXPECT_TRUE(form.acceptDrops());
+}
+
+TEST_F(StartupTest, WithTheOptionOffTheLibraryIsNotLookedFor) {
+    for (const UpdateLibrary library : {UpdateLibrary::AnsweringGoOn, UpdateLibrary::Missing}) {
+        placeUpdateLibrary(library);
+        setUpdateVerdict(1);
+        writeSettings("[Ustawienia]\r\nWersja=0\r\n");
+        const TForm1& form = start();
+        EXPECT_EQ(updateCalls(), "");
+        EXPECT_FALSE(form.endRequested());
+        EXPECT_TRUE(form.acceptDrops());
+    }
+}
+
+// The controls that need photos are disabled at the end of the start, even when the settings
+// ticked a master switch on the way.
+TEST_F(StartupTest, WindowStartsWithAnEmptyListAndItsPhotoControlsDisabled) {
+    writeSettings("[Ustawienia]\r\nWersja=1\r\n[Parametry]\r\nDopInfo=1\r\nDodajTyt=1\r\n");
+    const TForm1& form = start();
+    EXPECT_TRUE(form.photoList().empty());
+    EXPECT_TRUE(form.LastFolder.isEmpty());
+    const QWidget* const needingPhotos[] = {form.BitBtn2,   form.BitBtn3,   form.Edit1,
+                                            form.CheckBox1, form.CheckBox2, form.CheckBox7,
+                                            form.Edit8};
+    for (const QWidget* control : needingPhotos)
+        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+    EXPECT_TRUE(form.CheckBox8->isEnabled());
+    EXPECT_TRUE(form.CheckBox9->isEnabled());
+}
+
+TEST_F(StartupTest, SecondStartReadsWhatTheFirstWroteAtItsClose) {
+    TForm1& form = start();
+    form.CheckBox9->setChecked(true);
+    form.CheckBox8->setChecked(false);
+    form.Edit1->setValue(321);
+    const TForm1& again = restart();
+    EXPECT_TRUE(again.CheckBox9->isChecked());
+    EXPECT_FALSE(again.CheckBox8->isChecked());
+    EXPECT_EQ(again.Edit1->value(), 321);
+    EXPECT_EQ(updateCalls(), kOneCall) << "only the first start asked the library";
+}
+
+} // namespace
+} // namespace morvel::test
