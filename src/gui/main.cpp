@@ -1,7 +1,7 @@
 #include "gui/AppInfo.h"
 #include "gui/dialogs/ErrorReport.h"
 #include "gui/dialogs/QtDialogs.h"
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
 #include <QApplication>
 #include <exception>
@@ -14,9 +14,10 @@ int main(int, char** argv) {
     QApplication::setApplicationName(morvel::ApplicationTitle());
     QApplication::setApplicationVersion(QStringLiteral(MORVEL_VERSION));
     try {
-        morvel::TForm1 mainWindow;
-        if (mainWindow.endRequested())
+        morvel::MainWindow mainWindow;
+        if (mainWindow.endRequested()) {
             return 0;
+        }
         mainWindow.show();
         QApplication::exec();
     } catch (const std::exception& error) {

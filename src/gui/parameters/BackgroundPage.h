@@ -1,0 +1,53 @@
+#pragma once
+
+#include "gui/parameters/PageBuilding.h"
+#include "gui/parameters/ParameterEdit.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace morvel {
+
+class ColourPanel;
+class Dialogs;
+class PathField;
+struct DialogMemory;
+
+// The "Ustawienia tła" tab: the background colour, and a background picture with its layout.
+class BackgroundPage : public QWidget {
+    Q_OBJECT
+public:
+    BackgroundPage(Dialogs& dialogs, DialogMemory& memory, QWidget* parent = nullptr);
+
+    void writeInto(IndexParameters& parameters) const;
+    void showValues(const IndexParameters& parameters);
+    void showSwitches(const IndexParameters& parameters);
+    void setPhotosPresent(bool hasPhotos);
+
+    QRgb backgroundColour() const;
+    void setBackgroundColour(QRgb colour);
+
+    // Opens the colour dialog with the colour it returned last.
+    void chooseBackgroundColour();
+    // Opens the picture dialog; the picture is neither opened nor composed here.
+    void chooseBackgroundPicture();
+
+signals:
+    void edited(ParameterEdit edit);
+
+private:
+    Dialogs& m_dialogs;
+    DialogMemory& m_memory;
+    ColourPanel* m_backgroundColour = nullptr;
+    QCheckBox* m_useBackgroundPicture = nullptr;
+    PathField* m_backgroundPicture = nullptr;
+    QPushButton* m_chooseBackgroundPicture = nullptr;
+    QComboBox* m_backgroundLayout = nullptr;
+    std::vector<QWidget*> m_controlsNeedingPhotos;
+    DependentGroup m_pictureGroup;
+};
+
+} // namespace morvel

@@ -1,0 +1,83 @@
+#include "gui/parameters/CaptionsPage.h"
+
+#include "gui/widgets/ClickSignal.h"
+#include "gui/widgets/ColourPanel.h"
+#include "gui/widgets/FontSample.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+namespace morvel {
+
+CaptionsPage::CaptionsPage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_lastFont(lastFont) {
+    setObjectName(QStringLiteral("captionsPage"));
+    m_addCaptions =
+        AddCheckBox(this, "addCaptions", "Dopisuj informacje", {25, 28, 117, 17}, false);
+    m_captionName = AddCheckBox(this, "captionName", "Nazwa pliku", {177, 12, 97, 17}, true);
+    m_captionDimensions =
+        AddCheckBox(this, "captionDimensions", "Wymiary", {177, 29, 97, 17}, false);
+    m_captionSize = AddCheckBox(this, "captionSize", "Rozmiar", {177, 46, 97, 17}, false);
+    m_fontPanel = AddFontSamplePanel(this, "captionFontPanel", "captionFont", {293, 20, 69, 37},
+                                     m_captionFont);
+    QLabel* alignmentLabel = AddLabel(this, "captionAlignmentLabel", "Wyrównanie :", {412, 20});
+    m_captionAlignment = AddChoice(this, "captionAlignment", {410, 36}, 105, kAlignmentItems, 1);
+    m_captionGroup = {m_addCaptions,
+                      {m_captionName, m_captionDimensions, m_captionSize, m_fontPanel,
+                       m_captionFont, alignmentLabel, m_captionAlignment}};
+
+    connect(m_addCaptions, &QCheckBox::toggled, this, [this](bool ticked) {
+        m_captionGroup.setEnabled(ticked);
+        emit edited(ParameterEdit::AddCaptions);
+    });
+    for (QCheckBox* line : {m_captionName, m_captionDimensions, m_captionSize}) {
+        connect(line, &QCheckBox::toggled, this,
+                [this] { emit edited(ParameterEdit::CaptionLine); });
+    }
+    connect(m_captionAlignment, &QComboBox::activated, this,
+            [this] { emit edited(ParameterEdit::CaptionAlignment); });
+    for (QWidget* clickable :
+         {static_cast<QWidget*>(m_fontPanel), static_cast<QWidget*>(m_captionFont)}) {
+        connect(ClickSignal::on(clickable), &ClickSignal::clicked, this,
+                &CaptionsPage::chooseCaptionFont);
+    }
+}
+
+void CaptionsPage::chooseCaptionFont() {
+    if (PickFont(m_dialogs, window(), m_lastFont, *m_captionFont)) {
+        emit edited(ParameterEdit::CaptionFont);
+    }
+}
+
+void CaptionsPage::writeInto(IndexParameters& parameters) const {
+    parameters.addInfo = m_addCaptions->isChecked();
+    parameters.infoName = m_captionName->isChecked();
+    parameters.infoDimensions = m_captionDimensions->isChecked();
+    parameters.infoSize = m_captionSize->isChecked();
+    parameters.infoFont = m_captionFont->fontSpec();
+    parameters.infoAlignment = static_cast<TextAlignment>(m_captionAlignment->currentIndex());
+}
+
+void CaptionsPage::showValues(const IndexParameters& parameters) {
+    m_captionFont->setFontSpec(parameters.infoFont);
+    m_captionAlignment->setCurrentIndex(static_cast<int>(parameters.infoAlignment));
+}
+
+void CaptionsPage::showSwitches(const IndexParameters& parameters) {
+    m_addCaptions->setChecked(parameters.addInfo);
+    m_captionName->setChecked(parameters.infoName);
+    m_captionDimensions->setChecked(parameters.infoDimensions);
+    m_captionSize->setChecked(parameters.infoSize);
+}
+
+void CaptionsPage::setPhotosPresent(bool hasPhotos) {
+    m_addCaptions->setEnabled(hasPhotos);
+    m_captionGroup.follow(hasPhotos);
+}
+
+void CaptionsPage::setSampleBackground(QRgb colour) {
+    m_fontPanel->setColour(colour);
+}
+
+} // namespace morvel

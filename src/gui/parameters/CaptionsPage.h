@@ -1,0 +1,51 @@
+#pragma once
+
+#include "gui/parameters/PageBuilding.h"
+#include "gui/parameters/ParameterEdit.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+
+namespace morvel {
+
+class ColourPanel;
+class Dialogs;
+class FontSample;
+
+// The "Informacje" tab: whether captions are written under the photos, which lines (file name,
+// dimensions, file size), their font and their alignment.
+class CaptionsPage : public QWidget {
+    Q_OBJECT
+public:
+    // lastFont: the font dialog's memory, shared with the title font.
+    CaptionsPage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent = nullptr);
+
+    void writeInto(IndexParameters& parameters) const;
+    void showValues(const IndexParameters& parameters);
+    void showSwitches(const IndexParameters& parameters);
+    void setPhotosPresent(bool hasPhotos);
+    // The font sample is shown over the sheet's background colour.
+    void setSampleBackground(QRgb colour);
+
+    // Opens the font dialog for the caption font.
+    void chooseCaptionFont();
+
+signals:
+    void edited(ParameterEdit edit);
+
+private:
+    Dialogs& m_dialogs;
+    FontSpec& m_lastFont;
+    QCheckBox* m_addCaptions = nullptr;
+    QCheckBox* m_captionName = nullptr;
+    QCheckBox* m_captionDimensions = nullptr;
+    QCheckBox* m_captionSize = nullptr;
+    ColourPanel* m_fontPanel = nullptr;
+    FontSample* m_captionFont = nullptr;
+    QComboBox* m_captionAlignment = nullptr;
+    DependentGroup m_captionGroup;
+};
+
+} // namespace morvel

@@ -1,0 +1,152 @@
+#include "gui/parameters/CellsPage.h"
+
+#include "gui/parameters/PageBuilding.h"
+#include "gui/widgets/Spinner.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace morvel {
+
+namespace {
+
+// A number box with its label above it.
+struct SpinnerRow {
+    Spinner* CellsPage::*spinner;
+    const char* name;
+    const char* labelName;
+    const char* caption;
+    QPoint labelPlace;
+    QPoint place;
+    int editWidth;
+    ParameterRange range;
+    void (CellsPage::*onEdit)(); // nullptr: reports its edit
+    ParameterEdit edit;
+};
+
+} // namespace
+
+CellsPage::CellsPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("cellsPage"));
+    const SpinnerRow rows[] = {
+        {&CellsPage::m_cellWidth,
+         "cellWidth",
+         "cellWidthLabel",
+         "Szerokość",
+         {12, 16},
+         {12, 32},
+         42,
+         kCellWidthRange,
+         nullptr,
+         ParameterEdit::CellWidth},
+        {&CellsPage::m_cellHeight,
+         "cellHeight",
+         "cellHeightLabel",
+         "Wysokość",
+         {84, 16},
+         {84, 32},
+         43,
+         kCellHeightRange,
+         nullptr,
+         ParameterEdit::CellHeight},
+        {&CellsPage::m_columns,
+         "columns",
+         "columnsLabel",
+         "Kolumny",
+         {175, 16},
+         {175, 32},
+         42,
+         kColumnsRange,
+         &CellsPage::columnsEdited,
+         ParameterEdit::Columns},
+        {&CellsPage::m_rows,
+         "rows",
+         "rowsLabel",
+         "Rzędy",
+         {247, 16},
+         {247, 32},
+         43,
+         kRowsRange,
+         &CellsPage::rowsEdited,
+         ParameterEdit::Rows},
+        {&CellsPage::m_margin,
+         "margin",
+         "marginLabel",
+         "Margines",
+         {332, 16},
+         {332, 32},
+         43,
+         kMarginRange,
+         nullptr,
+         ParameterEdit::Margin},
+    };
+    for (const SpinnerRow& row : rows) {
+        QLabel* label = AddLabel(this, row.labelName, row.caption, row.labelPlace);
+        Spinner* spinner = AddSpinner(this, row.name, row.place, row.editWidth, row.range);
+        this->*row.spinner = spinner;
+        m_controlsNeedingPhotos.insert(m_controlsNeedingPhotos.end(), {label, spinner});
+        for (auto signal : {&Spinner::stepped, &Spinner::committed}) {
+            if (row.onEdit != nullptr) {
+                connect(spinner, signal, this, row.onEdit);
+            } else {
+                connect(spinner, signal, this, [this, edit = row.edit] { emit edited(edit); });
+            }
+        }
+    }
+    m_enlargeSmall =
+        AddCheckBox(this, "enlargeSmall", "Powiększ małe zdjęcia", {405, 24, 126, 17}, false);
+    connect(m_enlargeSmall, &QCheckBox::toggled, this,
+            [this] { emit edited(ParameterEdit::EnlargeSmall); });
+    m_controlsNeedingPhotos.push_back(m_enlargeSmall);
+    SetEnabled(m_controlsNeedingPhotos, false);
+}
+
+void CellsPage::writeInto(IndexParameters& parameters) const {
+    parameters.cellWidth = m_cellWidth->value();
+    parameters.cellHeight = m_cellHeight->value();
+    parameters.columns = m_columns->value();
+    parameters.rows = m_rows->value();
+    parameters.margin = m_margin->value();
+    parameters.enlargeSmall = m_enlargeSmall->isChecked();
+}
+
+void CellsPage::showValues(const IndexParameters& parameters) {
+    m_cellWidth->setValue(parameters.cellWidth);
+    m_cellHeight->setValue(parameters.cellHeight);
+    m_columns->setValue(parameters.columns);
+    m_rows->setValue(parameters.rows);
+    m_margin->setValue(parameters.margin);
+}
+
+void CellsPage::showSwitches(const IndexParameters& parameters) {
+    m_enlargeSmall->setChecked(parameters.enlargeSmall);
+}
+
+void CellsPage::setPhotoCount(int photos) {
+    m_photoCount = photos;
+    SetEnabled(m_controlsNeedingPhotos, photos > 0);
+}
+
+void CellsPage::resetGrid(int photos) {
+    const GridSize grid = GridAfterIntake(photos);
+    m_columns->setMaximum(photos);
+    m_rows->setMaximum(photos);
+    m_columns->setValue(grid.columns);
+    m_rows->setValue(grid.rows);
+}
+
+GridMaxima CellsPage::gridMaxima() const {
+    return {m_columns->maximum(), m_rows->maximum()};
+}
+
+void CellsPage::columnsEdited() {
+    m_rows->setValue(RowsToHold(m_photoCount, m_columns->value()));
+    emit edited(ParameterEdit::Columns);
+}
+
+void CellsPage::rowsEdited() {
+    m_columns->setValue(ColumnsToHold(m_photoCount, m_rows->value()));
+    emit edited(ParameterEdit::Rows);
+}
+
+} // namespace morvel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "gui/parameters/ParameterEdit.h"
+#include "index/GridRules.h"
+#include "settings/ParameterKeys.h"
+
+#include <QWidget>
+#include <vector>
+
+class QCheckBox;
+
+namespace morvel {
+
+class Spinner;
+
+// The "Ustawienia komórek" tab: cell width and height, columns and rows, margin, and enlarging
+// small photos. The column and row counts stay coupled to the photo count: a grid always holds
+// every photo.
+class CellsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CellsPage(QWidget* parent = nullptr);
+
+    void writeInto(IndexParameters& parameters) const;
+    void showValues(const IndexParameters& parameters);
+    void showSwitches(const IndexParameters& parameters);
+
+    // The photo count that the grid counts follow, and whether the page is enabled at all.
+    void setPhotoCount(int photos);
+    // The grid after an intake: both counts at most the photo count, one column.
+    void resetGrid(int photos);
+    GridMaxima gridMaxima() const;
+
+signals:
+    void edited(ParameterEdit edit);
+
+private:
+    void columnsEdited();
+    void rowsEdited();
+
+    int m_photoCount = 0;
+    Spinner* m_cellWidth = nullptr;
+    Spinner* m_cellHeight = nullptr;
+    Spinner* m_columns = nullptr;
+    Spinner* m_rows = nullptr;
+    Spinner* m_margin = nullptr;
+    QCheckBox* m_enlargeSmall = nullptr;
+    std::vector<QWidget*> m_controlsNeedingPhotos;
+};
+
+} // namespace morvel

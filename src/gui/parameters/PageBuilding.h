@@ -1,0 +1,55 @@
+#pragma once
+
+#include "index/IndexParameters.h"
+#include "index/ParameterRanges.h"
+
+#include <QPoint>
+#include <QRect>
+#include <span>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QWidget;
+
+namespace morvel {
+
+class ColourPanel;
+class Dialogs;
+class FontSample;
+class Spinner;
+
+// The pieces the parameter pages are made of, each placed at its pixel place on the page and
+// named with the object name the tests find it by.
+QLabel* AddLabel(QWidget* page, const char* name, const char* caption, QPoint place);
+// At its place; wider than designed only when the window's font needs it for the caption.
+QCheckBox* AddCheckBox(QWidget* page, const char* name, const char* caption, QRect place,
+                       bool ticked);
+QComboBox* AddChoice(QWidget* page, const char* name, QPoint place, int width,
+                     std::span<const char* const> items, int selected);
+Spinner* AddSpinner(QWidget* page, const char* name, QPoint place, int editWidth,
+                    ParameterRange range);
+// A flat coloured panel with a font sample at 13,11 inside it; both are named.
+ColourPanel* AddFontSamplePanel(QWidget* page, const char* panelName, const char* sampleName,
+                                QRect place, FontSample*& sample);
+
+// Opens the font dialog with the font it returned last; a chosen font becomes the sample's and
+// the dialog's next. False when the user cancelled.
+bool PickFont(Dialogs& dialogs, QWidget* parent, FontSpec& lastFont, FontSample& sample);
+
+// A check box and the controls whose enabled state follows it.
+struct DependentGroup {
+    QCheckBox* master = nullptr;
+    std::vector<QWidget*> members;
+
+    void setEnabled(bool enabled) const;
+    // With photos the group follows its master; without, it is disabled.
+    void follow(bool hasPhotos) const;
+};
+
+void SetEnabled(const std::vector<QWidget*>& controls, bool enabled);
+
+inline const char* const kAlignmentItems[] = {"Do lewej", "Do środka", "Do prawej"};
+
+} // namespace morvel

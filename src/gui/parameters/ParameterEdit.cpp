@@ -1,0 +1,60 @@
+#include "gui/parameters/ParameterEdit.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace morvel {
+
+namespace {
+
+enum class Recompose { Always, Never, WhenCaptionLineShown };
+
+struct EditEffect {
+    ParameterEdit edit;
+    Recompose recompose;
+};
+
+using E = ParameterEdit;
+using R = Recompose;
+constexpr EditEffect kEditEffects[] = {
+    {E::CellWidth, R::Always},
+    {E::CellHeight, R::Always},
+    {E::Columns, R::Always},
+    {E::Rows, R::Always},
+    {E::Margin, R::Always},
+    {E::EnlargeSmall, R::Always},
+    {E::AddCaptions, R::Always},
+    {E::CaptionLine, R::Always},
+    {E::CaptionFont, R::WhenCaptionLineShown},
+    {E::CaptionAlignment, R::Always},
+    {E::BackgroundColour, R::Always},
+    {E::UseBackgroundPicture, R::Never},
+    {E::BackgroundPicture, R::Never},
+    {E::BackgroundLayout, R::Never},
+    {E::AddTitle, R::Always},
+    {E::TitleText, R::Always},
+    {E::TitlePosition, R::Always},
+    {E::TitleAlignment, R::Always},
+    {E::TitleFont, R::Always},
+};
+
+} // namespace
+
+bool EditRecomposesSketch(ParameterEdit edit, const IndexParameters& after) {
+    const auto* effect = std::find_if(std::begin(kEditEffects), std::end(kEditEffects),
+                                      [edit](const EditEffect& row) { return row.edit == edit; });
+    if (effect == std::end(kEditEffects)) {
+        return false;
+    }
+    switch (effect->recompose) {
+    case Recompose::Always:
+        return true;
+    case Recompose::Never:
+        return false;
+    case Recompose::WhenCaptionLineShown:
+        return after.infoName || after.infoDimensions || after.infoSize;
+    }
+    return false;
+}
+
+} // namespace morvel

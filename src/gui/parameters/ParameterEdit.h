@@ -1,0 +1,35 @@
+#pragma once
+
+#include "index/IndexParameters.h"
+
+namespace morvel {
+
+// An edit of one index parameter that the user made in the parameter panel (or that a check box
+// made when its state was set from a settings file).
+enum class ParameterEdit {
+    CellWidth,
+    CellHeight,
+    Columns, // the rows have followed
+    Rows,    // the columns have followed
+    Margin,
+    EnlargeSmall,
+    AddCaptions,
+    CaptionLine, // file name, dimensions or file size
+    CaptionFont,
+    CaptionAlignment,
+    BackgroundColour,
+    UseBackgroundPicture,
+    BackgroundPicture,
+    BackgroundLayout,
+    AddTitle,
+    TitleText,
+    TitlePosition,
+    TitleAlignment,
+    TitleFont,
+};
+
+// Whether the sketch is composed again after the edit, given the parameters after it. The
+// background picture is drawn only by the full composition, so its edits recompose nothing.
+bool EditRecomposesSketch(ParameterEdit edit, const IndexParameters& after);
+
+} // namespace morvel

@@ -1,0 +1,89 @@
+#include "gui/parameters/ParameterPanel.h"
+
+#include "gui/dialogs/DialogMemory.h"
+#include "gui/parameters/BackgroundPage.h"
+#include "gui/parameters/CaptionsPage.h"
+#include "gui/parameters/CellsPage.h"
+#include "gui/parameters/OptionsPage.h"
+#include "gui/parameters/TitlePage.h"
+
+namespace morvel {
+
+namespace {
+
+constexpr QRect kPanelPlace(8, 355, 552, 102);
+
+} // namespace
+
+ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* parent)
+    : QTabWidget(parent), m_cells(new CellsPage),
+      m_captions(new CaptionsPage(dialogs, memory.font)),
+      m_background(new BackgroundPage(dialogs, memory)),
+      m_title(new TitlePage(dialogs, memory.font)), m_options(new OptionsPage) {
+    setObjectName(QStringLiteral("parameterTabs"));
+    setGeometry(kPanelPlace);
+    addTab(m_cells, QStringLiteral("Ustawienia komórek"));
+    addTab(m_captions, QStringLiteral("Informacje"));
+    addTab(m_background, QStringLiteral("Ustawienia tła"));
+    addTab(m_title, QStringLiteral("Tytuł indeksu"));
+    addTab(m_options, QStringLiteral("Inne"));
+    setCurrentIndex(CellsTab);
+
+    connect(m_cells, &CellsPage::edited, this, &ParameterPanel::edited);
+    connect(m_captions, &CaptionsPage::edited, this, &ParameterPanel::edited);
+    connect(m_title, &TitlePage::edited, this, &ParameterPanel::edited);
+    connect(m_background, &BackgroundPage::edited, this, [this](ParameterEdit edit) {
+        if (edit == ParameterEdit::BackgroundColour) {
+            setBackgroundColour(m_background->backgroundColour());
+        }
+        emit edited(edit);
+    });
+    setBackgroundColour(kBlack);
+}
+
+IndexParameters ParameterPanel::parameters() const {
+    IndexParameters parameters;
+    m_cells->writeInto(parameters);
+    m_captions->writeInto(parameters);
+    m_background->writeInto(parameters);
+    m_title->writeInto(parameters);
+    return parameters;
+}
+
+void ParameterPanel::setParameters(const IndexParameters& parameters) {
+    m_cells->showValues(parameters);
+    m_captions->showValues(parameters);
+    m_background->showValues(parameters);
+    setBackgroundColour(parameters.backgroundColor);
+    m_title->showValues(parameters);
+
+    m_cells->showSwitches(parameters);
+    m_captions->showSwitches(parameters);
+    m_background->showSwitches(parameters);
+    m_title->showSwitches(parameters);
+}
+
+void ParameterPanel::setPhotoCount(int photos) {
+    const bool hasPhotos = photos > 0;
+    m_cells->setPhotoCount(photos);
+    m_captions->setPhotosPresent(hasPhotos);
+    m_background->setPhotosPresent(hasPhotos);
+    m_title->setPhotosPresent(hasPhotos);
+}
+
+void ParameterPanel::resetGrid(int photos) {
+    m_cells->resetGrid(photos);
+}
+
+GridMaxima ParameterPanel::gridMaxima() const {
+    return m_cells->gridMaxima();
+}
+
+// The swatch and both font samples' panels always show the background colour.
+void ParameterPanel::setBackgroundColour(QRgb colour) {
+    m_background->setBackgroundColour(colour);
+    m_captions->setSampleBackground(colour);
+    m_title->setSampleBackground(colour);
+}
+
+} // namespace morvel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "gui/parameters/ParameterEdit.h"
+#include "settings/ParameterKeys.h"
+
+#include <QTabWidget>
+
+namespace morvel {
+
+class BackgroundPage;
+class CaptionsPage;
+class CellsPage;
+class Dialogs;
+class OptionsPage;
+class TitlePage;
+struct DialogMemory;
+
+// The tabs of index parameters, one page a tab, and the program's options on the last. The
+// panel holds the parameters as the user set them; the composer gets them as a value.
+class ParameterPanel : public QTabWidget {
+    Q_OBJECT
+public:
+    enum Tab { CellsTab, CaptionsTab, BackgroundTab, TitleTab, OptionsTab };
+
+    ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* parent = nullptr);
+
+    // The parameters as the pages hold them; the JPEG quality is not among them (it keeps its
+    // default).
+    IndexParameters parameters() const;
+    // Puts the parameters into the pages, the inverse of parameters(). Number boxes, lists, text,
+    // the colour and the fonts report no edit; the check boxes come last and report theirs, so
+    // that what follows from them (enabled groups, a forgotten background picture) stays.
+    void setParameters(const IndexParameters& parameters);
+
+    // With no photos every parameter is disabled; with photos each group follows its check box.
+    void setPhotoCount(int photos);
+    // The grid after an intake of that many photos.
+    void resetGrid(int photos);
+    GridMaxima gridMaxima() const;
+
+    OptionsPage& options() const { return *m_options; }
+
+signals:
+    void edited(ParameterEdit edit);
+
+private:
+    void setBackgroundColour(QRgb colour);
+
+    CellsPage* m_cells = nullptr;
+    CaptionsPage* m_captions = nullptr;
+    BackgroundPage* m_background = nullptr;
+    TitlePage* m_title = nullptr;
+    OptionsPage* m_options = nullptr;
+};
+
+} // namespace morvel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "gui/parameters/PageBuilding.h"
+#include "gui/parameters/ParameterEdit.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+
+namespace morvel {
+
+class ColourPanel;
+class Dialogs;
+class EditBox;
+class FontSample;
+
+// The "Tytuł indeksu" tab: a title line above or below the cells, its text, alignment and font.
+class TitlePage : public QWidget {
+    Q_OBJECT
+public:
+    // lastFont: the font dialog's memory, shared with the caption font.
+    TitlePage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent = nullptr);
+
+    void writeInto(IndexParameters& parameters) const;
+    void showValues(const IndexParameters& parameters);
+    void showSwitches(const IndexParameters& parameters);
+    void setPhotosPresent(bool hasPhotos);
+    void setSampleBackground(QRgb colour);
+
+    void chooseTitleFont();
+
+signals:
+    void edited(ParameterEdit edit);
+
+private:
+    void titleCharacterTyped(int character);
+
+    Dialogs& m_dialogs;
+    FontSpec& m_lastFont;
+    QCheckBox* m_addTitle = nullptr;
+    EditBox* m_titleText = nullptr;
+    QComboBox* m_titlePosition = nullptr;
+    QComboBox* m_titleAlignment = nullptr;
+    ColourPanel* m_fontPanel = nullptr;
+    FontSample* m_titleFont = nullptr;
+    DependentGroup m_titleGroup;
+};
+
+} // namespace morvel

@@ -1,0 +1,145 @@
+#include "gui/photos/PhotoIntake.h"
+
+#include "gui/dialogs/DialogMemory.h"
+#include "gui/list/PhotoListModel.h"
+#include "gui/work/BusyWork.h"
+#include "photolist/FolderScan.h"
+#include "photolist/Intake.h"
+#include "photolist/ListFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <memory>
+
+namespace morvel {
+
+namespace {
+
+const char* const kFolderChooserTitle = "Wybierz katalog";
+
+std::string FileSystemPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+std::string WithTrailingSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+// Each folder is walked where it stands among the dropped items; any other item is taken as a
+// file, whatever its extension. An item that no longer exists adds nothing.
+void CollectDropped(const std::vector<std::string>& dropped, std::vector<std::string>& pending) {
+    for (const std::string& path : dropped) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        if (error) {
+            continue;
+        }
+        if (std::filesystem::is_directory(status)) {
+            ScanFolder(WithTrailingSlash(path), pending);
+        } else {
+            pending.push_back(path);
+        }
+    }
+}
+
+} // namespace
+
+PhotoIntake::PhotoIntake(ErrorGuard guard, Dialogs& dialogs, DialogMemory& memory,
+                         PhotoListModel& list, BusyWork& work, QWidget* window)
+    : QObject(window), m_guard(guard), m_dialogs(dialogs), m_memory(memory), m_list(list),
+      m_work(work), m_window(window) {
+    // Drops that came during any long work are taken in when it ends.
+    connect(&m_work, &BusyWork::idle, this, &PhotoIntake::takeInNextDrop, Qt::QueuedConnection);
+}
+
+void PhotoIntake::addPhotos() {
+    const QStringList chosen = RunOpenDialog(m_dialogs, m_window, m_memory.openPictures);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    std::vector<std::string> files;
+    for (const QString& file : chosen) {
+        files.push_back(FileSystemPath(file));
+    }
+    takeIn([files](std::vector<std::string>& pending) {
+        pending.insert(pending.end(), files.begin(), files.end());
+    });
+}
+
+// A folder comes back from the chooser without a trailing "/" (the root with one); one is added.
+void PhotoIntake::addFolder() {
+    const QString preselected = QFileInfo(m_lastFolder).isDir() ? m_lastFolder : QString();
+    const QString chosen = m_dialogs.getExistingDirectory(
+        m_window, QString::fromUtf8(kFolderChooserTitle), preselected);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const std::string folder = WithTrailingSlash(FileSystemPath(chosen));
+    m_lastFolder = QFile::decodeName(QByteArray::fromStdString(folder));
+    takeIn([folder](std::vector<std::string>& pending) { ScanFolder(folder, pending); });
+}
+
+void PhotoIntake::takeInDropped(std::vector<std::string> paths) {
+    if (paths.empty()) {
+        return;
+    }
+    m_waitingDrops.push_back(std::move(paths));
+    QMetaObject::invokeMethod(this, &PhotoIntake::takeInNextDrop, Qt::QueuedConnection);
+}
+
+void PhotoIntake::takeInNextDrop() {
+    if (m_work.isRunning() || m_waitingDrops.empty()) {
+        return;
+    }
+    std::vector<std::string> dropped = std::move(m_waitingDrops.front());
+    m_waitingDrops.pop_front();
+    m_guard.run([&] {
+        takeIn([dropped = std::move(dropped)](std::vector<std::string>& pending) {
+            CollectDropped(dropped, pending);
+        });
+    });
+}
+
+// The list is emptied before the file is read. When the file cannot be read the list stays
+// empty.
+void PhotoIntake::loadPhotoList() {
+    const QStringList chosen = RunOpenDialog(m_dialogs, m_window, m_memory.openPhotoList);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const std::string listFile = FileSystemPath(chosen.front());
+    m_list.setEntries({});
+    takeIn([listFile](std::vector<std::string>& pending) { pending = ReadListFile(listFile); },
+           [this] { emit listEmptied(); });
+}
+
+void PhotoIntake::takeIn(Collect collect, std::function<void()> onFailure) {
+    auto photos = std::make_shared<std::vector<std::string>>();
+    const bool started = m_work.start(
+        [collect = std::move(collect), photos](WorkProgress&) {
+            std::vector<std::string> pending;
+            collect(pending);
+            ProcessPendingPaths(pending, *photos);
+        },
+        [this, photos, onFailure = std::move(onFailure)](std::exception_ptr failure) {
+            m_guard.run([&] {
+                if (failure) {
+                    if (onFailure) {
+                        onFailure();
+                    }
+                    std::rethrow_exception(failure);
+                }
+                m_list.append(*photos);
+                emit photosTakenIn();
+            });
+        });
+    if (!started && onFailure) {
+        onFailure();
+    }
+}
+
+} // namespace morvel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "gui/dialogs/ErrorGuard.h"
+
+#include <QObject>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+class BusyWork;
+class Dialogs;
+class PhotoListModel;
+struct DialogMemory;
+
+// Taking photos into the list: from the picture dialog, a folder tree, files and folders dropped
+// on the window, and list files. The paths are collected and measured off the GUI thread through
+// the window's long-work helper; the photos that read as such are appended to the list.
+class PhotoIntake : public QObject {
+    Q_OBJECT
+public:
+    PhotoIntake(ErrorGuard guard, Dialogs& dialogs, DialogMemory& memory, PhotoListModel& list,
+                BusyWork& work, QWidget* window);
+
+    void addPhotos();
+    void addFolder();
+    // Files and folders dropped on the window, in drop order. They are taken in once the drop
+    // has ended and any long work under way has ended, one drop after another.
+    void takeInDropped(std::vector<std::string> paths);
+    // Empties the list, then takes in the paths of a list file.
+    void loadPhotoList();
+
+    // The folder last chosen with addFolder, with a trailing "/"; empty at start.
+    const QString& lastFolder() const { return m_lastFolder; }
+    void forgetLastFolder() { m_lastFolder.clear(); }
+
+signals:
+    // An intake ended with its photos in the list.
+    void photosTakenIn();
+    // The list was emptied for a list file that could not be read.
+    void listEmptied();
+
+private:
+    using Collect = std::function<void(std::vector<std::string>& pendingPaths)>;
+    // Collects paths with collect and measures them off the GUI thread; onFailure runs when
+    // either fails, before the failure is reported.
+    void takeIn(Collect collect, std::function<void()> onFailure = {});
+    void takeInNextDrop();
+
+    ErrorGuard m_guard;
+    Dialogs& m_dialogs;
+    DialogMemory& m_memory;
+    PhotoListModel& m_list;
+    BusyWork& m_work;
+    QWidget* m_window;
+    QString m_lastFolder;
+    std::deque<std::vector<std::string>> m_waitingDrops;
+};
+
+} // namespace morvel

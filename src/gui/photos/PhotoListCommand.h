@@ -1,0 +1,19 @@
+#pragma once
+
+namespace morvel {
+
+// The commands of the photo list group, each one QAction shared by its side button, its menu
+// item and its shortcut.
+enum class PhotoListCommand {
+    AddPhotos,
+    AddFolder,
+    SelectAll,
+    MoveSelectedUp,
+    MoveSelectedDown,
+    RemoveSelected,
+    LoadPhotoList,
+    SavePhotoList,
+    ShowAbout,
+};
+
+} // namespace morvel

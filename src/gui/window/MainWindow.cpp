@@ -1,0 +1,264 @@
+#include "gui/window/MainWindow.h"
+
+#include "gui/AppInfo.h"
+#include "gui/about/AboutBox.h"
+#include "gui/dialogs/QtDialogs.h"
+#include "gui/list/PhotoListModel.h"
+#include "gui/parameters/OptionsPage.h"
+#include "gui/parameters/ParameterPanel.h"
+#include "gui/photos/PhotoIntake.h"
+#include "gui/photos/PhotoListPanel.h"
+#include "gui/preview/PreviewPanel.h"
+#include "gui/window/UpdateVerdict.h"
+#include "gui/work/BusyWork.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
+
+namespace morvel {
+
+namespace {
+
+// Top level, then the list group, then each tab in the order of its rows.
+const char* const kTabOrder[] = {
+    "showRealPreview",
+    "saveSheet",
+    "addPhotos",
+    "removeSelected",
+    "moveSelectedUp",
+    "moveSelectedDown",
+    "showAbout",
+    "loadPhotoList",
+    "savePhotoList",
+    "photoList",
+    "addFolder",
+    "jpegQuality",
+    "parameterTabs",
+    "cellWidth",
+    "cellHeight",
+    "columns",
+    "rows",
+    "margin",
+    "enlargeSmall",
+    "addCaptions",
+    "captionName",
+    "captionDimensions",
+    "captionSize",
+    "captionAlignment",
+    "useBackgroundPicture",
+    "backgroundPicture",
+    "chooseBackgroundPicture",
+    "backgroundLayout",
+    "addTitle",
+    "titleText",
+    "titleAlignment",
+    "titlePosition",
+    "checkForUpdates",
+    "rememberParameters",
+};
+
+// The local files and folders of a drop, in drop order.
+std::vector<std::string> DroppedPaths(const QMimeData& dropped) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : dropped.urls()) {
+        if (url.isLocalFile()) {
+            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        }
+    }
+    return paths;
+}
+
+} // namespace
+
+MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, QString executableFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>()),
+      m_executableFolder(executableFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                    : std::move(executableFolder)),
+      m_guard(*m_dialogs, this), m_work(std::make_unique<BusyWork>()) {
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(MainWindowCaption());
+    setFixedSize(kClientWidth, kClientHeight);
+    QFont windowFont;
+    windowFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    buildPanels();
+    connectPanels();
+    applyTabOrder();
+    m_guard.run([this] { start(); });
+}
+
+// Work under way ends first: it may use what the panels own.
+MainWindow::~MainWindow() {
+    m_work.reset();
+    delete m_intake;
+    delete m_preview;
+    delete m_parameters;
+    delete m_photoList;
+}
+
+void MainWindow::buildPanels() {
+    m_parameters = new ParameterPanel(*m_dialogs, m_memory, this);
+    m_settings = std::make_unique<SettingsSession>(*m_parameters, m_executableFolder);
+    m_photoList = new PhotoListPanel(m_guard, *m_dialogs, m_memory, m_executableFolder, this);
+    m_preview = new PreviewPanel(
+        m_guard, *m_dialogs, m_memory, *m_work,
+        [this] {
+            return SheetRequest{m_parameters->parameters(), photoList()};
+        },
+        this);
+    m_intake = new PhotoIntake(m_guard, *m_dialogs, m_memory, m_photoList->model(), *m_work, this);
+}
+
+void MainWindow::connectPanels() {
+    m_guard.connect(m_parameters, &ParameterPanel::edited, this, &MainWindow::parameterEdited);
+    m_guard.connect(m_photoList, &PhotoListPanel::orderChanged, this, &MainWindow::recomposeSketch);
+    m_guard.connect(m_photoList, &PhotoListPanel::photosRemoved, this, &MainWindow::afterIntake);
+    m_guard.connect(m_photoList, &PhotoListPanel::photoFocused, this, &MainWindow::showPhoto);
+    m_guard.connect(m_intake, &PhotoIntake::photosTakenIn, this, &MainWindow::afterIntake);
+    m_guard.connect(m_intake, &PhotoIntake::listEmptied, this, &MainWindow::updateControlStates);
+
+    const std::pair<PhotoListCommand, void (PhotoIntake::*)()> intakeCommands[] = {
+        {PhotoListCommand::AddPhotos, &PhotoIntake::addPhotos},
+        {PhotoListCommand::AddFolder, &PhotoIntake::addFolder},
+        {PhotoListCommand::LoadPhotoList, &PhotoIntake::loadPhotoList},
+    };
+    for (const auto& [command, method] : intakeCommands) {
+        m_guard.connect(m_photoList->action(command), &QAction::triggered, m_intake, method);
+    }
+    m_guard.connect(m_photoList->action(PhotoListCommand::ShowAbout), &QAction::triggered, this,
+                    &MainWindow::showAbout);
+}
+
+void MainWindow::applyTabOrder() {
+    QWidget* previous = nullptr;
+    for (const char* name : kTabOrder) {
+        auto* control = findChild<QWidget*>(QString::fromUtf8(name));
+        Q_ASSERT(control != nullptr);
+        if (previous != nullptr && control != nullptr) {
+            QWidget::setTabOrder(previous, control);
+        }
+        previous = control;
+    }
+}
+
+// The start-up sequence, run once the window and its controls exist. A verdict to end stops it
+// at the version check: the window is never shown and nothing is written.
+void MainWindow::start() {
+    m_settings->load();
+    if (m_parameters->options().checkForUpdates() &&
+        UpdateLibrarySaysEnd(*m_dialogs, this, m_executableFolder)) {
+        m_endRequested = true;
+        return;
+    }
+    acceptDroppedFiles();
+    updateControlStates();
+    m_intake->forgetLastFolder();
+}
+
+const std::vector<std::string>& MainWindow::photoList() const {
+    return m_photoList->entries();
+}
+
+void MainWindow::setPhotoEntries(std::vector<std::string> entries) {
+    m_guard.run([this, &entries] {
+        m_photoList->model().setEntries(std::move(entries));
+        afterIntake();
+    });
+}
+
+IndexParameters MainWindow::sheetParameters() const {
+    IndexParameters parameters = m_parameters->parameters();
+    parameters.jpegQuality = m_preview->jpegQuality();
+    return parameters;
+}
+
+void MainWindow::afterIntake() {
+    const int photos = m_photoList->photoCount();
+    if (photos > 0) {
+        m_parameters->resetGrid(photos);
+        try {
+            recomposeSketch();
+        } catch (...) {
+            updateControlStates();
+            throw;
+        }
+    }
+    updateControlStates();
+}
+
+// With an empty list every index parameter but the JPEG quality, and both output commands, are
+// disabled. The list group, the preview, the quality and the "Inne" tab are left as they are.
+void MainWindow::updateControlStates() {
+    const int photos = m_photoList->photoCount();
+    m_parameters->setPhotoCount(photos);
+    m_preview->setOutputEnabled(photos > 0);
+}
+
+void MainWindow::parameterEdited(ParameterEdit edit) {
+    if (EditRecomposesSketch(edit, m_parameters->parameters())) {
+        recomposeSketch();
+    }
+}
+
+void MainWindow::recomposeSketch() {
+    m_preview->composeSketch();
+}
+
+void MainWindow::showPhoto(const std::string& path) {
+    m_preview->showPhotoFile(path);
+}
+
+void MainWindow::showAbout() {
+    ShowAboutBox(this);
+}
+
+// Runs while the window is still open. When the save fails the report tells the user and the
+// window closes all the same: refusing to close over a folder that cannot be written would leave
+// no way out but killing the program. While long work runs the window stays open.
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_work->isRunning()) {
+        event->ignore();
+        return;
+    }
+    m_guard.run([this] { m_settings->save(); });
+    event->accept();
+}
+
+// A drop anywhere on the window reaches it: no control inside takes drops of its own.
+void MainWindow::acceptDroppedFiles() {
+    for (QWidget* control : findChildren<QWidget*>()) {
+        control->setAcceptDrops(false);
+    }
+    setAcceptDrops(true);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedPaths(*event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    std::vector<std::string> dropped = DroppedPaths(*event->mimeData());
+    if (dropped.empty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    m_intake->takeInDropped(std::move(dropped));
+}
+
+} // namespace morvel

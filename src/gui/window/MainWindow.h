@@ -1,0 +1,90 @@
+#pragma once
+
+#include "gui/dialogs/DialogMemory.h"
+#include "gui/dialogs/ErrorGuard.h"
+#include "gui/parameters/ParameterEdit.h"
+#include "gui/window/SettingsSession.h"
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+class BusyWork;
+class Dialogs;
+class ParameterPanel;
+class PhotoIntake;
+class PhotoListPanel;
+class PreviewPanel;
+
+// The main window: the photo list group, the preview with the output commands, and the
+// parameter tabs. It starts the program (settings, version check), takes drops, keeps the grid
+// and the enabled states following the photo list, recomposes the sketch after the edits that
+// change it, and saves the settings on closing. Every command runs inside one error guard.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 573;
+    static constexpr int kClientHeight = 472;
+
+    // dialogs: the dialogs that wait for the user (Qt's when null). executableFolder: where the
+    // update library is looked for, and the settings folder of last resort; empty means the
+    // folder of the running program.
+    explicit MainWindow(std::unique_ptr<Dialogs> dialogs = nullptr, QString executableFolder = {},
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // True when the version check asked the program to end: the window is then not shown and
+    // the settings are not written.
+    bool endRequested() const { return m_endRequested; }
+
+    const std::vector<std::string>& photoList() const;
+    // Puts the entries into the list in place of the old ones and closes the intake, guarded
+    // like a command.
+    void setPhotoEntries(std::vector<std::string> entries);
+    // The parameters of the sheet: the tabs' and the JPEG quality.
+    IndexParameters sheetParameters() const;
+
+    // The window's long work (intake, real preview, saving); tests wait for its end.
+    BusyWork& longWork() const { return *m_work; }
+    PhotoIntake& intake() const { return *m_intake; }
+    DialogMemory& dialogMemory() { return m_memory; }
+    const QString& settingsFolder() const { return m_settings->settingsFolder(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildPanels();
+    void connectPanels();
+    void applyTabOrder();
+    void acceptDroppedFiles();
+    void start();
+
+    // With photos the grid becomes one column and a row a photo and the sketch is recomposed;
+    // the controls follow the list even when that composition fails.
+    void afterIntake();
+    void updateControlStates();
+    void parameterEdited(ParameterEdit edit);
+    void recomposeSketch();
+    void showPhoto(const std::string& path);
+    void showAbout();
+
+    std::unique_ptr<Dialogs> m_dialogs;
+    QString m_executableFolder;
+    DialogMemory m_memory = DialogMemory::AtStart();
+    ErrorGuard m_guard;
+    std::unique_ptr<BusyWork> m_work;
+    PhotoListPanel* m_photoList = nullptr;
+    PreviewPanel* m_preview = nullptr;
+    ParameterPanel* m_parameters = nullptr;
+    PhotoIntake* m_intake = nullptr;
+    std::unique_ptr<SettingsSession> m_settings;
+    bool m_endRequested = false;
+};
+
+} // namespace morvel
