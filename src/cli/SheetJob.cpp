@@ -36,8 +36,9 @@ int CeilDivide(int a, int b) {
 // QSaveFile can commit a file cut short by a full disk and still report success.
 void WriteLossless(const QImage& sheet, const std::string& path, const char* format) {
     QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         CannotCreate(path, file.errorString());
+    }
     QImageWriter writer(&file, format);
     if (!writer.write(sheet)) {
         const QString reason =
@@ -45,8 +46,9 @@ void WriteLossless(const QImage& sheet, const std::string& path, const char* for
         file.cancelWriting();
         CannotCreate(path, reason);
     }
-    if (!file.commit())
+    if (!file.commit()) {
         CannotCreate(path, file.errorString());
+    }
 }
 
 } // namespace
@@ -55,8 +57,9 @@ std::vector<std::string> CollectPhotos(const std::vector<std::string>& inputs) {
     std::vector<std::string> pending;
     for (const std::string& input : inputs) {
         if (input.size() > 1 && input[0] == '@') {
-            for (std::string& line : ReadListFile(input.substr(1)))
+            for (std::string& line : ReadListFile(input.substr(1))) {
                 pending.push_back(std::move(line));
+            }
         } else if (IsFolder(input)) {
             ScanFolder(input.back() == '/' ? input : input + '/', pending);
         } else {
@@ -70,30 +73,30 @@ std::vector<std::string> CollectPhotos(const std::vector<std::string>& inputs) {
 
 IndexParameters BuildParameters(const SheetOptions& options) {
     IndexParameters parameters;
-    if (!options.settingsFile.empty())
+    if (!options.settingsFile.empty()) {
         ReadParameterFile(options.settingsFile, parameters);
+    }
     for (const auto& [key, value] : options.settings) {
         std::string error;
-        if (!ApplyParameterSetting(parameters, key, value, error))
+        if (!ApplyParameterSetting(parameters, key, value, error)) {
             throw UsageError{error};
+        }
     }
     return parameters;
 }
 
 void ChooseGrid(const SheetOptions& options, int photoCount, IndexParameters& parameters) {
-    // The window's grid spinners hold 16-bit numbers; so do the computed counts here.
-    constexpr int kLargestCount = 32767;
     const int count = std::max(photoCount, 1);
-    const int n = std::min(count, kLargestCount);
+    const int n = std::min(count, kLargestGridCount);
     if (options.grid) {
         parameters.columns = options.grid->first;
         parameters.rows = options.grid->second;
     } else if (options.columns) {
         parameters.columns = std::clamp(*options.columns, 1, n);
-        parameters.rows = std::min(CeilDivide(count, parameters.columns), kLargestCount);
+        parameters.rows = std::min(CeilDivide(count, parameters.columns), kLargestGridCount);
     } else if (options.rows) {
         parameters.rows = std::clamp(*options.rows, 1, n);
-        parameters.columns = std::min(CeilDivide(count, parameters.rows), kLargestCount);
+        parameters.columns = std::min(CeilDivide(count, parameters.rows), kLargestGridCount);
     } else {
         parameters.columns = 1;
         parameters.rows = n;
@@ -103,12 +106,13 @@ void ChooseGrid(const SheetOptions& options, int photoCount, IndexParameters& pa
 void CheckOutputCanHold(const std::string& path, QSize size) {
     const std::string extension = LowerExtension(path);
     const bool jpeg = extension == ".jpg" || extension == ".jpeg";
-    if (jpeg && (size.width() > kJpegMaxSide || size.height() > kJpegMaxSide))
+    if (jpeg && (size.width() > kJpegMaxSide || size.height() > kJpegMaxSide)) {
         CannotCreate(path, QStringLiteral("The sheet is %1 x %2 pixels; a JPEG file holds at most "
                                           "%3 x %3.")
                                .arg(size.width())
                                .arg(size.height())
                                .arg(kJpegMaxSide));
+    }
 }
 
 bool IsSupportedOutput(const std::string& path) {
@@ -119,12 +123,13 @@ bool IsSupportedOutput(const std::string& path) {
 
 void WriteSheet(const QImage& sheet, const std::string& path, int quality) {
     const std::string extension = LowerExtension(path);
-    if (extension == ".png")
+    if (extension == ".png") {
         WriteLossless(sheet, path, "PNG");
-    else if (extension == ".bmp")
+    } else if (extension == ".bmp") {
         WriteLossless(sheet, path, "BMP");
-    else
+    } else {
         SaveIndexJpeg(sheet, path, quality);
+    }
 }
 
 } // namespace morvel::cli

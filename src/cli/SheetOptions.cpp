@@ -3,33 +3,49 @@
 #include <array>
 #include <charconv>
 #include <functional>
+#include <string_view>
 
 namespace morvel::cli {
 
 namespace {
 
-int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
+constexpr int kMostJobs = 256;
+
+int ParseNumber(const std::string& option, const std::string& text, int lowest, int highest) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || value < low || value > high)
-        throw UsageError{option + " takes a whole number from " + std::to_string(low) + " to " +
-                         std::to_string(high) + ", not \"" + text + "\""};
+    if (error != std::errc() || stop != end || value < lowest || value > highest) {
+        throw UsageError{option + " takes a whole number from " + std::to_string(lowest) + " to " +
+                         std::to_string(highest) + ", not \"" + text + "\""};
+    }
     return value;
+}
+
+int ParseNumber(const std::string& option, const std::string& text, const ParameterRange& range) {
+    return ParseNumber(option, text, range.minimum, range.maximum);
+}
+
+// A count of columns or rows.
+int ParseGridCount(const std::string& option, const std::string& text) {
+    static_assert(kColumnsRange.minimum == kRowsRange.minimum);
+    return ParseNumber(option, text, kColumnsRange.minimum, kLargestGridCount);
 }
 
 std::pair<int, int> ParseGrid(const std::string& text) {
     const size_t x = text.find_first_of("xX");
-    if (x == std::string::npos)
+    if (x == std::string::npos) {
         throw UsageError{"--grid takes COLUMNSxROWS, not \"" + text + "\""};
-    return {ParseNumber("--grid", text.substr(0, x), 1, 32767),
-            ParseNumber("--grid", text.substr(x + 1), 1, 32767)};
+    }
+    return {ParseGridCount("--grid", text.substr(0, x)),
+            ParseGridCount("--grid", text.substr(x + 1))};
 }
 
 std::pair<std::string, std::string> ParseSetting(const std::string& text) {
     const size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0)
+    if (equals == std::string::npos || equals == 0) {
         throw UsageError{"--set takes KEY=VALUE, not \"" + text + "\""};
+    }
     return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
@@ -48,22 +64,20 @@ const std::array<OptionSpec, 12>& Options() {
         {nullptr, "--set", true,
          [](SheetOptions& o, const std::string& v) { o.settings.push_back(ParseSetting(v)); }},
         {nullptr, "--columns", true,
-         [](SheetOptions& o, const std::string& v) {
-             o.columns = ParseNumber("--columns", v, 1, 32767);
-         }},
+         [](SheetOptions& o, const std::string& v) { o.columns = ParseGridCount("--columns", v); }},
         {nullptr, "--rows", true,
-         [](SheetOptions& o, const std::string& v) {
-             o.rows = ParseNumber("--rows", v, 1, 32767);
-         }},
+         [](SheetOptions& o, const std::string& v) { o.rows = ParseGridCount("--rows", v); }},
         {nullptr, "--grid", true,
          [](SheetOptions& o, const std::string& v) { o.grid = ParseGrid(v); }},
         {"-q", "--quality", true,
          [](SheetOptions& o, const std::string& v) {
-             o.quality = ParseNumber("--quality", v, 1, 100);
+             o.quality = ParseNumber("--quality", v, kJpegQualityRange);
          }},
         {nullptr, "--sketch", false, [](SheetOptions& o, const std::string&) { o.sketch = true; }},
         {"-j", "--jobs", true,
-         [](SheetOptions& o, const std::string& v) { o.jobs = ParseNumber("--jobs", v, 1, 256); }},
+         [](SheetOptions& o, const std::string& v) {
+             o.jobs = ParseNumber("--jobs", v, 1, kMostJobs);
+         }},
         {"-h", "--help", false, [](SheetOptions& o, const std::string&) { o.help = true; }},
         {nullptr, "--version", false,
          [](SheetOptions& o, const std::string&) { o.version = true; }},
@@ -73,10 +87,20 @@ const std::array<OptionSpec, 12>& Options() {
 }
 
 const OptionSpec* FindOption(const std::string& name) {
-    for (const OptionSpec& option : Options())
-        if ((option.shortName && name == option.shortName) || name == option.longName)
+    for (const OptionSpec& option : Options()) {
+        if ((option.shortName && name == option.shortName) || name == option.longName) {
             return &option;
+        }
+    }
     return nullptr;
+}
+
+// The quality's range and default come from the index parameters.
+std::string UsageWithQuality(std::string_view head, std::string_view tail) {
+    return std::string(head) + "  -q, --quality N       JPEG quality " +
+           std::to_string(kJpegQualityRange.minimum) + ".." +
+           std::to_string(kJpegQualityRange.maximum) + " (default " +
+           std::to_string(kJpegQualityRange.initial) + ")\n" + std::string(tail);
 }
 
 } // namespace
@@ -103,32 +127,40 @@ SheetOptions ParseSheetOptions(const std::vector<std::string>& arguments) {
             hasInlineValue = true;
         }
         const OptionSpec* option = FindOption(argument);
-        if (!option)
+        if (!option) {
             throw UsageError{"unknown option " + argument};
+        }
         if (option->takesValue && !hasInlineValue) {
-            if (i + 1 >= arguments.size())
+            if (i + 1 >= arguments.size()) {
                 throw UsageError{argument + " needs a value"};
+            }
             value = arguments[++i];
         } else if (!option->takesValue && hasInlineValue) {
             throw UsageError{argument + " takes no value"};
         }
         option->apply(options, value);
     }
-    if (options.help || options.version)
+    if (options.help || options.version) {
         return options;
-    if (options.grid && (options.columns || options.rows))
+    }
+    if (options.grid && (options.columns || options.rows)) {
         throw UsageError{"--grid cannot be combined with --columns or --rows"};
-    if (options.columns && options.rows)
+    }
+    if (options.columns && options.rows) {
         throw UsageError{"give --columns or --rows, not both (or --grid CxR)"};
-    if (options.output.empty())
+    }
+    if (options.output.empty()) {
         throw UsageError{"no output file: give -o FILE"};
-    if (options.inputs.empty())
+    }
+    if (options.inputs.empty()) {
         throw UsageError{"no input: give photo files, folders or @list files"};
+    }
     return options;
 }
 
-const char* UsageText() {
-    return R"(Usage: morvel-sheet [OPTIONS] INPUT...
+const std::string& UsageText() {
+    static const std::string text =
+        UsageWithQuality(R"(Usage: morvel-sheet [OPTIONS] INPUT...
 
 Makes a photo index sheet (contact sheet) from JPEG and BMP photos.
 
@@ -147,15 +179,16 @@ Options:
       --rows R          R rows; columns = photos / R rounded up
       --grid CxR        exactly C columns and R rows
                         (default: 1 column, one row per photo)
-  -q, --quality N       JPEG quality 1..100 (default 90)
-      --sketch          white placeholders instead of photos
+)",
+                         R"(      --sketch          white placeholders instead of photos
   -j, --jobs N          decoding threads (default: one per core)
   -h, --help            this text
       --version         the version
 
 Prints "Wymiary Indeksu : [W]x[H]" on standard output. Exit status: 0 done,
 1 the sheet could not be made or written, 2 usage error.
-)";
+)");
+    return text;
 }
 
 } // namespace morvel::cli

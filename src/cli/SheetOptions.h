@@ -1,5 +1,7 @@
 #pragma once
 
+#include "index/ParameterRanges.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,7 +18,7 @@ struct SheetOptions {
     std::optional<int> columns;
     std::optional<int> rows;
     std::optional<std::pair<int, int>> grid; // --grid CxR
-    int quality = 90;
+    int quality = kJpegQualityRange.initial;
     bool sketch = false;
     int jobs = 0; // 0: one per core
     bool help = false;
@@ -30,6 +32,6 @@ struct UsageError {
     std::string message;
 };
 
-const char* UsageText();
+const std::string& UsageText();
 
 } // namespace morvel::cli

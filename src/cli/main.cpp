@@ -16,8 +16,9 @@ constexpr int kExitUsage = 2;
 
 void ShowProgress(int done, int total) {
     std::fprintf(stderr, "\r%d/%d", done, total);
-    if (done == total)
+    if (done == total) {
         std::fputc('\n', stderr);
+    }
 }
 
 int MakeSheet(const morvel::cli::SheetOptions& options) {
@@ -33,8 +34,9 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     ComposeOptions composeOptions;
     composeOptions.jobs = options.jobs;
     composeOptions.onSizeKnown = [&](QSize size) { cli::CheckOutputCanHold(options.output, size); };
-    if (::isatty(STDERR_FILENO))
+    if (::isatty(STDERR_FILENO)) {
         composeOptions.onProgress = ShowProgress;
+    }
     const QImage sheet =
         ComposeIndex(parameters, photos, options.sketch ? ComposeMode::Sketch : ComposeMode::Full,
                      composeOptions);
@@ -47,8 +49,9 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
 
 int main(int argc, char** argv) {
     using namespace morvel::cli;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
         const SheetOptions options = ParseSheetOptions(arguments);
@@ -60,8 +63,9 @@ int main(int argc, char** argv) {
             std::cout << "morvel-sheet " << MORVEL_VERSION << "\n";
             return 0;
         }
-        if (!IsSupportedOutput(options.output))
+        if (!IsSupportedOutput(options.output)) {
             throw UsageError{"the output must end in .jpg, .jpeg, .png or .bmp: " + options.output};
+        }
         QGuiApplication application(argc, argv);
         return MakeSheet(options);
     } catch (const UsageError& error) {

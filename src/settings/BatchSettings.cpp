@@ -9,8 +9,6 @@ namespace morvel {
 
 namespace {
 
-constexpr int kLargestColourNumber = 0xFFFFFF;
-
 bool IsTextForm(ValueForm form) {
     return form == ValueForm::Text || form == ValueForm::FaceName;
 }
@@ -25,7 +23,7 @@ std::string ValueProblem(const ParameterKey& key, const std::string& value) {
         return "not a number";
     }
     if (key.form == ValueForm::Colour && (*number < 0 || *number > kLargestColourNumber)) {
-        return "not a colour number from 0 to 16777215";
+        return "not a colour number from 0 to " + std::to_string(kLargestColourNumber);
     }
     return {};
 }

@@ -65,17 +65,18 @@ constexpr ParameterKey TextKey(std::string_view name, ValueForm form, TextAccess
     return key;
 }
 
-constexpr ParameterKey Spinner(std::string_view name, NumberAccess access, int lowest,
-                               int highest) {
+constexpr ParameterKey Spinner(std::string_view name, NumberAccess access,
+                               const ParameterRange& range) {
     ParameterKey key = NumberKey(name, ValueForm::SpinnerPosition, access);
-    key.lowest = lowest;
-    key.highest = highest;
+    key.lowest = range.minimum;
+    key.highest = range.maximum;
     return key;
 }
 
+// The maximum comes from GridMaxima when the key is read, not from the range.
 constexpr ParameterKey GridSpinner(std::string_view name, NumberAccess access,
-                                   int GridMaxima::*maximum) {
-    ParameterKey key = Spinner(name, access, 1, 1);
+                                   const ParameterRange& range, int GridMaxima::*maximum) {
+    ParameterKey key = Spinner(name, access, range);
     key.gridMaximum = maximum;
     return key;
 }
@@ -93,11 +94,11 @@ constexpr ValueForm kTruth = ValueForm::Truth;
 constexpr ValueForm kStyle = ValueForm::FontStyle;
 
 constexpr std::array kParameterKeys{
-    Spinner("Szerokosc", Number<&P::cellWidth>(), 1, 10000),
-    Spinner("Wysokosc", Number<&P::cellHeight>(), 1, 10000),
-    GridSpinner("Kolumny", Number<&P::columns>(), &GridMaxima::columns),
-    GridSpinner("Rzedy", Number<&P::rows>(), &GridMaxima::rows),
-    Spinner("Margines", Number<&P::margin>(), 0, 200),
+    Spinner("Szerokosc", Number<&P::cellWidth>(), kCellWidthRange),
+    Spinner("Wysokosc", Number<&P::cellHeight>(), kCellHeightRange),
+    GridSpinner("Kolumny", Number<&P::columns>(), kColumnsRange, &GridMaxima::columns),
+    GridSpinner("Rzedy", Number<&P::rows>(), kRowsRange, &GridMaxima::rows),
+    Spinner("Margines", Number<&P::margin>(), kMarginRange),
     NumberKey("Powiekszanie", kTruth, Number<&P::enlargeSmall>()),
     NumberKey("DopInfo", kTruth, Number<&P::addInfo>()),
     NumberKey("DopNazw", kTruth, Number<&P::infoName>()),
@@ -140,7 +141,7 @@ int ColourNumber(QRgb colour) {
 // A number with its top byte set names a Windows system colour, which has no fixed value here;
 // such a number, like any beyond 24 bits, is not taken.
 std::optional<QRgb> ColourFromNumber(int number) {
-    if (number < 0 || number > 0xFFFFFF) {
+    if (number < 0 || number > kLargestColourNumber) {
         return std::nullopt;
     }
     return qRgb(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "index/IndexParameters.h"
+#include "index/ParameterRanges.h"
 #include "settings/IniStore.h"
 
 #include <functional>
@@ -20,17 +21,20 @@ enum class ValueForm {
     FontStyle,       // a truth value that, read as true, adds a font style; false changes nothing
     Text,            // the text unchanged
     FaceName,        // a text; an empty face name leaves the face
-    Colour,          // red | green << 8 | blue << 16
+    Colour,          // red | green << 8 | blue << 16, 0 to kLargestColourNumber
     Charset,         // integer; only its low 8 bits are used
     FontSize,        // integer, points
     ListIndex,       // 0-based entry of a drop-down list; an entry the list lacks selects none
     SpinnerPosition, // low 16 bits as a signed number, then kept within the spinner's range
 };
 
+// The largest colour number; larger ones (Windows system colours among them) are not taken.
+inline constexpr int kLargestColourNumber = 0xFFFFFF;
+
 // The maxima of the two grid spinners, which follow the photo count.
 struct GridMaxima {
-    int columns = 1000;
-    int rows = 1000;
+    int columns = kColumnsRange.maximum;
+    int rows = kRowsRange.maximum;
 };
 
 // One parameter field seen as a number (flags 0/1, enumerations their value, colours the QRgb
