@@ -1,5 +1,6 @@
 #include "cli/SheetJob.h"
 
+#include "index/GridRules.h"
 #include "index/IndexJpeg.h"
 #include "photolist/FolderScan.h"
 #include "photolist/Intake.h"
@@ -22,10 +23,6 @@ namespace {
 bool IsFolder(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-int CeilDivide(int a, int b) {
-    return (a + b - 1) / b;
 }
 
 [[noreturn]] void CannotCreate(const std::string& path, const QString& reason) {
@@ -92,14 +89,15 @@ void ChooseGrid(const SheetOptions& options, int photoCount, IndexParameters& pa
         parameters.columns = options.grid->first;
         parameters.rows = options.grid->second;
     } else if (options.columns) {
-        parameters.columns = std::clamp(*options.columns, 1, n);
-        parameters.rows = std::min(CeilDivide(count, parameters.columns), kLargestGridCount);
+        parameters.columns = std::clamp(*options.columns, kColumnsRange.minimum, n);
+        parameters.rows = std::min(RowsToHold(count, parameters.columns), kLargestGridCount);
     } else if (options.rows) {
-        parameters.rows = std::clamp(*options.rows, 1, n);
-        parameters.columns = std::min(CeilDivide(count, parameters.rows), kLargestGridCount);
+        parameters.rows = std::clamp(*options.rows, kRowsRange.minimum, n);
+        parameters.columns = std::min(ColumnsToHold(count, parameters.rows), kLargestGridCount);
     } else {
-        parameters.columns = 1;
-        parameters.rows = n;
+        const GridSize grid = GridAfterIntake(n);
+        parameters.columns = grid.columns;
+        parameters.rows = grid.rows;
     }
 }
 
