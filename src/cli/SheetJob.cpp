@@ -5,13 +5,13 @@
 #include "photolist/FolderScan.h"
 #include "photolist/Intake.h"
 #include "photolist/ListFile.h"
+#include "picture/AtomicFile.h"
+#include "picture/AtomicFileDevice.h"
 #include "picture/JpegCodec.h"
 #include "picture/PictureFile.h"
 #include "settings/BatchSettings.h"
 
-#include <QFile>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -29,23 +29,18 @@ bool IsFolder(const std::string& path) {
     throw std::runtime_error("Cannot create file \"" + path + "\". " + reason.toStdString());
 }
 
-// Written beside the target and renamed over it once complete. Unbuffered, because a buffered
-// QSaveFile can commit a file cut short by a full disk and still report success.
+// Encoded by Qt's writer straight into an AtomicFile, which replaces the target once complete.
 void WriteLossless(const QImage& sheet, const std::string& path, const char* format) {
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        CannotCreate(path, file.errorString());
-    }
-    QImageWriter writer(&file, format);
+    AtomicFile file(path);
+    AtomicFileDevice device(file);
+    QImageWriter writer(&device, format);
     if (!writer.write(sheet)) {
-        const QString reason =
-            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        file.cancelWriting();
-        CannotCreate(path, reason);
+        if (!file.Failure().empty()) {
+            file.ThrowFailure();
+        }
+        CannotCreate(path, writer.errorString());
     }
-    if (!file.commit()) {
-        CannotCreate(path, file.errorString());
-    }
+    file.Commit();
 }
 
 } // namespace

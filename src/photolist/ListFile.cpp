@@ -1,7 +1,8 @@
 #include "photolist/ListFile.h"
 
+#include "picture/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -70,15 +71,13 @@ std::string ListText(const std::vector<std::string>& paths) {
     return text;
 }
 
-// Qt names files by QString; a name whose bytes do not survive the trip through the system's
-// file name encoding would make Qt write some other file, so it is refused.
-QString QtFileName(const std::string& path) {
+// The window names files by QString: a name whose bytes do not survive the trip through the
+// system's file name encoding could not be chosen in it again, so it is refused.
+void RefuseNameQtCannotCarry(const std::string& path) {
     const QByteArray bytes = QByteArray::fromStdString(path);
-    const QString name = QFile::decodeName(bytes);
-    if (QFile::encodeName(name) != bytes) {
+    if (QFile::encodeName(QFile::decodeName(bytes)) != bytes) {
         throw CannotCreate(path, "The file name is not valid in the system's encoding");
     }
-    return name;
 }
 
 } // namespace
@@ -109,24 +108,9 @@ std::vector<std::string> ReadListFile(const std::string& path) {
     return ParseListText(ReadWholeFile(path));
 }
 
-// The new text goes to a file beside the target that replaces it only once it is complete, so a
-// failed save leaves the previous file as it was. Unbuffered, because a buffered QSaveFile can
-// commit a file cut short by a full disk and still report success.
 void WriteListFile(const std::string& path, const std::vector<std::string>& paths) {
-    QSaveFile file(QtFileName(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        throw CannotCreate(path, file.errorString().toStdString());
-    }
-    const std::string text = ListText(paths);
-    const qint64 written = file.write(text.data(), static_cast<qint64>(text.size()));
-    if (written != static_cast<qint64>(text.size())) {
-        const std::string reason = file.errorString().toStdString();
-        file.cancelWriting();
-        throw CannotCreate(path, reason);
-    }
-    if (!file.commit()) {
-        throw CannotCreate(path, file.errorString().toStdString());
-    }
+    RefuseNameQtCannotCarry(path);
+    WriteFileAtomically(path, ListText(paths));
 }
 
 } // namespace morvel

@@ -17,7 +17,7 @@ std::vector<std::string> ReadListFile(const std::string& path);
 // Writes one line per path, each followed by CR LF, replacing the file atomically. Throws
 // std::runtime_error "Cannot create file "<path>". <reason>"; a previous file is then untouched.
 // A name whose bytes are not valid in the system's file name encoding is refused the same way,
-// since the save goes through Qt, which names files by QString.
+// since the window, which names files by QString, could not choose it again.
 void WriteListFile(const std::string& path, const std::vector<std::string>& paths);
 
 } // namespace morvel

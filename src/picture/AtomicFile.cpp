@@ -112,4 +112,12 @@ void AtomicFile::Commit() {
     ThrowFailure();
 }
 
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    AtomicFile file(path);
+    if (!file.Write(bytes)) {
+        file.ThrowFailure();
+    }
+    file.Commit();
+}
+
 } // namespace morvel

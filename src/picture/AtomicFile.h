@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace morvel {
 
@@ -19,14 +20,16 @@ public:
 
     // Appends the bytes. false on failure; Failure() then gives the reason.
     bool Write(const void* data, size_t size);
+    bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
     const std::string& Failure() const { return failure_; }
+    // Throws PictureError "Cannot create file "<path>". <Failure()>".
+    [[noreturn]] void ThrowFailure() const;
 
     // Syncs and closes the temporary file and renames it to the target. Throws PictureError.
     void Commit();
 
 private:
     bool Fail(int errnoValue);
-    [[noreturn]] void ThrowFailure() const;
     void Discard();
 
     std::string path_;
@@ -35,5 +38,9 @@ private:
     int descriptor_ = -1;
     std::string failure_;
 };
+
+// Replaces the file's whole content with the bytes through an AtomicFile. Throws PictureError
+// "Cannot create file "<path>". <reason>"; a previous file is then untouched.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace morvel

@@ -1,5 +1,6 @@
 target_sources(morvel_core PRIVATE
   src/picture/AtomicFile.cpp
+  src/picture/AtomicFileDevice.cpp
   src/picture/BmpCodec.cpp
   src/picture/BmpDamage.cpp
   src/picture/FileHandle.cpp

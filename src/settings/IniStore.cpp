@@ -1,10 +1,11 @@
 #include "settings/IniStore.h"
 
+#include "picture/AtomicFile.h"
+#include "picture/PictureError.h"
 #include "settings/IniEncoding.h"
 #include "settings/IniValue.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <stdexcept>
 
@@ -217,12 +218,9 @@ void IniStore::save() const {
         content += line;
         content += kLineEnd;
     }
-    QSaveFile file(FileName(path_));
-    const auto size = static_cast<qint64>(content.size());
-    // Unbuffered, so that a short write shows in write()'s result: a buffered QSaveFile can
-    // commit a file cut short by a failed flush and still report success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(content.data(), size) != size || !file.commit()) {
+    try {
+        WriteFileAtomically(path_, content);
+    } catch (const PictureError&) {
         ThrowUnableToWrite(path_);
     }
 }

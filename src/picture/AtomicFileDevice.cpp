@@ -1,0 +1,23 @@
+#include "picture/AtomicFileDevice.h"
+
+#include <QString>
+
+namespace morvel {
+
+AtomicFileDevice::AtomicFileDevice(AtomicFile& file) : file_(file) {
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 AtomicFileDevice::readData(char*, qint64) {
+    return -1;
+}
+
+qint64 AtomicFileDevice::writeData(const char* data, qint64 size) {
+    if (!file_.Write(data, static_cast<size_t>(size))) {
+        setErrorString(QString::fromStdString(file_.Failure()));
+        return -1;
+    }
+    return size;
+}
+
+} // namespace morvel
