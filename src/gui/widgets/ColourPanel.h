@@ -5,7 +5,8 @@
 
 namespace morvel {
 
-// A flat panel filled with one colour, enabled or not.
+// A flat panel filled with one colour. Disabled, the colour is veiled halfway towards the
+// background of the control it sits on, so that it looks as pale as the other disabled controls.
 class ColourPanel : public QFrame {
     Q_OBJECT
 public:
@@ -13,6 +14,9 @@ public:
 
     QRgb colour() const { return m_colour; }
     void setColour(QRgb colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QRgb m_colour = 0xFF000000;

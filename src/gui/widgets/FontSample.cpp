@@ -4,6 +4,13 @@
 
 namespace morvel {
 
+namespace {
+
+// How much of the font's colour a disabled sample keeps.
+constexpr double kDisabledOpacity = 0.4;
+
+} // namespace
+
 FontSample::FontSample(QWidget* parent) : QLabel(QStringLiteral("Czcionka"), parent) {
     setCursor(Qt::PointingHandCursor);
     setAutoFillBackground(false);
@@ -15,8 +22,11 @@ void FontSample::setFontSpec(const FontSpec& value) {
     setFont(ToQFont(value));
     QPalette colours = palette();
     const QColor textColour = QColor::fromRgb(value.color);
+    QColor fadedColour = textColour;
+    fadedColour.setAlphaF(kDisabledOpacity);
     colours.setColor(QPalette::Active, QPalette::WindowText, textColour);
     colours.setColor(QPalette::Inactive, QPalette::WindowText, textColour);
+    colours.setColor(QPalette::Disabled, QPalette::WindowText, fadedColour);
     setPalette(colours);
     adjustSize();
 }

@@ -7,7 +7,8 @@
 namespace morvel {
 
 // The word "Czcionka" drawn in a font of the sheet, in that font's colour, over its panel's
-// colour. The sample holds the font: what it shows is what the composer gets.
+// colour. The sample holds the font: what it shows is what the composer gets. Disabled, the text
+// is faded: drawn in the font's colour made partly transparent over the panel.
 class FontSample : public QLabel {
     Q_OBJECT
 public:
