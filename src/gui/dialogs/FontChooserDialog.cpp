@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -46,9 +48,26 @@ QIcon Swatch(QRgb colour) {
     return QIcon(pixmap);
 }
 
-// The dialog works in points, the unit it shows.
+// The font chooser as a part of the dialog: the keys that would close it (Escape, Enter) and its
+// own closing close the whole dialog instead, with the same answer.
+class EmbeddedFontChooser : public QFontDialog {
+public:
+    explicit EmbeddedFontChooser(QDialog* dialog) : QFontDialog(dialog), m_dialog(dialog) {}
+
+    void done(int result) override { m_dialog->done(result); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
+
+private:
+    QDialog* m_dialog;
+};
+
+// The dialog works in points, the unit it shows. A face that is not installed is shown as the
+// installed face that stands in for it.
 QFont PointSizedFont(const FontSpec& fontSpec) {
     QFont font(fontSpec.name);
+    font.setFamily(QFontInfo(font).family());
     font.setPointSize(fontSpec.size > 0 ? fontSpec.size : 8);
     font.setBold(fontSpec.bold);
     font.setItalic(fontSpec.italic);
@@ -62,7 +81,7 @@ QFont PointSizedFont(const FontSpec& fontSpec) {
 FontChooserDialog::FontChooserDialog(const FontSpec& initial, QWidget* parent)
     : QDialog(parent), m_charset(initial.charset), m_givenFace(initial.name) {
     setWindowTitle(QStringLiteral("Czcionka"));
-    m_fontPart = new QFontDialog(this);
+    m_fontPart = new EmbeddedFontChooser(this);
     m_fontPart->setWindowFlags(Qt::Widget);
     m_fontPart->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     m_fontPart->setCurrentFont(PointSizedFont(initial));
@@ -73,6 +92,9 @@ FontChooserDialog::FontChooserDialog(const FontSpec& initial, QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
+    // Enter anywhere accepts: named here, as the font chooser's own hidden OK button would
+    // otherwise keep the role of the default button.
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

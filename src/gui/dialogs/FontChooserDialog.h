@@ -11,7 +11,8 @@ namespace morvel {
 
 // The font dialog with its effects part: face, style, size, underline, strike-out and the colour
 // of the text, chosen from the sixteen basic colours (a colour outside them is kept as an extra
-// item). The character set is carried through unchanged.
+// item). The character set is carried through unchanged. Escape cancels the dialog and Enter
+// accepts it, wherever the focus is in it.
 class FontChooserDialog : public QDialog {
     Q_OBJECT
 public:
