@@ -2,8 +2,9 @@
 
 #include "ScriptedDialogs.h"
 #include "TestSettingsHome.h"
+#include "gui/window/MainWindow.h"
 #include "settings/IniStore.h"
-#include "gui/window/TForm1.h"
+#include "support/FindControl.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,8 +32,15 @@ protected:
     QByteArray updateCalls() const;
     void clearUpdateCalls() const;
 
+    // The running window's control with that object name.
+    template <typename T = QWidget> T* control(const char* name) const {
+        return Find<T>(*window, name);
+    }
+    // Waits until the window's long work has ended; fails the test when it does not.
+    void waitForWork() const;
+
     // Constructs the window, which runs its start-up sequence; the window is not shown yet.
-    TForm1& start();
+    MainWindow& start();
     // Shows the started window as the program does when the start-up did not end it.
     void show();
     // Closes the window as the user does, which saves the settings.
@@ -41,7 +49,7 @@ protected:
     // it; fails the test on messages that no test took.
     void endProgram();
     // Closes the window and starts the program again in the same places.
-    TForm1& restart();
+    MainWindow& restart();
 
     void writeSettings(const QByteArray& bytes);
     QByteArray settingsBytes() const;
@@ -55,7 +63,7 @@ protected:
 
     TestSettingsHome home;
     QTemporaryDir programFolder;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 
 private:
     QString updateLogPath() const;

@@ -2,6 +2,7 @@
 // libraries, and the state the window starts in.
 #include "StartupFixture.h"
 
+#include "gui/photos/PhotoIntake.h"
 #include "gui/widgets/EditBox.h"
 #include "gui/widgets/Spinner.h"
 
@@ -28,11 +29,12 @@ TEST_F(StartupTest, UpdateVerdictEndsTheProgramOnlyWhenItsLowByteIsSet) {
         clearUpdateCalls();
         writeSettings(kRememberedWidth);
         setUpdateVerdict(c.verdict);
-        const TForm1& form = start();
+        const MainWindow& form = start();
         EXPECT_EQ(updateCalls(), kOneCall);
         EXPECT_EQ(form.endRequested(), c.ends);
         EXPECT_EQ(form.acceptDrops(), !c.ends);
-        EXPECT_EQ(form.Edit1->value(), 300) << "the settings are loaded before the check";
+        EXPECT_EQ(Find<Spinner>(form, "cellWidth")->value(), 300)
+            << "the settings are loaded before the check";
         endProgram();
         EXPECT_EQ(settingsBytes(), kRememberedWidth);
     }
@@ -40,7 +42,7 @@ TEST_F(StartupTest, UpdateVerdictEndsTheProgramOnlyWhenItsLowByteIsSet) {
 
 TEST_F(StartupTest, MissingUpdateLibraryIsReportedAndTheStartGoesOn) {
     placeUpdateLibrary(UpdateLibrary::Missing);
-    const TForm1& form = start();
+    const MainWindow& form = start();
     const auto messages = takeMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, MessageIcon::Warning);
@@ -52,7 +54,7 @@ TEST_F(StartupTest, MissingUpdateLibraryIsReportedAndTheStartGoesOn) {
 
 TEST_F(StartupTest, UpdateLibraryWithoutItsEntryIsPassedOverInSilence) {
     placeUpdateLibrary(UpdateLibrary::WithoutEntry);
-    const TForm1& form = start();
+    const MainWindow& form = start();
     EXPECT_FALSE(form.endRequested());
     EXPECT_TRUE(form.acceptDrops());
 }
@@ -62,7 +64,7 @@ TEST_F(StartupTest, WithTheOptionOffTheLibraryIsNotLookedFor) {
         placeUpdateLibrary(library);
         setUpdateVerdict(1);
         writeSettings("[Ustawienia]\r\nWersja=0\r\n");
-        const TForm1& form = start();
+        const MainWindow& form = start();
         EXPECT_EQ(updateCalls(), "");
         EXPECT_FALSE(form.endRequested());
         EXPECT_TRUE(form.acceptDrops());
@@ -73,27 +75,31 @@ TEST_F(StartupTest, WithTheOptionOffTheLibraryIsNotLookedFor) {
 // ticked a master switch on the way.
 TEST_F(StartupTest, WindowStartsWithAnEmptyListAndItsPhotoControlsDisabled) {
     writeSettings("[Ustawienia]\r\nWersja=1\r\n[Parametry]\r\nDopInfo=1\r\nDodajTyt=1\r\n");
-    const TForm1& form = start();
+    const MainWindow& form = start();
     EXPECT_TRUE(form.photoList().empty());
-    EXPECT_TRUE(form.LastFolder.isEmpty());
-    const QWidget* const needingPhotos[] = {form.BitBtn2,   form.BitBtn3,   form.Edit1,
-                                            form.CheckBox1, form.CheckBox2, form.CheckBox7,
-                                            form.Edit8};
+    EXPECT_TRUE(form.intake().lastFolder().isEmpty());
+    const QWidget* const needingPhotos[] = {Find<QPushButton>(form, "showRealPreview"),
+                                            Find<QPushButton>(form, "saveSheet"),
+                                            Find<Spinner>(form, "cellWidth"),
+                                            Find<QCheckBox>(form, "addCaptions"),
+                                            Find<QCheckBox>(form, "captionName"),
+                                            Find<QCheckBox>(form, "addTitle"),
+                                            Find<EditBox>(form, "titleText")};
     for (const QWidget* control : needingPhotos)
         EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
-    EXPECT_TRUE(form.CheckBox8->isEnabled());
-    EXPECT_TRUE(form.CheckBox9->isEnabled());
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkForUpdates")->isEnabled());
+    EXPECT_TRUE(Find<QCheckBox>(form, "rememberParameters")->isEnabled());
 }
 
 TEST_F(StartupTest, SecondStartReadsWhatTheFirstWroteAtItsClose) {
-    TForm1& form = start();
-    form.CheckBox9->setChecked(true);
-    form.CheckBox8->setChecked(false);
-    form.Edit1->setValue(321);
-    const TForm1& again = restart();
-    EXPECT_TRUE(again.CheckBox9->isChecked());
-    EXPECT_FALSE(again.CheckBox8->isChecked());
-    EXPECT_EQ(again.Edit1->value(), 321);
+    MainWindow& form = start();
+    Find<QCheckBox>(form, "rememberParameters")->setChecked(true);
+    Find<QCheckBox>(form, "checkForUpdates")->setChecked(false);
+    Find<Spinner>(form, "cellWidth")->setValue(321);
+    const MainWindow& again = restart();
+    EXPECT_TRUE(Find<QCheckBox>(again, "rememberParameters")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(again, "checkForUpdates")->isChecked());
+    EXPECT_EQ(Find<Spinner>(again, "cellWidth")->value(), 321);
     EXPECT_EQ(updateCalls(), kOneCall) << "only the first start asked the library";
 }
 

@@ -1,5 +1,7 @@
 #include "StartupFixture.h"
 
+#include "gui/work/BusyWork.h"
+
 #include <QFile>
 #include <QTest>
 #include <cstdlib>
@@ -63,11 +65,16 @@ void StartupFixture::clearUpdateCalls() const {
     QFile::remove(updateLogPath());
 }
 
-TForm1& StartupFixture::start() {
+void StartupFixture::waitForWork() const {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->longWork().isRunning(); }, 30000))
+        << "the window's long work did not end";
+}
+
+MainWindow& StartupFixture::start() {
     endProgram();
     auto scripted = std::make_unique<ScriptedDialogs>();
     m_dialogs = scripted.get();
-    window = std::make_unique<TForm1>(std::move(scripted), programFolder.path());
+    window = std::make_unique<MainWindow>(std::move(scripted), programFolder.path());
     return *window;
 }
 
@@ -89,7 +96,7 @@ void StartupFixture::closeWindow() {
     EXPECT_FALSE(window->isVisible());
 }
 
-TForm1& StartupFixture::restart() {
+MainWindow& StartupFixture::restart() {
     closeWindow();
     return start();
 }

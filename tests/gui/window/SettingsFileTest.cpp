@@ -2,14 +2,14 @@
 // a close writes back.
 #include "StartupFixture.h"
 
-#include "index/CellLayout.h"
-#include "index/Composer.h"
-#include "photolist/PhotoEntry.h"
 #include "gui/widgets/EditBox.h"
 #include "gui/widgets/FontSample.h"
 #include "gui/widgets/PathField.h"
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
+#include "index/CellLayout.h"
+#include "index/Composer.h"
+#include "photolist/PhotoEntry.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestPhotos.h"
 
@@ -39,24 +39,24 @@ QString SheetLabelFor(const IndexParameters& parameters) {
 }
 
 TEST_F(SettingsFileTest, WithoutAFileTheVersionCheckIsOnAndTheDesignValuesStay) {
-    const TForm1& form = start();
-    EXPECT_TRUE(form.CheckBox8->isChecked());
-    EXPECT_FALSE(form.CheckBox9->isChecked());
-    EXPECT_EQ(form.readIndexParameters(), IndexParameters{});
-    EXPECT_EQ(form.Edit1->text(), "200");
-    EXPECT_EQ(form.Edit2->text(), "200");
-    EXPECT_EQ(form.Edit3->text(), "1");
-    EXPECT_EQ(form.Edit4->text(), "1");
-    EXPECT_EQ(form.Edit5->text(), "10");
-    EXPECT_EQ(form.SettingsFolder, home.programFolder() + "/");
+    const MainWindow& form = start();
+    EXPECT_TRUE(Find<QCheckBox>(form, "checkForUpdates")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(form, "rememberParameters")->isChecked());
+    EXPECT_EQ(form.sheetParameters(), IndexParameters{});
+    EXPECT_EQ(Find<Spinner>(form, "cellWidth")->text(), "200");
+    EXPECT_EQ(Find<Spinner>(form, "cellHeight")->text(), "200");
+    EXPECT_EQ(Find<Spinner>(form, "columns")->text(), "1");
+    EXPECT_EQ(Find<Spinner>(form, "rows")->text(), "1");
+    EXPECT_EQ(Find<Spinner>(form, "margin")->text(), "10");
+    EXPECT_EQ(form.settingsFolder(), home.programFolder() + "/");
     EXPECT_TRUE(QFileInfo(home.programFolder()).isDir()) << "the settings folder is created";
 }
 
 TEST_F(SettingsFileTest, ParametersHeaderWithoutKeysLoadsNothingAndIsDroppedAtClose) {
     writeSettings(kOptionOn + "[Parametry]\r\n; Szerokosc=300\r\n");
-    const TForm1& form = start();
-    EXPECT_FALSE(form.CheckBox9->isChecked());
-    EXPECT_EQ(form.Edit1->value(), 200);
+    const MainWindow& form = start();
+    EXPECT_FALSE(Find<QCheckBox>(form, "rememberParameters")->isChecked());
+    EXPECT_EQ(Find<Spinner>(form, "cellWidth")->value(), 200);
     closeWindow();
     EXPECT_EQ(settingsBytes(), kOptionOn);
 }
@@ -73,8 +73,8 @@ TEST_F(SettingsFileTest, VersionKeyDecidesWhetherTheUpdateLibraryIsAsked) {
         SCOPED_TRACE(c.stored);
         clearUpdateCalls();
         writeSettings(QByteArray("[Ustawienia]\r\nWersja=") + c.stored + "\r\n");
-        const TForm1& form = start();
-        EXPECT_EQ(form.CheckBox8->isChecked(), c.checks);
+        const MainWindow& form = start();
+        EXPECT_EQ(Find<QCheckBox>(form, "checkForUpdates")->isChecked(), c.checks);
         EXPECT_EQ(updateCalls(), c.checks ? "morvel|1.1.0|Morvel|1\n" : "");
     }
 }
@@ -90,16 +90,16 @@ TEST_F(SettingsFileTest, CellWidthKeepsItsLow16BitsWithinTheSpinnersRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         writeSettings(WithParameters(QByteArray("Szerokosc=") + c.stored + "\r\n"));
-        const TForm1& form = start();
-        EXPECT_EQ(form.Edit1->value(), c.shown);
+        const MainWindow& form = start();
+        EXPECT_EQ(Find<Spinner>(form, "cellWidth")->value(), c.shown);
     }
 }
 
 TEST_F(SettingsFileTest, CharacterSetsKeepTheirLow8Bits) {
     writeSettings(WithParameters("FontCharSet=300\r\nTytFontCharSet=494\r\n"));
-    const TForm1& form = start();
-    EXPECT_EQ(form.Label7->fontSpec().charset, 44);
-    EXPECT_EQ(form.Label12->fontSpec().charset, 238);
+    const MainWindow& form = start();
+    EXPECT_EQ(Find<FontSample>(form, "captionFont")->fontSpec().charset, 44);
+    EXPECT_EQ(Find<FontSample>(form, "titleFont")->fontSpec().charset, 238);
     closeWindow();
     EXPECT_EQ(savedSettings().readInteger("Parametry", "FontCharSet", -1), 44);
 }
@@ -107,11 +107,11 @@ TEST_F(SettingsFileTest, CharacterSetsKeepTheirLow8Bits) {
 TEST_F(SettingsFileTest, ListIndexOutsideTheListSelectsNothingAndSheetsStillCompose) {
     writeSettings(WithParameters("DopInfo=1\r\nWyrownanie=7\r\nRozlozenie=4\r\nDodajTyt=1\r\n"
                                  "TytTresc=Wakacje\r\nTytPoz=-1\r\nTytWyr=2\r\n"));
-    TForm1& form = start();
-    EXPECT_EQ(form.ComboBox2->currentIndex(), -1);
-    EXPECT_EQ(form.ComboBox1->currentIndex(), 4);
-    EXPECT_EQ(form.ComboBox4->currentIndex(), -1);
-    EXPECT_EQ(form.ComboBox3->currentIndex(), 2);
+    MainWindow& form = start();
+    EXPECT_EQ(Find<QComboBox>(form, "captionAlignment")->currentIndex(), -1);
+    EXPECT_EQ(Find<QComboBox>(form, "backgroundLayout")->currentIndex(), 4);
+    EXPECT_EQ(Find<QComboBox>(form, "titlePosition")->currentIndex(), -1);
+    EXPECT_EQ(Find<QComboBox>(form, "titleAlignment")->currentIndex(), 2);
 
     show();
     std::vector<std::string> photos;
@@ -123,9 +123,12 @@ TEST_F(SettingsFileTest, ListIndexOutsideTheListSelectsNothingAndSheetsStillComp
         photos.push_back(MakePhotoEntry(path, 120, 90));
     }
     form.setPhotoEntries(photos);
-    QTest::mouseClick(form.BitBtn2, Qt::LeftButton); // the full preview
-    ASSERT_FALSE(form.Image1->picture().isNull());
-    EXPECT_EQ(form.Label6->text(), SheetSizeLabel(form.Image1->picture().size()));
+    QTest::mouseClick(Find<QPushButton>(form, "showRealPreview"),
+                      Qt::LeftButton); // the full preview
+    waitForWork();
+    ASSERT_FALSE(Find<PreviewArea>(form, "preview")->picture().isNull());
+    EXPECT_EQ(Find<QLabel>(form, "sheetSize")->text(),
+              SheetSizeLabel(Find<PreviewArea>(form, "preview")->picture().size()));
 
     closeWindow();
     EXPECT_EQ(savedSettings().readInteger("Parametry", "Wyrownanie", 0), -1);
@@ -136,38 +139,38 @@ TEST_F(SettingsFileTest, BackgroundPathShowsItsNameAndIsWrittenBackWhole) {
     const QString path = QString::fromUtf8("/home/ala/Zdjęcia/tło.jpg");
     writeSettings(WithParameters("PlikTla=1\r\nPlikTlaSc=" + path.toUtf8() + "\r\n"));
     start();
-    EXPECT_TRUE(window->CheckBox5->isChecked());
-    EXPECT_EQ(window->Edit7->text(), QString::fromUtf8("tło.jpg"));
-    EXPECT_EQ(window->Edit7->toolTip(), path);
+    EXPECT_TRUE(control<QCheckBox>("useBackgroundPicture")->isChecked());
+    EXPECT_EQ(control<PathField>("backgroundPicture")->text(), QString::fromUtf8("tło.jpg"));
+    EXPECT_EQ(control<PathField>("backgroundPicture")->toolTip(), path);
 
     closeWindow();
     EXPECT_EQ(savedSettings().readString("Parametry", "PlikTlaSc", ""), path.toStdString());
-    const TForm1& again = start();
-    EXPECT_EQ(again.Edit7->path(), path.toStdString());
+    const MainWindow& again = start();
+    EXPECT_EQ(Find<PathField>(again, "backgroundPicture")->path(), path.toStdString());
 }
 
 TEST_F(SettingsFileTest, FontStylesComeBackAfterARestart) {
     const struct {
-        FontSample* TForm1::*styled;
-        FontSample* TForm1::*plain;
+        const char* styled; // the sample that gets the styles
+        const char* plain;
         const char* boldKey;
         const char* underlineKey;
     } cases[] = {
-        {&TForm1::Label12, &TForm1::Label7, "TytFontBold", "TytFontUnderline"},
-        {&TForm1::Label7, &TForm1::Label12, "FontBold", "FontUnderline"},
+        {"titleFont", "captionFont", "TytFontBold", "TytFontUnderline"},
+        {"captionFont", "titleFont", "FontBold", "FontUnderline"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.boldKey);
         QFile::remove(home.settingsFilePath());
-        TForm1& form = start();
-        FontSpec boldItalic = (form.*c.styled)->fontSpec();
+        MainWindow& form = start();
+        FontSpec boldItalic = Find<FontSample>(form, c.styled)->fontSpec();
         boldItalic.bold = boldItalic.italic = true;
-        (form.*c.styled)->setFontSpec(boldItalic);
-        form.CheckBox9->setChecked(true);
+        Find<FontSample>(form, c.styled)->setFontSpec(boldItalic);
+        Find<QCheckBox>(form, "rememberParameters")->setChecked(true);
 
-        const TForm1& again = restart();
-        EXPECT_EQ((again.*c.styled)->fontSpec(), boldItalic);
-        const FontSpec plain = (again.*c.plain)->fontSpec();
+        const MainWindow& again = restart();
+        EXPECT_EQ(Find<FontSample>(again, c.styled)->fontSpec(), boldItalic);
+        const FontSpec plain = Find<FontSample>(again, c.plain)->fontSpec();
         EXPECT_FALSE(plain.bold || plain.italic || plain.underline || plain.strikeOut);
         EXPECT_TRUE(savedSettings().readBool("Parametry", c.boldKey, false));
         EXPECT_FALSE(savedSettings().readBool("Parametry", c.underlineKey, true));
@@ -176,19 +179,20 @@ TEST_F(SettingsFileTest, FontStylesComeBackAfterARestart) {
 
 TEST_F(SettingsFileTest, ClosingWithTheOptionOffLeavesOnlyTheVersionKey) {
     writeSettings(WithParameters("Szerokosc=300\r\n"));
-    TForm1& form = start();
-    ASSERT_TRUE(form.CheckBox9->isChecked());
-    form.CheckBox9->setChecked(false);
+    MainWindow& form = start();
+    ASSERT_TRUE(Find<QCheckBox>(form, "rememberParameters")->isChecked());
+    Find<QCheckBox>(form, "rememberParameters")->setChecked(false);
     closeWindow();
     EXPECT_EQ(settingsBytes(), kOptionOn);
 
-    const TForm1& again = start();
-    EXPECT_FALSE(again.CheckBox9->isChecked());
-    EXPECT_EQ(again.Edit1->value(), 200);
+    const MainWindow& again = start();
+    EXPECT_FALSE(Find<QCheckBox>(again, "rememberParameters")->isChecked());
+    EXPECT_EQ(Find<Spinner>(again, "cellWidth")->value(), 200);
 }
 
 // Every key away from its design value, in the form and order a close writes them. Columns and
-// rows disagree on purpose: a spinner handler run by loading would make one follow the other.
+// rows disagree on purpose: an edit of a number box reported by loading would make one follow the
+// other.
 const char kEveryKey[] = "Szerokosc=310\r\nWysokosc=220\r\nKolumny=3\r\nRzedy=5\r\n"
                          "Margines=12\r\nPowiekszanie=1\r\nDopInfo=1\r\nDopNazw=0\r\nDopWym=1\r\n"
                          "DopRozm=1\r\nFontName=Liberation Serif\r\nFontCharSet=0\r\n"
@@ -228,9 +232,9 @@ IndexParameters EveryKeyParameters() {
 TEST_F(SettingsFileTest, EveryKeyReachesItsControlAndIsWrittenBackAsItWas) {
     const QByteArray file = WithParameters(kEveryKey);
     writeSettings(file);
-    const TForm1& form = start();
-    EXPECT_EQ(form.readIndexParameters(), EveryKeyParameters());
-    EXPECT_EQ(form.Edit7->text(), QString::fromUtf8("płótno.jpg"));
+    const MainWindow& form = start();
+    EXPECT_EQ(form.sheetParameters(), EveryKeyParameters());
+    EXPECT_EQ(Find<PathField>(form, "backgroundPicture")->text(), QString::fromUtf8("płótno.jpg"));
     closeWindow();
     EXPECT_EQ(settingsBytes(), file);
 }
@@ -238,17 +242,17 @@ TEST_F(SettingsFileTest, EveryKeyReachesItsControlAndIsWrittenBackAsItWas) {
 TEST_F(SettingsFileTest, OldFileInTheCentralEuropeanCodePageIsReadAndRewrittenAsUtf8) {
     writeSettings(WithParameters("TytTresc=Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\r\n"));
     const QString title = QString::fromUtf8("Zażółć gęślą jaźń");
-    EXPECT_EQ(start().Edit8->text(), title);
+    EXPECT_EQ(Find<EditBox>(start(), "titleText")->text(), title);
     closeWindow();
     EXPECT_TRUE(settingsBytes().contains("TytTresc=" + title.toUtf8() + "\r\n"));
-    EXPECT_EQ(start().Edit8->text(), title);
+    EXPECT_EQ(Find<EditBox>(start(), "titleText")->text(), title);
 }
 
-// A check box whose state changes during loading runs its handler, with the values loaded so far;
-// nothing else loaded runs one. The handlers seen here recompose the sketch, which rewrites the
+// A check box whose state changes during loading reports its edit, with the values loaded so far;
+// nothing else loaded reports one. The edits seen here recompose the sketch, which rewrites the
 // size label.
-TEST_F(SettingsFileTest, OnlyCheckBoxesThatChangeRunTheirHandlersWhileLoading) {
-    const QString designLabel = start().Label6->text();
+TEST_F(SettingsFileTest, OnlyCheckBoxesThatChangeReportAnEditWhileLoading) {
+    const QString designLabel = Find<QLabel>(start(), "sheetSize")->text();
     IndexParameters widened;
     widened.cellWidth = 300;
     const struct {
@@ -262,22 +266,25 @@ TEST_F(SettingsFileTest, OnlyCheckBoxesThatChangeRunTheirHandlersWhileLoading) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         writeSettings(WithParameters(QByteArray("Szerokosc=300\r\n") + c.keys));
-        const TForm1& form = start();
-        EXPECT_EQ(form.Label6->text(), c.composes ? SheetLabelFor(widened) : designLabel);
+        const MainWindow& form = start();
+        EXPECT_EQ(Find<QLabel>(form, "sheetSize")->text(),
+                  c.composes ? SheetLabelFor(widened) : designLabel);
     }
 }
 
 TEST_F(SettingsFileTest, CaptionGroupFollowsItsMasterLoadedFromTheFile) {
     writeSettings(WithParameters("DopInfo=1\r\n"));
-    TForm1& form = start();
-    EXPECT_FALSE(form.CheckBox2->isEnabled()) << "no photos yet: the start ends disabling it";
+    MainWindow& form = start();
+    EXPECT_FALSE(Find<QCheckBox>(form, "captionName")->isEnabled())
+        << "no photos yet: the start ends disabling it";
     show();
     const std::string path = QFile::encodeName(programFolder.filePath("a.jpg")).toStdString();
     WriteTestJpeg(path, MakePattern(40, 30));
     form.setPhotoEntries({MakePhotoEntry(path, 40, 30)});
-    EXPECT_TRUE(form.CheckBox2->isEnabled());
-    EXPECT_TRUE(form.ComboBox2->isEnabled());
-    EXPECT_FALSE(form.Edit8->isEnabled()) << "the title group's master stayed off";
+    EXPECT_TRUE(Find<QCheckBox>(form, "captionName")->isEnabled());
+    EXPECT_TRUE(Find<QComboBox>(form, "captionAlignment")->isEnabled());
+    EXPECT_FALSE(Find<EditBox>(form, "titleText")->isEnabled())
+        << "the title group's master stayed off";
 }
 
 enum class Obstacle {
@@ -314,8 +321,8 @@ TEST_P(UnwritableSettingsTest, FailedSaveIsReportedTheWindowClosesAndWhatWasTher
         ASSERT_EQ(kept.write(keptBytes), keptBytes.size());
     }
 
-    TForm1& form = start();
-    form.CheckBox9->setChecked(true); // every key to write
+    MainWindow& form = start();
+    Find<QCheckBox>(form, "rememberParameters")->setChecked(true); // every key to write
     show();
     if (GetParam() == Obstacle::NoRoomForTheNewFile) {
         const test::FileSizeLimit limit(64);
