@@ -2,12 +2,14 @@
 // the preview's scaling and what an error leaves behind.
 #include "MainWindowFixture.h"
 
-#include "index/Composer.h"
-#include "picture/JpegCodec.h"
-#include "gui/widgets/PreviewArea.h"
-#include "gui/widgets/Spinner.h"
 #include "gui/about/AboutBox.h"
 #include "gui/fullscreen/FullScreenPreview.h"
+#include "gui/parameters/ParameterPanel.h"
+#include "gui/widgets/PreviewArea.h"
+#include "gui/widgets/Spinner.h"
+#include "gui/work/BusyWork.h"
+#include "index/Composer.h"
+#include "picture/JpegCodec.h"
 #include "support/TestPhotos.h"
 
 #include <QApplication>
@@ -57,7 +59,7 @@ protected:
     void addRedPhoto() { window->setPhotoEntries(writePhotos(1, Solid(100, 100, kRed))); }
 
     QRgb previewCentre() const {
-        const QImage& sheet = window->Image1->picture();
+        const QImage& sheet = control<PreviewArea>("preview")->picture();
         return sheet.pixel(sheet.width() / 2, sheet.height() / 2);
     }
 
@@ -69,48 +71,53 @@ TEST_F(OutputCommandsTest, TheRealPreviewShowsThePhotosAndWritesNothing) {
     EXPECT_EQ(previewCentre(), qRgb(255, 255, 255)) << "the sketch shows a placeholder";
     const int files = filesInFolder();
 
-    clickOn(window->BitBtn2);
+    clickOn(control<QPushButton>("showRealPreview"));
+    waitForWork();
     EXPECT_TRUE(IsNear(previewCentre(), kRed));
     EXPECT_EQ(filesInFolder(), files);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     const QImage synchronous =
-        morvel::ComposeIndex(window->readIndexParameters(), window->photoList(), ComposeMode::Full);
-    EXPECT_EQ(FirstDifference(synchronous, window->Image1->picture()), "");
+        morvel::ComposeIndex(window->sheetParameters(), window->photoList(), ComposeMode::Full);
+    EXPECT_EQ(FirstDifference(synchronous, control<PreviewArea>("preview")->picture()), "");
 }
 
 TEST_F(OutputCommandsTest, TheRealPreviewDrawsTheBackgroundPicture) {
     addRedPhoto();
     const std::string background = Bytes(pathOf(QStringLiteral("background.jpg")));
     WriteTestJpeg(background, Solid(40, 40, qRgb(20, 200, 40)));
-    window->PageControl1->setCurrentIndex(2);
-    clickOn(window->CheckBox5);
+    control<QTabWidget>("parameterTabs")->setCurrentIndex(ParameterPanel::BackgroundTab);
+    clickOn(control<QCheckBox>("useBackgroundPicture"));
     dialogs->openAnswers = {{QFile::decodeName(QByteArray::fromStdString(background))}};
-    clickOn(window->BitBtn8);
-    EXPECT_EQ(window->Image1->picture().pixel(0, 0), kBlack) << "the sketch has no background";
+    clickOn(control<QPushButton>("chooseBackgroundPicture"));
+    EXPECT_EQ(control<PreviewArea>("preview")->picture().pixel(0, 0), kBlack)
+        << "the sketch has no background";
 
-    clickOn(window->BitBtn2);
-    EXPECT_TRUE(IsNear(window->Image1->picture().pixel(0, 0), qRgb(20, 200, 40)));
+    clickOn(control<QPushButton>("showRealPreview"));
+    waitForWork();
+    EXPECT_TRUE(IsNear(control<PreviewArea>("preview")->picture().pixel(0, 0), qRgb(20, 200, 40)));
 }
 
 class SaveTest : public OutputCommandsTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SaveTest, TheSavedFileHasTheSizeTheLabelShowsAndGetsTheDefaultExtension) {
     addPhotos(3);
-    typeInto(window->Edit3, QStringLiteral("2"));
-    pressTab(window->Edit3);
-    typeInto(window->Edit6, QString::number(GetParam()));
+    typeInto(control<Spinner>("columns"), QStringLiteral("2"));
+    pressTab(control<Spinner>("columns"));
+    typeInto(control<Spinner>("jpegQuality"), QString::number(GetParam()));
     dialogs->saveAnswers = {pathOf(QStringLiteral("index"))};
 
-    clickOn(window->BitBtn3);
+    clickOn(control<QPushButton>("saveSheet"));
+    waitForWork();
     ASSERT_EQ(dialogs->saveRequests.size(), 1u);
     EXPECT_EQ(dialogs->saveRequests[0].defaultExtension, QStringLiteral("jpg"));
     EXPECT_EQ(dialogs->saveRequests[0].filter,
               QStringLiteral("JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg"));
-    EXPECT_EQ(window->Label6->text(), QStringLiteral("Wymiary Indeksu : [400]x[400]"));
+    EXPECT_EQ(control<QLabel>("sheetSize")->text(),
+              QStringLiteral("Wymiary Indeksu : [400]x[400]"));
     const std::optional<QSize> saved = ReadJpegSize(Bytes(pathOf(QStringLiteral("index.jpg"))));
     ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(*saved, LabelSize(window->Label6->text()));
+    EXPECT_EQ(*saved, LabelSize(control<QLabel>("sheetSize")->text()));
     EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("index"))));
 }
 
@@ -121,7 +128,8 @@ TEST_F(OutputCommandsTest, SavingReplacesAnExistingFileWithoutAQuestion) {
     const QString target = pathOf(QStringLiteral("old.jpeg"));
     WriteBytes(Bytes(target), "not a picture");
     dialogs->saveAnswers = {target};
-    clickOn(window->BitBtn3);
+    clickOn(control<QPushButton>("saveSheet"));
+    waitForWork();
     EXPECT_EQ(ReadJpegSize(Bytes(target)), std::optional<QSize>(QSize(200, 200)));
 }
 
@@ -129,7 +137,8 @@ TEST_F(OutputCommandsTest, ACancelledSaveComposesNothing) {
     addPhotos(1);
     const int files = filesInFolder();
     dialogs->saveAnswers = {QString()};
-    EXPECT_FALSE(recomposes([&] { clickOn(window->BitBtn3); }));
+    EXPECT_FALSE(recomposes([&] { clickOn(control<QPushButton>("saveSheet")); }));
+    EXPECT_FALSE(window->longWork().isRunning());
     EXPECT_EQ(filesInFolder(), files);
 }
 
@@ -137,39 +146,45 @@ TEST_F(OutputCommandsTest, AFailedSaveIsReportedWithTheNewSheetInThePreview) {
     addRedPhoto();
     const QString target = pathOf(QStringLiteral("missing-folder/index.jpg"));
     dialogs->saveAnswers = {target};
-    window->Edit1->setValue(300);
+    control<Spinner>("cellWidth")->setValue(300);
 
-    clickOn(window->BitBtn3);
+    clickOn(control<QPushButton>("saveSheet"));
+    waitForWork();
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(dialogs->messages[0].title, QStringLiteral("Morvel"));
     EXPECT_FALSE(dialogs->messages[0].text.isEmpty());
     dialogs->messages.clear();
     EXPECT_TRUE(IsNear(previewCentre(), kRed)) << "the preview shows the full sheet";
-    EXPECT_EQ(window->Label6->text(), QStringLiteral("Wymiary Indeksu : [300]x[200]"));
+    EXPECT_EQ(control<QLabel>("sheetSize")->text(),
+              QStringLiteral("Wymiary Indeksu : [300]x[200]"));
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(OutputCommandsTest, AFailedCompositionKeepsThePreviewAndTheNextOneWorks) {
     const std::vector<std::string> entries = addPhotos(2);
-    const QImage before = window->Image1->picture();
+    const QImage before = control<PreviewArea>("preview")->picture();
     ASSERT_TRUE(QFile::remove(pathOf(QStringLiteral("photo1.jpg"))));
-    window->Edit1->setValue(300);
+    control<Spinner>("cellWidth")->setValue(300);
 
-    clickOn(window->BitBtn2);
+    clickOn(control<QPushButton>("showRealPreview"));
+    waitForWork();
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_TRUE(dialogs->messages[0].text.contains(QStringLiteral("photo1.jpg")))
         << dialogs->messages[0].text.toStdString();
     dialogs->messages.clear();
-    EXPECT_EQ(window->Image1->picture(), before) << "an unfinished sheet is never shown";
-    EXPECT_EQ(window->Label6->text(), QStringLiteral("Wymiary Indeksu : [300]x[400]"));
+    EXPECT_EQ(control<PreviewArea>("preview")->picture(), before)
+        << "an unfinished sheet is never shown";
+    EXPECT_EQ(control<QLabel>("sheetSize")->text(),
+              QStringLiteral("Wymiary Indeksu : [300]x[400]"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    window->Edit2->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(window->Edit2, Qt::Key_Up);
-    EXPECT_EQ(window->Label6->text(), QStringLiteral("Wymiary Indeksu : [300]x[402]"));
-    EXPECT_EQ(window->Image1->picture().size(), QSize(300, 402));
+    control<Spinner>("cellHeight")->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(control<Spinner>("cellHeight"), Qt::Key_Up);
+    EXPECT_EQ(control<QLabel>("sheetSize")->text(),
+              QStringLiteral("Wymiary Indeksu : [300]x[402]"));
+    EXPECT_EQ(control<PreviewArea>("preview")->picture().size(), QSize(300, 402));
 }
 
 // --- The preview's scaling --------------------------------------------------------------------
@@ -186,14 +201,14 @@ class PreviewScalingTest : public MainWindowFixture,
 
 TEST_P(PreviewScalingTest, ShrinksLargeSheetsAndCentresEverySheet) {
     addPhotos(1);
-    typeInto(window->Edit1, QString::fromUtf8(GetParam().cellWidth));
-    typeInto(window->Edit2, QString::fromUtf8(GetParam().cellHeight));
-    pressTab(window->Edit2);
+    typeInto(control<Spinner>("cellWidth"), QString::fromUtf8(GetParam().cellWidth));
+    typeInto(control<Spinner>("cellHeight"), QString::fromUtf8(GetParam().cellHeight));
+    pressTab(control<Spinner>("cellHeight"));
     const QRect shown = GetParam().shown;
-    EXPECT_EQ(window->Image1->shownRect(), shown);
+    EXPECT_EQ(control<PreviewArea>("preview")->shownRect(), shown);
 
     // The sheet's corner is black; the frame's square around it is RGB(24, 24, 24).
-    const QPoint previewOrigin = window->Image1->pos();
+    const QPoint previewOrigin = control<PreviewArea>("preview")->mapTo(window.get(), QPoint());
     const QImage painted = window->grab().toImage();
     EXPECT_EQ(painted.pixel(previewOrigin + shown.topLeft()), qRgb(0, 0, 0));
     EXPECT_EQ(painted.pixel(previewOrigin + shown.bottomRight()), qRgb(0, 0, 0));
@@ -230,8 +245,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show && widget && widget->isWindow() && widget->isModal()) {
-            if (!opened)
+            if (!opened) {
                 opened = widget->metaObject();
+            }
             QTimer::singleShot(0, widget, &QWidget::close);
         }
         return false;
@@ -240,17 +256,17 @@ protected:
 
 TEST_F(OutputCommandsTest, ThePreviewOpensFullScreenOnlyWithPhotos) {
     ModalCloser closer;
-    clickOn(window->Image1);
+    clickOn(control<PreviewArea>("preview"));
     EXPECT_EQ(closer.opened, nullptr);
     addPhotos(1);
-    clickOn(window->Image1);
-    EXPECT_EQ(closer.opened, &TForm3::staticMetaObject);
+    clickOn(control<PreviewArea>("preview"));
+    EXPECT_EQ(closer.opened, &FullScreenPreview::staticMetaObject);
 }
 
 TEST_F(OutputCommandsTest, TheAboutButtonOpensTheAboutBox) {
     ModalCloser closer;
-    clickOn(window->BitBtn7);
-    EXPECT_EQ(closer.opened, &TForm2::staticMetaObject);
+    clickOn(control<QPushButton>("showAbout"));
+    EXPECT_EQ(closer.opened, &AboutBox::staticMetaObject);
 }
 
 } // namespace

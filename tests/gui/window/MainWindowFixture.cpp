@@ -1,7 +1,8 @@
 #include "MainWindowFixture.h"
 
-#include "photolist/PhotoEntry.h"
 #include "gui/widgets/Spinner.h"
+#include "gui/work/BusyWork.h"
+#include "photolist/PhotoEntry.h"
 #include "support/TestPhotos.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ void MainWindowFixture::SetUp() {
     ASSERT_TRUE(settingsHome.writeSettingsFile("[Ustawienia]\nWersja=0\n"));
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();
-    window = std::make_unique<TForm1>(std::move(scripted));
+    window = std::make_unique<MainWindow>(std::move(scripted));
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -25,8 +26,9 @@ void MainWindowFixture::SetUp() {
 
 void MainWindowFixture::TearDown() {
     if (dialogs) {
-        for (const auto& message : dialogs->messages)
+        for (const auto& message : dialogs->messages) {
             ADD_FAILURE() << "unexpected message: " << message.text.toStdString();
+        }
     }
     window.reset();
 }
@@ -72,15 +74,20 @@ void MainWindowFixture::clickOn(QWidget* control, QPoint position) {
 }
 
 void MainWindowFixture::parkFocus() {
-    window->BitBtn7->setFocus(Qt::MouseFocusReason);
+    control<QPushButton>("showAbout")->setFocus(Qt::MouseFocusReason);
 }
 
 bool MainWindowFixture::recomposes(const std::function<void()>& action) {
-    const QString before = window->Label6->text();
-    const int width = window->Edit1->value();
-    window->Edit1->setValue(width <= 5000 ? width + 57 : width - 57);
+    const QString before = control<QLabel>("sheetSize")->text();
+    const int width = control<Spinner>("cellWidth")->value();
+    control<Spinner>("cellWidth")->setValue(width <= 5000 ? width + 57 : width - 57);
     action();
-    return window->Label6->text() != before;
+    return control<QLabel>("sheetSize")->text() != before;
+}
+
+void MainWindowFixture::waitForWork() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->longWork().isRunning(); }, 30000))
+        << "the window's long work did not end";
 }
 
 QRgb MainWindowFixture::windowPixel(QPoint position) const {

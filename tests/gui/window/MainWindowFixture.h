@@ -2,7 +2,8 @@
 
 #include "ScriptedDialogs.h"
 #include "TestSettingsHome.h"
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
+#include "support/FindControl.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -31,6 +32,14 @@ public:
 
     QString pathOf(const QString& fileName) const;
 
+    // The window's control with that object name.
+    template <typename T = QWidget> T* control(const char* name) const {
+        return Find<T>(*window, name);
+    }
+    // Waits until the window's long work (an intake, a real composition) and what its end
+    // starts have ended; fails the test when it takes longer than a generous bound.
+    void waitForWork();
+
     // As a user: focus the box, select its text, type.
     void typeInto(QWidget* box, const QString& text);
     // As a user: press Tab in the control, moving the focus to the next one.
@@ -49,7 +58,7 @@ public:
     TestSettingsHome settingsHome;
     QTemporaryDir folder;
     ScriptedDialogs* dialogs = nullptr;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace morvel::test
