@@ -1,14 +1,14 @@
 #include "gui/about/AboutBox.h"
 
-#include "index/FontSpec.h"
 #include "gui/about/AboutBoxPanel.h"
 #include "gui/about/AboutBoxPlacement.h"
 #include "gui/about/AboutBoxTexts.h"
+#include "gui/widgets/ClickSignal.h"
+#include "index/FontSpec.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <utility>
@@ -22,9 +22,10 @@ const QColor kBoxColour(221, 242, 244);
 constexpr QRgb kNavyText = qRgb(0, 0, 128);
 constexpr QRgb kTealText = qRgb(0, 128, 128);
 constexpr QRgb kBlackText = qRgb(0, 0, 0);
-constexpr int kLabelCentreX = TForm2::kClientWidth / 2;
+constexpr int kLabelCentreX = AboutBox::kClientWidth / 2;
 
 struct LabelLook {
+    const char* objectName;
     int top;
     QString text;
     int points;
@@ -44,6 +45,7 @@ QFont VerdanaFont(const LabelLook& look) {
 // A transparent, self-sized label whose middle lies on the box's middle.
 QLabel* AddLabel(QWidget* panel, const LabelLook& look) {
     auto* label = new QLabel(look.text, panel);
+    label->setObjectName(QString::fromLatin1(look.objectName));
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setFont(VerdanaFont(look));
@@ -61,6 +63,12 @@ QLabel* AddLinkLabel(QWidget* panel, const LabelLook& look) {
     return label;
 }
 
+QWidget* AddPanel(QWidget* box) {
+    auto* panel = new AboutBoxPanel(box);
+    panel->setObjectName(QStringLiteral("panel"));
+    return panel;
+}
+
 QString Utf8(const char* text) {
     return QString::fromUtf8(text);
 }
@@ -73,16 +81,25 @@ void SetUnderline(QLabel* label, bool underline) {
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent, UrlOpener openUrl)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), Panel1(new AboutBoxPanel(this)),
-      Label1(AddLabel(Panel1, {16, Utf8(about::kProgramTitle), 14, true, kNavyText})),
-      Label2(AddLabel(Panel1, {56, Utf8(about::kAuthorHeading), 9, false, kTealText})),
-      Label3(AddLabel(Panel1, {78, Utf8(about::kAuthorName), 9, false, kNavyText})),
-      Label4(AddLinkLabel(Panel1, {98, Utf8(about::kAuthorEmail), 9, false, kBlackText})),
-      Label7(AddLabel(Panel1, {128, Utf8(about::kDescriptionHeading), 9, false, kTealText})),
-      Label5(AddLinkLabel(Panel1, {148, HomePageShown(), 9, false, kBlackText})),
-      Label6(AddLabel(Panel1, {192, Utf8(about::kLicenceNotice), 8, false, kTealText})),
-      openUrl_(std::move(openUrl)) {
+AboutBox::AboutBox(QWidget* parent, UrlOpener openUrl)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_panel(AddPanel(this)),
+      m_titleLabel(
+          AddLabel(m_panel, {"titleLabel", 16, Utf8(about::kProgramTitle), 14, true, kNavyText})),
+      m_authorCaption(AddLabel(
+          m_panel, {"authorCaption", 56, Utf8(about::kAuthorHeading), 9, false, kTealText})),
+      m_authorName(
+          AddLabel(m_panel, {"authorName", 78, Utf8(about::kAuthorName), 9, false, kNavyText})),
+      m_mailLink(
+          AddLinkLabel(m_panel, {"mailLink", 98, Utf8(about::kAuthorEmail), 9, false, kBlackText})),
+      m_descriptionCaption(
+          AddLabel(m_panel, {"descriptionCaption", 128, Utf8(about::kDescriptionHeading), 9, false,
+                             kTealText})),
+      m_homePageLink(
+          AddLinkLabel(m_panel, {"homePageLink", 148, HomePageShown(), 9, false, kBlackText})),
+      m_licenceNotice(AddLabel(
+          m_panel, {"licenceNotice", 192, Utf8(about::kLicenceNotice), 8, false, kTealText})),
+      m_openUrl(std::move(openUrl)) {
+    setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("o programie"));
     setFixedSize(kClientWidth, kClientHeight);
     setWindowOpacity(kOpacity / 255.0);
@@ -93,69 +110,53 @@ TForm2::TForm2(QWidget* parent, UrlOpener openUrl)
 
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(Panel1);
+    fill->addWidget(m_panel);
 
-    Label4->installEventFilter(this);
-    Label5->installEventFilter(this);
+    // The panel fills the box and none of its labels takes the mouse: every click reaches it.
+    connect(ClickSignal::on(m_panel), &ClickSignal::clickedOn, this, &AboutBox::openLinkOrClose);
+    m_mailLink->installEventFilter(this);
+    m_homePageLink->installEventFilter(this);
 }
 
-void TForm2::FormClick() {
-    close();
+void AboutBox::openLinkOrClose(const QWidget* part) {
+    if (part == m_mailLink) {
+        openMailLink();
+    } else if (part == m_homePageLink) {
+        openHomePage();
+    } else {
+        close();
+    }
 }
 
-void TForm2::Label4Click() {
-    openUrl_(AuthorMailLink());
+void AboutBox::openMailLink() {
+    m_openUrl(AuthorMailLink());
 }
 
-void TForm2::Label5Click() {
-    openUrl_(HomePageLink());
+void AboutBox::openHomePage() {
+    m_openUrl(HomePageLink());
 }
 
-void TForm2::Label4MouseEnter(QLabel* sender) {
-    SetUnderline(sender, true);
+void AboutBox::underlineLink(QLabel* link) {
+    SetUnderline(link, true);
 }
 
-void TForm2::Label4MouseLeave(QLabel* sender) {
-    SetUnderline(sender, false);
+void AboutBox::removeLinkUnderline(QLabel* link) {
+    SetUnderline(link, false);
 }
 
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
     if (isLink(watched)) {
         auto* link = static_cast<QLabel*>(watched);
         if (event->type() == QEvent::Enter) {
-            Label4MouseEnter(link);
+            underlineLink(link);
         } else if (event->type() == QEvent::Leave) {
-            Label4MouseLeave(link);
+            removeLinkUnderline(link);
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-// Presses and releases on the labels and the panel come here (none of them takes the mouse). A
-// click is a press and a release of the left button on the same control.
-void TForm2::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QDialog::mousePressEvent(event);
-        return;
-    }
-    pressedOn_ = controlAt(event->position().toPoint());
-    event->accept();
-}
-
-void TForm2::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || pressedOn_ == nullptr) {
-        QDialog::mouseReleaseEvent(event);
-        return;
-    }
-    const QWidget* releasedOn = controlAt(event->position().toPoint());
-    const QWidget* pressed = std::exchange(pressedOn_, nullptr);
-    event->accept();
-    if (releasedOn == pressed) {
-        clickOn(pressed);
-    }
-}
-
-void TForm2::keyPressEvent(QKeyEvent* event) {
+void AboutBox::keyPressEvent(QKeyEvent* event) {
     // A plain dialog would close on Escape; this box closes only by a click.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -164,30 +165,12 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-const QWidget* TForm2::controlAt(QPoint position) const {
-    if (!rect().contains(position)) {
-        return nullptr;
-    }
-    const QWidget* child = childAt(position);
-    return child != nullptr ? child : this;
-}
-
-bool TForm2::isLink(const QObject* object) const {
-    return object == Label4 || object == Label5;
-}
-
-void TForm2::clickOn(const QWidget* control) {
-    if (control == Label4) {
-        Label4Click();
-    } else if (control == Label5) {
-        Label5Click();
-    } else {
-        FormClick();
-    }
+bool AboutBox::isLink(const QObject* object) const {
+    return object == m_mailLink || object == m_homePageLink;
 }
 
 void ShowAboutBox(QWidget* parent) {
-    TForm2 box(parent);
+    AboutBox box(parent);
     const QRect over = parent != nullptr ? parent->window()->frameGeometry()
                                          : QGuiApplication::primaryScreen()->geometry();
     box.move(CentredOver(over, box.size()));

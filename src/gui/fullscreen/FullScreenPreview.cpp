@@ -1,12 +1,12 @@
 #include "gui/fullscreen/FullScreenPreview.h"
 
 #include "gui/fullscreen/PreviewCanvas.h"
+#include "gui/widgets/ClickSignal.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -27,12 +27,21 @@ QScreen* ScreenOf(const QWidget* widget) {
     return widget->window()->screen();
 }
 
+// Names an object for the tests and for anyone inspecting the window.
+template <class T> T* Named(T* object, const char* name) {
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
 } // namespace
 
-TForm3::TForm3(const QImage& picture, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ScrollBox1(new QScrollArea(this)),
-      Image1(new PreviewCanvas(picture)), PopupMenu1(new QMenu(this)),
-      Dopasujdoekranu1(PopupMenu1->addAction(QStringLiteral("Dopasuj do ekranu"))) {
+FullScreenPreview::FullScreenPreview(const QImage& picture, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_scrollArea(Named(new QScrollArea(this), "scrollArea")),
+      m_canvas(Named(new PreviewCanvas(picture), "canvas")), m_menu(Named(new QMenu(this), "menu")),
+      m_fitToScreen(Named(m_menu->addAction(QStringLiteral("Dopasuj do ekranu")), "fitToScreen")) {
+    setObjectName(QStringLiteral("fullScreenPreview"));
+    // Shown only by task switchers: the window has no frame.
     setWindowTitle(QStringLiteral("Form3"));
     setPalette(DarkGroundPalette(palette()));
     setAutoFillBackground(true);
@@ -40,59 +49,36 @@ TForm3::TForm3(const QImage& picture, QWidget* parent)
     setGeometry(ScreenOf(parent != nullptr ? parent : this)->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
-    ScrollBox1->setFocusPolicy(Qt::NoFocus); // no key scrolls the picture
-    ScrollBox1->setBackgroundRole(QPalette::Window);
-    ScrollBox1->viewport()->setBackgroundRole(QPalette::Window);
-    ScrollBox1->setWidget(Image1);
+    m_scrollArea->setFocusPolicy(Qt::NoFocus); // no key scrolls the picture
+    m_scrollArea->setBackgroundRole(QPalette::Window);
+    m_scrollArea->viewport()->setBackgroundRole(QPalette::Window);
+    m_scrollArea->setWidget(m_canvas);
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(ScrollBox1);
+    fill->addWidget(m_scrollArea);
 
-    Dopasujdoekranu1->setObjectName(QStringLiteral("Dopasujdoekranu1"));
-    Dopasujdoekranu1->setCheckable(true);
-    Dopasujdoekranu1->setChecked(true);
-    connect(Dopasujdoekranu1, &QAction::triggered, this, &TForm3::Dopasujdoekranu1Click);
+    m_fitToScreen->setCheckable(true);
+    m_fitToScreen->setChecked(true);
+    connect(m_fitToScreen, &QAction::triggered, this, &FullScreenPreview::showFittedOrNaturalSize);
+    showFittedOrNaturalSize();
 
-    Dopasujdoekranu1Click();
+    // Presses and releases on the picture and the ground come up to the window (the scroll bars
+    // keep theirs): a left click anywhere there closes it.
+    connect(ClickSignal::on(this), &ClickSignal::clicked, this, &FullScreenPreview::close);
 }
 
-void TForm3::Image1Click() {
-    close();
+void FullScreenPreview::showFittedOrNaturalSize() {
+    const bool fit = m_fitToScreen->isChecked();
+    m_scrollArea->setWidgetResizable(fit);
+    m_canvas->setFitToArea(fit);
 }
 
-void TForm3::Dopasujdoekranu1Click() {
-    const bool fit = Dopasujdoekranu1->isChecked();
-    ScrollBox1->setWidgetResizable(fit);
-    Image1->setFitToArea(fit);
-}
-
-void TForm3::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QDialog::mousePressEvent(event);
-        return;
-    }
-    leftButtonDown_ = true;
+void FullScreenPreview::contextMenuEvent(QContextMenuEvent* event) {
+    m_menu->popup(event->globalPos());
     event->accept();
 }
 
-void TForm3::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !leftButtonDown_) {
-        QDialog::mouseReleaseEvent(event);
-        return;
-    }
-    leftButtonDown_ = false;
-    event->accept();
-    if (rect().contains(event->position().toPoint())) {
-        Image1Click();
-    }
-}
-
-void TForm3::contextMenuEvent(QContextMenuEvent* event) {
-    PopupMenu1->popup(event->globalPos());
-    event->accept();
-}
-
-void TForm3::keyPressEvent(QKeyEvent* event) {
+void FullScreenPreview::keyPressEvent(QKeyEvent* event) {
     // A plain dialog would close on Escape; this window closes only by a click.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -102,7 +88,7 @@ void TForm3::keyPressEvent(QKeyEvent* event) {
 }
 
 void ShowFullScreenPreview(QWidget* parent, const QImage& picture) {
-    TForm3 preview(picture, parent);
+    FullScreenPreview preview(picture, parent);
     preview.exec();
 }
 

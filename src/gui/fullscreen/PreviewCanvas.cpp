@@ -25,25 +25,25 @@ QImage PaintablePicture(const QImage& picture) {
 } // namespace
 
 PreviewCanvas::PreviewCanvas(const QImage& picture, QWidget* parent)
-    : QWidget(parent), picture_(PaintablePicture(picture)) {
+    : QWidget(parent), m_picture(PaintablePicture(picture)) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 }
 
 void PreviewCanvas::setFitToArea(bool fit) {
-    fitToArea_ = fit;
+    m_fitToArea = fit;
     if (!fit) {
-        fitted_ = QImage();
-        resize(picture_.size());
+        m_fitted = QImage();
+        resize(m_picture.size());
     }
     update();
 }
 
 QRect PreviewCanvas::pictureRect() const {
-    if (fitToArea_) {
-        return FitPictureRect(picture_.size(), size());
+    if (m_fitToArea) {
+        return FitPictureRect(m_picture.size(), size());
     }
-    return {QPoint(0, 0), picture_.size()};
+    return {QPoint(0, 0), m_picture.size()};
 }
 
 void PreviewCanvas::paintEvent(QPaintEvent* event) {
@@ -58,22 +58,22 @@ void PreviewCanvas::paintEvent(QPaintEvent* event) {
 }
 
 const QImage& PreviewCanvas::shownPicture() {
-    if (!fitToArea_) {
-        return picture_;
+    if (!m_fitToArea) {
+        return m_picture;
     }
-    if (fitted_.size() != pictureRect().size()) {
+    if (m_fitted.size() != pictureRect().size()) {
         refreshFittedPicture();
     }
-    return fitted_;
+    return m_fitted;
 }
 
 void PreviewCanvas::refreshFittedPicture() {
     const QSize fittedSize = pictureRect().size();
-    if (fittedSize == picture_.size()) {
-        fitted_ = picture_;
+    if (fittedSize == m_picture.size()) {
+        m_fitted = m_picture;
         return;
     }
-    fitted_ = picture_.scaled(fittedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_fitted = m_picture.scaled(fittedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace morvel

@@ -13,17 +13,18 @@ namespace morvel {
 // is never turned into one pixmap. The fitted copy is scaled once (smoothly) per canvas size and
 // is no larger than the canvas.
 class PreviewCanvas : public QWidget {
+    Q_OBJECT
 public:
     // The picture is shared with the caller until either side changes it (QImage copy on write).
     explicit PreviewCanvas(const QImage& picture, QWidget* parent = nullptr);
 
     void setFitToArea(bool fit);
-    bool fitsToArea() const { return fitToArea_; }
+    bool fitsToArea() const { return m_fitToArea; }
 
-    const QImage& picture() const { return picture_; }
+    const QImage& picture() const { return m_picture; }
     // The scaled copy behind the fitted view; null until first painted fitted, and again at
     // natural size.
-    const QImage& fittedPicture() const { return fitted_; }
+    const QImage& fittedPicture() const { return m_fitted; }
     // Where the picture lies in the canvas, in the current mode and size.
     QRect pictureRect() const;
 
@@ -34,9 +35,9 @@ private:
     const QImage& shownPicture();
     void refreshFittedPicture();
 
-    QImage picture_;
-    QImage fitted_;
-    bool fitToArea_ = true;
+    QImage m_picture;
+    QImage m_fitted;
+    bool m_fitToArea = true;
 };
 
 } // namespace morvel

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
+class QMouseEvent;
 class QWidget;
 
 namespace morvel {
 
 // Reports left-button clicks on a widget that has no click signal of its own (labels, panels,
-// pictures): a press and a release of the left button, the release inside the widget.
+// pictures, whole windows): a press and a release of the left button, the release inside the
+// widget. Presses and releases that its children leave unhandled reach it too.
 class ClickSignal : public QObject {
     Q_OBJECT
 public:
@@ -15,7 +18,12 @@ public:
     static ClickSignal* on(QWidget* widget);
 
 signals:
+    // A click anywhere in the widget, its children included.
     void clicked();
+    // The same click, naming the part of the widget it was on: the child widget under the pointer,
+    // or the widget itself where no child is. Sent only when the press and the release were on the
+    // same part.
+    void clickedOn(QWidget* part);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -23,7 +31,11 @@ protected:
 private:
     explicit ClickSignal(QWidget* widget);
 
+    void release(QWidget* widget, const QMouseEvent& mouse);
+    static QWidget* partAt(QWidget* widget, QPoint position);
+
     bool m_pressed = false;
+    QPointer<QWidget> m_pressedPart;
 };
 
 } // namespace morvel

@@ -1,6 +1,7 @@
-#include "gui/fullscreen/PreviewCanvas.h"
-#include "gui/widgets/PreviewCanvasFit.h"
 #include "gui/fullscreen/FullScreenPreview.h"
+#include "gui/fullscreen/PreviewCanvas.h"
+#include "gui/support/FindControl.h"
+#include "gui/widgets/PreviewCanvasFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <exception>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,6 +22,8 @@
 
 namespace morvel {
 namespace {
+
+using test::Find;
 
 constexpr int kWaitMs = 5000;
 const QRgb kGround = qRgb(25, 25, 25);
@@ -92,12 +96,29 @@ QImage PatternPicture(QSize size) {
     return picture;
 }
 
-QSize ViewportSize(const TForm3& form) {
-    return form.ScrollBox1->viewport()->size();
+// The window's parts, found by their object names.
+PreviewCanvas* Canvas(const FullScreenPreview& preview) {
+    return Find<PreviewCanvas>(preview, "canvas");
 }
 
-QImage GrabViewport(const TForm3& form) {
-    return form.ScrollBox1->viewport()->grab().toImage();
+QScrollArea* ScrollArea(const FullScreenPreview& preview) {
+    return Find<QScrollArea>(preview, "scrollArea");
+}
+
+QMenu* Menu(const FullScreenPreview& preview) {
+    return Find<QMenu>(preview, "menu");
+}
+
+QAction* FitToScreen(const FullScreenPreview& preview) {
+    return Find<QAction>(preview, "fitToScreen");
+}
+
+QSize ViewportSize(const FullScreenPreview& preview) {
+    return ScrollArea(preview)->viewport()->size();
+}
+
+QImage GrabViewport(const FullScreenPreview& preview) {
+    return ScrollArea(preview)->viewport()->grab().toImage();
 }
 
 // The window-relative place of a point of one of the window's widgets.
@@ -105,12 +126,12 @@ QPoint InWindow(const QWidget* widget, QPoint point) {
     return widget->mapTo(widget->window(), point);
 }
 
-void ClickWindow(TForm3& form, Qt::MouseButton button, QPoint inWindow) {
-    QTest::mouseClick(form.windowHandle(), button, {}, inWindow);
+void ClickWindow(FullScreenPreview& preview, Qt::MouseButton button, QPoint inWindow) {
+    QTest::mouseClick(preview.windowHandle(), button, {}, inWindow);
 }
 
-bool WaitUntilClosed(const TForm3& form) {
-    return QTest::qWaitFor([&] { return !form.isVisible(); }, kWaitMs);
+bool WaitUntilClosed(const FullScreenPreview& preview) {
+    return QTest::qWaitFor([&] { return !preview.isVisible(); }, kWaitMs);
 }
 
 // The first pixel of the grabbed viewport that differs from the picture scrolled by offset.
@@ -125,47 +146,47 @@ std::optional<QPoint> FirstDifference(const QImage& grabbed, const QImage& pictu
     return std::nullopt;
 }
 
-class PreviewWindowTest : public ::testing::Test {
+class FullScreenPreviewTest : public ::testing::Test {
 protected:
-    TForm3& open(const QImage& picture) {
-        form_ = std::make_unique<TForm3>(picture);
-        form_->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-        const QSize screen = form_->screen()->availableGeometry().size();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form_->size() == screen; }, kWaitMs));
-        return *form_;
+    FullScreenPreview& open(const QImage& picture) {
+        m_preview = std::make_unique<FullScreenPreview>(picture);
+        m_preview->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_preview.get()));
+        const QSize screen = m_preview->screen()->availableGeometry().size();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_preview->size() == screen; }, kWaitMs));
+        return *m_preview;
     }
 
-    void toggleFit() { form_->Dopasujdoekranu1->trigger(); }
+    void toggleFit() { FitToScreen(*m_preview)->trigger(); }
 
     void TearDown() override {
-        if (form_ != nullptr) {
-            form_->PopupMenu1->close();
+        if (m_preview != nullptr) {
+            Menu(*m_preview)->close();
         }
     }
 
-    std::unique_ptr<TForm3> form_;
+    std::unique_ptr<FullScreenPreview> m_preview;
 };
 
 // ---------------------------------------------------------------------------------------------
 // The window as it opens.
 
-TEST_F(PreviewWindowTest, OpensBorderlessOnTheWholeScreenWithFitTicked) {
-    TForm3& form = open(SolidPicture({50, 50}, qRgb(200, 0, 0)));
+TEST_F(FullScreenPreviewTest, OpensBorderlessOnTheWholeScreenWithFitTicked) {
+    FullScreenPreview& preview = open(SolidPicture({50, 50}, qRgb(200, 0, 0)));
 
-    EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(form.windowState().testFlag(Qt::WindowMaximized));
-    EXPECT_EQ(form.geometry(), form.screen()->availableGeometry());
-    EXPECT_EQ(form.windowTitle(), "Form3");
-    ASSERT_EQ(form.PopupMenu1->actions().size(), 1);
-    EXPECT_EQ(form.PopupMenu1->actions().front(), form.Dopasujdoekranu1);
-    EXPECT_EQ(form.Dopasujdoekranu1->text(), "Dopasuj do ekranu");
-    EXPECT_TRUE(form.Dopasujdoekranu1->isCheckable());
-    EXPECT_TRUE(form.Dopasujdoekranu1->isChecked());
-    EXPECT_TRUE(form.Image1->fitsToArea());
-    EXPECT_EQ(form.ScrollBox1->geometry(), form.rect());
-    EXPECT_NE(form.ScrollBox1->frameWidth(), 0);
-    EXPECT_EQ(GrabViewport(form).pixel(0, 0), kGround);
+    EXPECT_TRUE(preview.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(preview.windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_EQ(preview.geometry(), preview.screen()->availableGeometry());
+    EXPECT_EQ(preview.windowTitle(), "Form3");
+    ASSERT_EQ(Menu(preview)->actions().size(), 1);
+    EXPECT_EQ(Menu(preview)->actions().front(), FitToScreen(preview));
+    EXPECT_EQ(FitToScreen(preview)->text(), "Dopasuj do ekranu");
+    EXPECT_TRUE(FitToScreen(preview)->isCheckable());
+    EXPECT_TRUE(FitToScreen(preview)->isChecked());
+    EXPECT_TRUE(Canvas(preview)->fitsToArea());
+    EXPECT_EQ(ScrollArea(preview)->geometry(), preview.rect());
+    EXPECT_NE(ScrollArea(preview)->frameWidth(), 0);
+    EXPECT_EQ(GrabViewport(preview).pixel(0, 0), kGround);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -181,19 +202,20 @@ void PrintTo(const FittedCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class FittedView : public PreviewWindowTest, public ::testing::WithParamInterface<FittedCase> {};
+class FittedView : public FullScreenPreviewTest,
+                   public ::testing::WithParamInterface<FittedCase> {};
 
 TEST_P(FittedView, ShowsThePictureCentredOnTheDarkGround) {
     const FittedCase& c = GetParam();
     const QRgb colour = qRgb(40, 160, 220);
-    TForm3& form = open(SolidPicture(c.picture, colour));
-    const QSize viewport = ViewportSize(form);
+    FullScreenPreview& preview = open(SolidPicture(c.picture, colour));
+    const QSize viewport = ViewportSize(preview);
     ASSERT_TRUE(c.picture.width() > viewport.width() || c.picture.height() > viewport.height() ||
                 !c.shrinks)
         << "the case needs a picture larger than the screen";
 
-    EXPECT_EQ(form.Image1->size(), viewport);
-    const QRect shown = form.Image1->pictureRect();
+    EXPECT_EQ(Canvas(preview)->size(), viewport);
+    const QRect shown = Canvas(preview)->pictureRect();
     if (c.shrinks) {
         EXPECT_TRUE(shown.width() == viewport.width() || shown.height() == viewport.height());
         EXPECT_LE(shown.width(), viewport.width());
@@ -209,7 +231,7 @@ TEST_P(FittedView, ShowsThePictureCentredOnTheDarkGround) {
     EXPECT_EQ(shown.left(), (viewport.width() - shown.width()) / 2);
     EXPECT_EQ(shown.top(), (viewport.height() - shown.height()) / 2);
 
-    const QImage grabbed = GrabViewport(form);
+    const QImage grabbed = GrabViewport(preview);
     EXPECT_EQ(grabbed.pixel(shown.center()), colour);
     EXPECT_EQ(grabbed.pixel(shown.topLeft()), colour);
     EXPECT_EQ(grabbed.pixel(shown.bottomRight()), colour);
@@ -221,8 +243,8 @@ TEST_P(FittedView, ShowsThePictureCentredOnTheDarkGround) {
         EXPECT_EQ(grabbed.pixel(shown.center().x(), shown.top() - 1), kGround);
         EXPECT_EQ(grabbed.pixel(shown.center().x(), shown.bottom() + 1), kGround);
     }
-    EXPECT_FALSE(form.ScrollBox1->horizontalScrollBar()->isVisible());
-    EXPECT_FALSE(form.ScrollBox1->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(ScrollArea(preview)->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(ScrollArea(preview)->verticalScrollBar()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FittedView,
@@ -248,42 +270,42 @@ void PrintTo(const NaturalCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class NaturalSizeView : public PreviewWindowTest,
+class NaturalSizeView : public FullScreenPreviewTest,
                         public ::testing::WithParamInterface<NaturalCase> {};
 
 TEST_P(NaturalSizeView, ScrollsToTheRestAndSwitchesBack) {
     const NaturalCase& c = GetParam();
     const QImage picture = PatternPicture(c.picture);
-    TForm3& form = open(picture);
-    QScrollBar* horizontal = form.ScrollBox1->horizontalScrollBar();
-    QScrollBar* vertical = form.ScrollBox1->verticalScrollBar();
+    FullScreenPreview& preview = open(picture);
+    QScrollBar* horizontal = ScrollArea(preview)->horizontalScrollBar();
+    QScrollBar* vertical = ScrollArea(preview)->verticalScrollBar();
 
     toggleFit();
-    EXPECT_FALSE(form.Dopasujdoekranu1->isChecked());
-    EXPECT_EQ(form.Image1->size(), c.picture);
-    EXPECT_EQ(form.Image1->pos(), QPoint(0, 0));
-    EXPECT_EQ(form.Image1->pictureRect(), QRect(QPoint(0, 0), c.picture));
+    EXPECT_FALSE(FitToScreen(preview)->isChecked());
+    EXPECT_EQ(Canvas(preview)->size(), c.picture);
+    EXPECT_EQ(Canvas(preview)->pos(), QPoint(0, 0));
+    EXPECT_EQ(Canvas(preview)->pictureRect(), QRect(QPoint(0, 0), c.picture));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return horizontal->isVisible() == c.horizontalBar &&
                    vertical->isVisible() == c.verticalBar;
         },
         kWaitMs));
-    const QSize viewport = ViewportSize(form);
+    const QSize viewport = ViewportSize(preview);
     EXPECT_EQ(horizontal->maximum(), std::max(0, c.picture.width() - viewport.width()));
     EXPECT_EQ(vertical->maximum(), std::max(0, c.picture.height() - viewport.height()));
-    const QImage grabbed = GrabViewport(form);
+    const QImage grabbed = GrabViewport(preview);
     const auto shownAtNaturalSize = FirstDifference(
         grabbed.copy(grabbed.rect() & QRect(QPoint(0, 0), c.picture)), picture, {0, 0});
     EXPECT_FALSE(shownAtNaturalSize.has_value())
         << "first differing pixel at " << shownAtNaturalSize->x() << "," << shownAtNaturalSize->y();
 
     toggleFit();
-    EXPECT_TRUE(form.Dopasujdoekranu1->isChecked());
+    EXPECT_TRUE(FitToScreen(preview)->isChecked());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !horizontal->isVisible() && !vertical->isVisible(); },
                                 kWaitMs));
-    EXPECT_EQ(form.Image1->size(), ViewportSize(form));
-    EXPECT_EQ(form.Image1->pictureRect(), FitPictureRect(c.picture, ViewportSize(form)));
+    EXPECT_EQ(Canvas(preview)->size(), ViewportSize(preview));
+    EXPECT_EQ(Canvas(preview)->pictureRect(), FitPictureRect(c.picture, ViewportSize(preview)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NaturalSizeView,
@@ -300,102 +322,106 @@ struct ClickCase {
     std::string name;
     bool fitted;
     // Where the click lands, from the window.
-    QPoint (*place)(const TForm3&);
+    QPoint (*place)(const FullScreenPreview&);
 };
 
 void PrintTo(const ClickCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class LeftClick : public PreviewWindowTest, public ::testing::WithParamInterface<ClickCase> {};
+class LeftClickAnywhere : public FullScreenPreviewTest,
+                          public ::testing::WithParamInterface<ClickCase> {};
 
-TEST_P(LeftClick, ClosesTheWindow) {
+TEST_P(LeftClickAnywhere, ClosesTheWindow) {
     const ClickCase& c = GetParam();
-    TForm3& form = open(SolidPicture({200, 100}, qRgb(0, 128, 0)));
+    FullScreenPreview& preview = open(SolidPicture({200, 100}, qRgb(0, 128, 0)));
     if (!c.fitted) {
         toggleFit();
     }
 
-    ClickWindow(form, Qt::LeftButton, c.place(form));
+    ClickWindow(preview, Qt::LeftButton, c.place(preview));
 
-    EXPECT_TRUE(WaitUntilClosed(form));
+    EXPECT_TRUE(WaitUntilClosed(preview));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Places, LeftClick,
+    Places, LeftClickAnywhere,
     ::testing::Values(ClickCase{"OnThePicture", true,
-                                [](const TForm3& f) {
-                                    return InWindow(f.Image1, f.Image1->pictureRect().center());
+                                [](const FullScreenPreview& preview) {
+                                    return InWindow(Canvas(preview),
+                                                    Canvas(preview)->pictureRect().center());
                                 }},
                       ClickCase{"OnTheDarkGround", true,
-                                [](const TForm3& f) {
-                                    return InWindow(f.Image1, {5, 5});
+                                [](const FullScreenPreview& preview) {
+                                    return InWindow(Canvas(preview), {5, 5});
                                 }},
                       ClickCase{"OnTheScrollingAreasBorder", true,
-                                [](const TForm3&) { return QPoint(0, 0); }},
+                                [](const FullScreenPreview&) { return QPoint(0, 0); }},
                       ClickCase{"OnThePictureAtNaturalSize", false,
-                                [](const TForm3& f) {
-                                    return InWindow(f.Image1, {10, 10});
+                                [](const FullScreenPreview& preview) {
+                                    return InWindow(Canvas(preview), {10, 10});
                                 }},
                       ClickCase{"BesideThePictureAtNaturalSize", false,
-                                [](const TForm3& f) {
-                                    const QWidget* area = f.ScrollBox1->viewport();
+                                [](const FullScreenPreview& preview) {
+                                    const QWidget* area = ScrollArea(preview)->viewport();
                                     return InWindow(area, {area->width() - 5, area->height() - 5});
                                 }}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(PreviewWindowTest, RightClickOpensTheMenuAndLeavesTheWindowOpen) {
-    TForm3& form = open(SolidPicture({200, 100}, qRgb(0, 0, 200)));
+TEST_F(FullScreenPreviewTest, RightClickOpensTheMenuAndLeavesTheWindowOpen) {
+    FullScreenPreview& preview = open(SolidPicture({200, 100}, qRgb(0, 0, 200)));
 
-    ClickWindow(form, Qt::RightButton, InWindow(form.Image1, form.Image1->pictureRect().center()));
+    ClickWindow(preview, Qt::RightButton,
+                InWindow(Canvas(preview), Canvas(preview)->pictureRect().center()));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.PopupMenu1->isVisible(); }, kWaitMs));
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(form.Dopasujdoekranu1->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Menu(preview)->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_TRUE(FitToScreen(preview)->isChecked());
 }
 
-TEST_F(PreviewWindowTest, ChoosingTheMenuItemFlipsItsTickAndTheView) {
+TEST_F(FullScreenPreviewTest, ChoosingFitToScreenInTheMenuFlipsItsTickAndTheView) {
     const QSize pictureSize(1700, 1300);
-    TForm3& form = open(SolidPicture(pictureSize, qRgb(90, 90, 0)));
-    QMenu& menu = *form.PopupMenu1;
+    FullScreenPreview& preview = open(SolidPicture(pictureSize, qRgb(90, 90, 0)));
+    QMenu& menu = *Menu(preview);
 
     for (const bool fittedAfter : {false, true}) {
-        ClickWindow(form, Qt::RightButton, InWindow(form.ScrollBox1->viewport(), {20, 20}));
+        ClickWindow(preview, Qt::RightButton, InWindow(ScrollArea(preview)->viewport(), {20, 20}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, kWaitMs));
-        const QPoint item = menu.actionGeometry(form.Dopasujdoekranu1).center();
+        const QPoint item = menu.actionGeometry(FitToScreen(preview)).center();
         QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, {}, item);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }, kWaitMs));
 
-        EXPECT_EQ(form.Dopasujdoekranu1->isChecked(), fittedAfter);
-        EXPECT_EQ(form.Image1->fitsToArea(), fittedAfter);
-        EXPECT_EQ(form.Image1->size(), fittedAfter ? ViewportSize(form) : pictureSize);
-        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(FitToScreen(preview)->isChecked(), fittedAfter);
+        EXPECT_EQ(Canvas(preview)->fitsToArea(), fittedAfter);
+        EXPECT_EQ(Canvas(preview)->size(), fittedAfter ? ViewportSize(preview) : pictureSize);
+        EXPECT_TRUE(preview.isVisible());
     }
 }
 
-TEST_F(PreviewWindowTest, ClickOnAScrollBarScrollsWithoutClosing) {
-    TForm3& form = open(SolidPicture({300, 3000}, qRgb(128, 0, 128)));
+TEST_F(FullScreenPreviewTest, ClickOnAScrollBarScrollsWithoutClosing) {
+    FullScreenPreview& preview = open(SolidPicture({300, 3000}, qRgb(128, 0, 128)));
     toggleFit();
-    QScrollBar* vertical = form.ScrollBox1->verticalScrollBar();
+    QScrollBar* vertical = ScrollArea(preview)->verticalScrollBar();
     ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->isVisible(); }, kWaitMs));
 
-    ClickWindow(form, Qt::LeftButton,
+    ClickWindow(preview, Qt::LeftButton,
                 InWindow(vertical, {vertical->width() / 2, vertical->height() - 40}));
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return vertical->value() > 0; }, kWaitMs));
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(preview.isVisible());
 }
 
-TEST_F(PreviewWindowTest, NoKeyClosesTheWindowOrScrollsThePicture) {
-    TForm3& form = open(SolidPicture({300, 3000}, qRgb(0, 0, 200)));
+TEST_F(FullScreenPreviewTest, NoKeyClosesTheWindowOrScrollsThePicture) {
+    FullScreenPreview& preview = open(SolidPicture({300, 3000}, qRgb(0, 0, 200)));
     toggleFit();
-    QScrollBar* vertical = form.ScrollBox1->verticalScrollBar();
+    QScrollBar* vertical = ScrollArea(preview)->verticalScrollBar();
     ASSERT_TRUE(QTest::qWaitFor([&] { return vertical->isVisible(); }, kWaitMs));
 
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End,
                               Qt::Key_Return, Qt::Key_Space}) {
-        QTest::keyClick(form.windowHandle(), key);
-        EXPECT_TRUE(form.isVisible()) << "closed by " << QKeySequence(key).toString().toStdString();
+        QTest::keyClick(preview.windowHandle(), key);
+        EXPECT_TRUE(preview.isVisible())
+            << "closed by " << QKeySequence(key).toString().toStdString();
         EXPECT_EQ(vertical->value(), 0)
             << "scrolled by " << QKeySequence(key).toString().toStdString();
     }
@@ -404,47 +430,49 @@ TEST_F(PreviewWindowTest, NoKeyClosesTheWindowOrScrollsThePicture) {
 // ---------------------------------------------------------------------------------------------
 // The picture is the window's own, taken at opening.
 
-TEST_F(PreviewWindowTest, LaterChangesOfTheCallersPictureDoNotReachIt) {
+TEST_F(FullScreenPreviewTest, LaterChangesOfTheCallersPictureDoNotReachIt) {
     const QRgb before = qRgb(10, 200, 30);
     QImage picture = SolidPicture({200, 100}, before);
-    TForm3& form = open(picture);
+    FullScreenPreview& preview = open(picture);
 
     picture.fill(qRgb(255, 255, 255));
-    form.Image1->update();
+    Canvas(preview)->update();
 
-    EXPECT_EQ(form.Image1->picture().pixel(0, 0), before);
-    EXPECT_EQ(GrabViewport(form).pixel(form.Image1->pictureRect().center()), before);
+    EXPECT_EQ(Canvas(preview)->picture().pixel(0, 0), before);
+    EXPECT_EQ(GrabViewport(preview).pixel(Canvas(preview)->pictureRect().center()), before);
 }
 
-TEST_F(PreviewWindowTest, APictureInAnotherFormatIsShownInItsColours) {
+TEST_F(FullScreenPreviewTest, APictureInAnotherFormatIsShownInItsColours) {
     QImage picture(QSize(64, 32), QImage::Format_Indexed8);
     picture.setColor(0, qRgb(220, 120, 20));
     picture.fill(0);
-    TForm3& form = open(picture);
+    FullScreenPreview& preview = open(picture);
 
-    EXPECT_EQ(GrabViewport(form).pixel(form.Image1->pictureRect().center()), qRgb(220, 120, 20));
+    EXPECT_EQ(GrabViewport(preview).pixel(Canvas(preview)->pictureRect().center()),
+              qRgb(220, 120, 20));
 }
 
 // ---------------------------------------------------------------------------------------------
 // A sheet far larger than the screen: the window works on the caller's pixels and a scaled copy no
 // larger than the screen, and paints the visible part straight from the picture.
 
-TEST_F(PreviewWindowTest, HugeSheetKeepsOneScreenSizedCopyAndPaintsTheVisiblePart) {
+TEST_F(FullScreenPreviewTest, HugeSheetKeepsOneScreenSizedCopyAndPaintsTheVisiblePart) {
     const QImage sheet = PatternPicture({2000, 30000});
-    TForm3& form = open(sheet);
-    const QSize viewport = ViewportSize(form);
+    FullScreenPreview& preview = open(sheet);
+    const QSize viewport = ViewportSize(preview);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Image1->fittedPicture().isNull(); }, kWaitMs));
-    EXPECT_EQ(form.Image1->picture().constBits(), sheet.constBits()) << "the sheet was copied";
-    EXPECT_EQ(form.Image1->fittedPicture().size(), form.Image1->pictureRect().size());
-    EXPECT_LE(form.Image1->fittedPicture().width(), viewport.width());
-    EXPECT_LE(form.Image1->fittedPicture().height(), viewport.height());
-    EXPECT_EQ(form.Image1->pictureRect().height(), viewport.height());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !Canvas(preview)->fittedPicture().isNull(); }, kWaitMs));
+    EXPECT_EQ(Canvas(preview)->picture().constBits(), sheet.constBits()) << "the sheet was copied";
+    EXPECT_EQ(Canvas(preview)->fittedPicture().size(), Canvas(preview)->pictureRect().size());
+    EXPECT_LE(Canvas(preview)->fittedPicture().width(), viewport.width());
+    EXPECT_LE(Canvas(preview)->fittedPicture().height(), viewport.height());
+    EXPECT_EQ(Canvas(preview)->pictureRect().height(), viewport.height());
 
     toggleFit();
-    EXPECT_TRUE(form.Image1->fittedPicture().isNull());
-    QScrollBar* horizontal = form.ScrollBox1->horizontalScrollBar();
-    QScrollBar* vertical = form.ScrollBox1->verticalScrollBar();
+    EXPECT_TRUE(Canvas(preview)->fittedPicture().isNull());
+    QScrollBar* horizontal = ScrollArea(preview)->horizontalScrollBar();
+    QScrollBar* vertical = ScrollArea(preview)->verticalScrollBar();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return horizontal->isVisible() && vertical->isVisible(); }, kWaitMs));
 
@@ -458,8 +486,8 @@ TEST_F(PreviewWindowTest, HugeSheetKeepsOneScreenSizedCopyAndPaintsTheVisiblePar
         horizontal->setValue(int(horizontal->maximum() * stop.across));
         vertical->setValue(int(vertical->maximum() * stop.down));
         const QPoint offset(horizontal->value(), vertical->value());
-        const QImage grabbed = GrabViewport(form);
-        ASSERT_EQ(grabbed.size(), ViewportSize(form));
+        const QImage grabbed = GrabViewport(preview);
+        ASSERT_EQ(grabbed.size(), ViewportSize(preview));
         const auto difference = FirstDifference(grabbed, sheet, offset);
         EXPECT_FALSE(difference.has_value())
             << stop.name << ": first differing pixel at " << difference->x() << ","
@@ -473,15 +501,21 @@ TEST_F(PreviewWindowTest, HugeSheetKeepsOneScreenSizedCopyAndPaintsTheVisiblePar
 // Runs ShowFullScreenPreview; once the window is up, `inside` looks at it and then it is closed
 // with a left click. A window still open after the bound is closed, so a fault cannot hang the run.
 void ShowAndClick(QWidget* parent, const QImage& picture,
-                  const std::function<void(TForm3&)>& inside) {
+                  const std::function<void(FullScreenPreview&)>& inside) {
     QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<TForm3*>(QApplication::activeModalWidget());
-        if (form == nullptr) {
+        auto* preview = qobject_cast<FullScreenPreview*>(QApplication::activeModalWidget());
+        if (preview == nullptr) {
             ADD_FAILURE() << "no modal full-screen preview";
             return;
         }
-        inside(*form);
-        ClickWindow(*form, Qt::LeftButton, InWindow(form->Image1, {3, 3}));
+        // Nothing may be thrown through the event loop: a missing control fails here.
+        try {
+            inside(*preview);
+            ClickWindow(*preview, Qt::LeftButton, InWindow(Canvas(*preview), {3, 3}));
+        } catch (const std::exception& missing) {
+            ADD_FAILURE() << missing.what();
+            preview->close();
+        }
     });
     QTimer safetyNet;
     safetyNet.setSingleShot(true);
@@ -501,18 +535,19 @@ TEST(ShowFullScreenPreviewTest, EveryOpeningIsModalAndStartsFitted) {
     int openings = 0;
 
     for (int round = 0; round < 2; ++round) {
-        ShowAndClick(&mainWindow, picture, [&](TForm3& form) {
+        ShowAndClick(&mainWindow, picture, [&](FullScreenPreview& preview) {
             ++openings;
-            EXPECT_TRUE(form.isModal());
-            EXPECT_TRUE(form.Dopasujdoekranu1->isChecked());
-            EXPECT_TRUE(form.Image1->fitsToArea());
-            EXPECT_EQ(form.Image1->picture().size(), picture.size());
-            form.Dopasujdoekranu1->trigger(); // left unticked when it closes
+            EXPECT_TRUE(preview.isModal());
+            EXPECT_TRUE(FitToScreen(preview)->isChecked());
+            EXPECT_TRUE(Canvas(preview)->fitsToArea());
+            EXPECT_EQ(Canvas(preview)->picture().size(), picture.size());
+            FitToScreen(preview)->trigger(); // left unticked when it closes
         });
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     EXPECT_EQ(openings, 2);
-    EXPECT_TRUE(mainWindow.findChildren<TForm3*>().isEmpty()) << "a closed preview lives on";
+    EXPECT_TRUE(mainWindow.findChildren<FullScreenPreview*>().isEmpty())
+        << "a closed preview lives on";
 }
 
 } // namespace

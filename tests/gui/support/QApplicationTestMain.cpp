@@ -1,5 +1,5 @@
-// Test entry point of the secondary windows' suites: widgets need a QApplication (offscreen in
-// tests).
+// Test entry point of the window suites that need nothing but a QApplication (the offscreen
+// platform in tests): the about box and the full-screen preview.
 #include <QApplication>
 #include <gtest/gtest.h>
 
