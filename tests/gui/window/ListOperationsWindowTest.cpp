@@ -2,9 +2,9 @@
 // sorting, selecting all, and showing the photo with the focus mark.
 #include "PhotoListFixture.h"
 
-#include "photolist/PhotoEntry.h"
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
+#include "photolist/PhotoEntry.h"
 #include "support/TestPhotos.h"
 
 #include <QAction>
@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -25,13 +24,13 @@ using Rows = std::vector<int>;
 // A command of the list group, reached through its side button or its shortcut.
 struct Command {
     const char* name;
-    QPushButton* TForm1::*button;
+    const char* button; // the side button's object name
     QKeyCombination shortcut;
 };
 
-const Command kMoveUp{"move up", &TForm1::BitBtn4, Qt::CTRL | Qt::Key_Q};
-const Command kMoveDown{"move down", &TForm1::BitBtn6, Qt::CTRL | Qt::Key_W};
-const Command kRemove{"remove", &TForm1::BitBtn5, QKeyCombination(Qt::Key_Delete)};
+const Command kMoveUp{"move up", "moveSelectedUp", Qt::CTRL | Qt::Key_Q};
+const Command kMoveDown{"move down", "moveSelectedDown", Qt::CTRL | Qt::Key_W};
+const Command kRemove{"remove", "removeSelected", QKeyCombination(Qt::Key_Delete)};
 
 enum class Trigger { Button, Shortcut };
 
@@ -43,16 +42,16 @@ class ListOperationsTest : public PhotoListFixture {
 protected:
     void run(const Command& command, Trigger trigger) {
         if (trigger == Trigger::Button) {
-            clickOn(window.get()->*command.button);
+            clickOn(control<QPushButton>(command.button));
         } else {
             focusList();
-            QTest::keyClick(window->ListBox1, command.shortcut.key(),
+            QTest::keyClick(listView(), command.shortcut.key(),
                             command.shortcut.keyboardModifiers());
         }
     }
 
     void clickHeaderSection(int section) {
-        QHeaderView& header = *window->HeaderControl1;
+        QHeaderView& header = *listHeader();
         const int x = header.sectionViewportPosition(section) + header.sectionSize(section) / 2;
         QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(x, header.height() / 2));
@@ -124,8 +123,9 @@ TEST_P(MoveTest, SelectedPhotosMoveOnePlaceAndStaySelected) {
     const MoveCase& c = std::get<0>(GetParam());
     const Trigger trigger = std::get<1>(GetParam());
     window->setPhotoEntries(FakeEntries(c.list));
-    if (trigger == Trigger::Shortcut)
+    if (trigger == Trigger::Shortcut) {
         focusList();
+    }
     select(c.selected, c.focus);
 
     EXPECT_TRUE(recomposes([&] { run(*c.command, trigger); }));
@@ -177,18 +177,19 @@ class RemoveTest : public ListOperationsTest, public ::testing::WithParamInterfa
 
 TEST_P(RemoveTest, RemovesTheSelectedPhotosAndResetsTheGrid) {
     window->setPhotoEntries(FakeEntries({"A", "B", "C", "D", "E"}));
-    window->Edit3->setValue(3);
-    if (GetParam() == Trigger::Shortcut)
+    control<Spinner>("columns")->setValue(3);
+    if (GetParam() == Trigger::Shortcut) {
         focusList();
+    }
     select({1, 3}, 3);
 
     EXPECT_TRUE(recomposes([&] { run(kRemove, GetParam()); }));
     EXPECT_EQ(names(), (Names{"A", "C", "E"}));
     EXPECT_EQ(selectedRows(), Rows{});
-    EXPECT_EQ(window->Edit3->value(), 1);
-    EXPECT_EQ(window->Edit4->value(), 3);
-    EXPECT_EQ(window->Edit3->maximum(), 3);
-    EXPECT_EQ(window->Edit4->maximum(), 3);
+    EXPECT_EQ(control<Spinner>("columns")->value(), 1);
+    EXPECT_EQ(control<Spinner>("rows")->value(), 3);
+    EXPECT_EQ(control<Spinner>("columns")->maximum(), 3);
+    EXPECT_EQ(control<Spinner>("rows")->maximum(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Triggers, RemoveTest,
@@ -196,61 +197,61 @@ INSTANTIATE_TEST_SUITE_P(Triggers, RemoveTest,
 
 TEST_F(ListOperationsTest, RemovingNothingStillResetsTheGridAndRecomposes) {
     window->setPhotoEntries(FakeEntries({"A", "B", "C", "D", "E"}));
-    window->Edit3->setValue(2);
-    window->Edit4->setValue(3);
+    control<Spinner>("columns")->setValue(2);
+    control<Spinner>("rows")->setValue(3);
     select({});
 
     EXPECT_TRUE(recomposes([&] { run(kRemove, Trigger::Button); }));
     EXPECT_EQ(names(), (Names{"A", "B", "C", "D", "E"}));
-    EXPECT_EQ(window->Edit3->value(), 1);
-    EXPECT_EQ(window->Edit4->value(), 5);
+    EXPECT_EQ(control<Spinner>("columns")->value(), 1);
+    EXPECT_EQ(control<Spinner>("rows")->value(), 5);
 }
 
 TEST_F(ListOperationsTest, SelectAllThenRemoveEmptiesTheListAndKeepsTheLastPicture) {
     window->setPhotoEntries(FakeEntries({"A", "B", "C"}));
-    const QImage lastPicture = window->Image1->picture();
+    const QImage lastPicture = control<PreviewArea>("preview")->picture();
     focusList();
-    QTest::keyClick(window->ListBox1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(listView(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(selectedRows(), (Rows{0, 1, 2}));
 
     run(kRemove, Trigger::Shortcut);
     EXPECT_TRUE(names().empty());
-    EXPECT_FALSE(window->Edit1->isEnabled());
-    EXPECT_FALSE(window->BitBtn3->isEnabled());
-    EXPECT_EQ(window->Image1->picture(), lastPicture);
+    EXPECT_FALSE(control<Spinner>("cellWidth")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("saveSheet")->isEnabled());
+    EXPECT_EQ(control<PreviewArea>("preview")->picture(), lastPicture);
 }
 
 TEST_F(ListOperationsTest, ARightClickKeepsTheSelectionTheMenuActsOn) {
     window->setPhotoEntries(FakeEntries({"A", "B", "C", "D", "E"}));
     select({0, 2}, 2);
     for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-        QTest::mouseClick(window->ListBox1->viewport(), button, Qt::NoModifier, rowCentre(3));
+        QTest::mouseClick(listView()->viewport(), button, Qt::NoModifier, rowCentre(3));
         EXPECT_EQ(selectedRows(), (Rows{0, 2})) << button;
         EXPECT_EQ(focusRow(), 2) << button;
     }
-    window->Usuzaznaczoneplikizlisty1->trigger();
+    control<QAction>("removeSelectedAction")->trigger();
     EXPECT_EQ(names(), (Names{"B", "D", "E"}));
 }
 
 TEST_F(ListOperationsTest, SelectAllFromTheMenuSelectsEveryPhotoAndComposesNothing) {
     window->setPhotoEntries(FakeEntries({"A", "B", "C", "D"}));
     select({1}, 1);
-    const QImage picture = window->Image1->picture();
+    const QImage picture = control<PreviewArea>("preview")->picture();
 
-    EXPECT_FALSE(recomposes([&] { window->Zaznaczwszystko1->trigger(); }));
+    EXPECT_FALSE(recomposes([&] { control<QAction>("selectAllAction")->trigger(); }));
     EXPECT_EQ(selectedRows(), (Rows{0, 1, 2, 3}));
-    EXPECT_EQ(window->Image1->picture(), picture) << "select all shows no photo";
+    EXPECT_EQ(control<PreviewArea>("preview")->picture(), picture) << "select all shows no photo";
 }
 
 TEST_F(ListOperationsTest, TheShortcutsActOnlyWithTheFocusInTheListGroup) {
     window->setPhotoEntries(FakeEntries({"A", "B", "C"}));
     select({1}, 1);
-    window->Edit6->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(window->Edit6, Qt::Key_Q, Qt::ControlModifier);
+    control<Spinner>("jpegQuality")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(control<Spinner>("jpegQuality"), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(names(), (Names{"A", "B", "C"}));
 
-    window->BitBtn9->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(window->BitBtn9, Qt::Key_Q, Qt::ControlModifier);
+    control<QPushButton>("loadPhotoList")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(control<QPushButton>("loadPhotoList"), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(names(), (Names{"B", "A", "C"})) << "a side button is inside the group";
 }
 
@@ -269,13 +270,11 @@ TEST_F(ListOperationsTest, APhotoAddedAfterSortingComesLast) {
     const std::string z = writePhoto(QStringLiteral("z.jpg"));
     const std::string a = writePhoto(QStringLiteral("a.jpg"));
     const std::string m = writePhoto(QStringLiteral("m.jpg"));
-    dialogs->openAnswers.push_back({QFile::decodeName(z.c_str()), QFile::decodeName(a.c_str())});
-    clickOn(window->BitBtn1);
+    addFiles({z, a});
     clickHeaderSection(0);
     EXPECT_EQ(names(), (Names{"a.jpg", "z.jpg"}));
 
-    dialogs->openAnswers.push_back({QFile::decodeName(m.c_str())});
-    clickOn(window->BitBtn1);
+    addFiles({m});
     EXPECT_EQ(names(), (Names{"a.jpg", "z.jpg", "m.jpg"}));
 }
 
@@ -293,17 +292,14 @@ class ShowPhotoTest : public ListOperationsTest {
 protected:
     void SetUp() override {
         ListOperationsTest::SetUp();
-        for (const auto& [name, size] : kPhotos)
+        for (const auto& [name, size] : kPhotos) {
             photoPaths.push_back(writePhoto(QString::fromUtf8(name), size));
-        QStringList chosen;
-        for (const std::string& path : photoPaths)
-            chosen << QFile::decodeName(path.c_str());
-        dialogs->openAnswers.push_back(chosen);
-        clickOn(window->BitBtn1);
+        }
+        addFiles(photoPaths);
         ASSERT_EQ(window->photoList().size(), photoPaths.size());
     }
 
-    QSize shownSize() const { return window->Image1->picture().size(); }
+    QSize shownSize() const { return control<PreviewArea>("preview")->picture().size(); }
 
     static constexpr std::pair<const char*, QSize> kPhotos[] = {
         {"wide.jpg", {160, 40}}, {"tall.bmp", {30, 70}}, {"square.jpg", {50, 50}}};
@@ -311,17 +307,17 @@ protected:
 };
 
 TEST_F(ShowPhotoTest, AClickOnARowShowsItsPhoto) {
-    QTest::mouseClick(window->ListBox1->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(1));
+    QTest::mouseClick(listView()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(1));
     EXPECT_EQ(shownSize(), QSize(30, 70));
     EXPECT_EQ(selectedRows(), Rows{1});
 }
 
 TEST_F(ShowPhotoTest, MovingWithTheKeyboardShowsThePhotoWithTheFocusMark) {
-    QTest::mouseClick(window->ListBox1->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+    QTest::mouseClick(listView()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(0));
     EXPECT_EQ(shownSize(), QSize(160, 40));
-    QTest::keyClick(window->ListBox1, Qt::Key_Down);
+    QTest::keyClick(listView(), Qt::Key_Down);
     EXPECT_EQ(shownSize(), QSize(30, 70));
-    QTest::keyClick(window->ListBox1, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(listView(), Qt::Key_End, Qt::ShiftModifier);
     EXPECT_EQ(shownSize(), QSize(50, 50));
     EXPECT_EQ(selectedRows(), (Rows{1, 2}));
 }
@@ -332,20 +328,20 @@ TEST_F(ShowPhotoTest, CommandsThatChangeTheSelectionShowNoPhoto) {
     const QSize sketch = shownSize();
     run(kMoveUp, Trigger::Shortcut);
     EXPECT_NE(shownSize(), QSize(50, 50));
-    QTest::keyClick(window->ListBox1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(listView(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(shownSize(), sketch);
 }
 
 TEST_F(ShowPhotoTest, ADeletedPhotoIsReportedAndThePreviewKeepsItsPicture) {
     ASSERT_TRUE(QFile::remove(QFile::decodeName(photoPaths[2].c_str())));
-    const QImage before = window->Image1->picture();
+    const QImage before = control<PreviewArea>("preview")->picture();
 
-    QTest::mouseClick(window->ListBox1->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(2));
+    QTest::mouseClick(listView()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(2));
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].text.toStdString(),
               "Cannot open file \"" + photoPaths[2] + "\". No such file or directory.");
     EXPECT_EQ(dialogs->messages[0].title, QStringLiteral("Morvel"));
-    EXPECT_EQ(window->Image1->picture(), before);
+    EXPECT_EQ(control<PreviewArea>("preview")->picture(), before);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     dialogs->messages.clear();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "MainWindowFixture.h"
+#include "gui/list/PhotoListView.h"
 
 #include <QSize>
 #include <QString>
 #include <string>
 #include <vector>
+
+class QHeaderView;
 
 namespace morvel::test {
 
@@ -23,12 +26,17 @@ public:
     std::string writeFile(const QString& relative, const std::string& bytes);
     std::string makeFolder(const QString& relative);
 
-    // Chooses these files in the picture dialog of "Dodaj pliki".
+    // Chooses these files in the picture dialog of "Dodaj pliki" and waits for the intake.
     void addFiles(const std::vector<std::string>& paths);
+    // Adds one photo through the picture dialog and checks that exactly it was appended: nothing
+    // an earlier (perhaps failed) intake collected comes in with it.
+    void expectAnIntakeAddsOnly(const std::string& photo);
 
     // Entries for paths that need not exist (the sketch opens no photo).
     static std::vector<std::string> FakeEntries(const std::vector<std::string>& names);
 
+    PhotoListView* listView() const;
+    QHeaderView* listHeader() const;
     // The list as file-name parts, in order.
     std::vector<std::string> names() const;
     std::vector<std::string> paths() const;

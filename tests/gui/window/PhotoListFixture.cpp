@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QListView>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -19,10 +19,19 @@ QString OnScreen(const std::string& path) {
 
 void PhotoListFixture::addFiles(const std::vector<std::string>& paths) {
     QStringList chosen;
-    for (const std::string& path : paths)
+    for (const std::string& path : paths) {
         chosen << OnScreen(path);
+    }
     dialogs->openAnswers.push_back(chosen);
-    clickOn(window->BitBtn1);
+    clickOn(control<QPushButton>("addPhotos"));
+    waitForWork();
+}
+
+void PhotoListFixture::expectAnIntakeAddsOnly(const std::string& photo) {
+    std::vector<std::string> expected = paths();
+    expected.push_back(photo);
+    addFiles({photo});
+    EXPECT_EQ(paths(), expected) << "an intake after the one before";
 }
 
 std::string PhotoListFixture::bytesOf(const QString& relative) const {
@@ -33,10 +42,11 @@ std::string PhotoListFixture::writePhoto(const QString& relative, QSize size) {
     QDir().mkpath(QFileInfo(pathOf(relative)).path());
     const std::string path = bytesOf(relative);
     const QImage picture = MakePattern(size.width(), size.height());
-    if (relative.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
+    if (relative.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) {
         WriteTestBmp(path, picture);
-    else
+    } else {
         WriteTestJpeg(path, picture);
+    }
     return path;
 }
 
@@ -54,54 +64,67 @@ std::string PhotoListFixture::makeFolder(const QString& relative) {
 
 std::vector<std::string> PhotoListFixture::FakeEntries(const std::vector<std::string>& names) {
     std::vector<std::string> entries;
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
         entries.push_back(MakePhotoEntry("/photos/" + name, 120, 90));
+    }
     return entries;
+}
+
+PhotoListView* PhotoListFixture::listView() const {
+    return control<PhotoListView>("photoList");
+}
+
+QHeaderView* PhotoListFixture::listHeader() const {
+    return control<QHeaderView>("photoListHeader");
 }
 
 std::vector<std::string> PhotoListFixture::names() const {
     std::vector<std::string> result;
-    for (const std::string& entry : window->photoList())
+    for (const std::string& entry : window->photoList()) {
         result.push_back(FileNamePart(EntryPath(entry)));
+    }
     return result;
 }
 
 std::vector<std::string> PhotoListFixture::paths() const {
     std::vector<std::string> result;
-    for (const std::string& entry : window->photoList())
+    for (const std::string& entry : window->photoList()) {
         result.push_back(EntryPath(entry));
+    }
     return result;
 }
 
 std::vector<int> PhotoListFixture::selectedRows() const {
     std::vector<int> rows;
-    for (const QModelIndex& index : window->ListBox1->selectionModel()->selectedRows())
+    for (const QModelIndex& index : listView()->selectionModel()->selectedRows()) {
         rows.push_back(index.row());
+    }
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
 int PhotoListFixture::focusRow() const {
-    const QModelIndex focus = window->ListBox1->currentIndex();
+    const QModelIndex focus = listView()->currentIndex();
     return focus.isValid() ? focus.row() : -1;
 }
 
 void PhotoListFixture::select(const std::vector<int>& rows, int focus) {
-    QItemSelectionModel& selection = *window->ListBox1->selectionModel();
-    QAbstractItemModel& model = *window->ListBox1->model();
+    QItemSelectionModel& selection = *listView()->selectionModel();
+    QAbstractItemModel& model = *listView()->model();
     selection.clearSelection();
-    for (const int row : rows)
+    for (const int row : rows) {
         selection.select(model.index(row, 0), QItemSelectionModel::Select);
+    }
     selection.setCurrentIndex(focus >= 0 ? model.index(focus, 0) : QModelIndex(),
                               QItemSelectionModel::NoUpdate);
 }
 
 void PhotoListFixture::focusList() {
-    window->ListBox1->setFocus(Qt::OtherFocusReason);
+    listView()->setFocus(Qt::OtherFocusReason);
 }
 
 QPoint PhotoListFixture::rowCentre(int row) const {
-    const QListView& list = *window->ListBox1;
+    const QListView& list = *listView();
     return list.visualRect(list.model()->index(row, 0)).center();
 }
 

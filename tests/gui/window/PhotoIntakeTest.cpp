@@ -2,17 +2,17 @@
 // the window, and how the grid and the sketch follow an intake.
 #include "PhotoListFixture.h"
 
+#include "gui/photos/PhotoIntake.h"
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
+#include "gui/work/BusyWork.h"
 #include "support/TestPhotos.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QLabel>
-#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -31,25 +31,34 @@ using Names = std::vector<std::string>;
 void ExpectedWalk(const std::filesystem::path& folder, const std::set<std::string>& photos,
                   Names& walk) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.is_directory() && !entry.is_symlink())
+        if (entry.is_directory() && !entry.is_symlink()) {
             ExpectedWalk(entry.path(), photos, walk);
-        else if (photos.count(entry.path().filename().string()) > 0)
+        } else if (photos.count(entry.path().filename().string()) > 0) {
             walk.push_back(entry.path().string());
+        }
     }
 }
 
 class PhotoIntakeTest : public PhotoListFixture {
 protected:
-    void addFolder(const std::string& folder) {
+    // Chooses the folder in the folder chooser of "Dodaj pliki z katalogu"; the intake starts.
+    void chooseFolder(const std::string& folder) {
         dialogs->folderAnswers.push_back(OnScreen(folder));
-        clickOn(window->BitBtn11);
+        clickOn(control<QPushButton>("addFolder"));
+    }
+
+    // Chooses the folder and waits for its intake to end.
+    void addFolder(const std::string& folder) {
+        chooseFolder(folder);
+        waitForWork();
     }
 
     // Drags the items over the window and drops them; returns whether the window took the drag.
     bool drop(const std::vector<std::string>& items) {
         QList<QUrl> urls;
-        for (const std::string& item : items)
+        for (const std::string& item : items) {
             urls << QUrl::fromLocalFile(OnScreen(item));
+        }
         return dropUrls(urls);
     }
 
@@ -59,8 +68,9 @@ protected:
         const QPoint at(150, 150);
         QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &enter);
-        if (!enter.isAccepted())
+        if (!enter.isAccepted()) {
             return false;
+        }
         QDropEvent release(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &release);
         return release.isAccepted();
@@ -71,8 +81,9 @@ protected:
     std::set<std::string> makeMixedFolder(const QString& root) {
         for (const char* name :
              {"a.jpg", "c.jpg", "e.jpg", "g.jpg", "UPPER.JPG", "mixed.Jpeg", "bitmap.BMP",
-              ".hidden.jpg", "sub/b.jpg", "sub/d.bmp", ".hiddenfolder/h.jpg", "sub/deeper/f.jpg"})
+              ".hidden.jpg", "sub/b.jpg", "sub/d.bmp", ".hiddenfolder/h.jpg", "sub/deeper/f.jpg"}) {
             writePhoto(root + QLatin1Char('/') + QString::fromUtf8(name));
+        }
         const std::string jpeg = ReadBytes(bytesOf(root + QStringLiteral("/a.jpg")));
         const std::pair<const char*, std::string> others[] = {
             {"notes.txt", "text"},
@@ -85,8 +96,9 @@ protected:
             {"truncated.jpg", jpeg.substr(0, 20)},
             {"cut.jpg", jpeg.substr(0, jpeg.size() * 3 / 4)},
         };
-        for (const auto& [name, bytes] : others)
+        for (const auto& [name, bytes] : others) {
             writeFile(root + QLatin1Char('/') + QString::fromUtf8(name), bytes);
+        }
         return {"a.jpg",       "c.jpg", "e.jpg", "g.jpg", "UPPER.JPG", "mixed.Jpeg", "bitmap.BMP",
                 ".hidden.jpg", "b.jpg", "d.bmp", "h.jpg", "f.jpg",     "y.bmp",      "cut.jpg"};
     }
@@ -107,8 +119,8 @@ TEST_F(PhotoIntakeTest, ChosenFilesComeInTheDialogsOrderWithTheirSizes) {
         dialogs->openRequests[0].filter,
         QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File "
                        "(*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp"));
-    EXPECT_TRUE(window->PendingPaths.empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    expectAnIntakeAddsOnly(wide);
 }
 
 TEST_F(PhotoIntakeTest, AFolderTreeIsWalkedInTheFileSystemsOrder) {
@@ -127,19 +139,21 @@ TEST_F(PhotoIntakeTest, TheChosenFolderIsRememberedWithATrailingSlashAndPreselec
     ASSERT_EQ(dialogs->folderRequests.size(), 1u);
     EXPECT_EQ(dialogs->folderRequests[0].title, QStringLiteral("Wybierz katalog"));
     EXPECT_EQ(dialogs->folderRequests[0].preselected, QString()) << "nothing at the first use";
-    EXPECT_EQ(window->LastFolder, OnScreen(first) + QLatin1Char('/'));
+    EXPECT_EQ(window->intake().lastFolder(), OnScreen(first) + QLatin1Char('/'));
 
     addFolder(first + "/");
-    EXPECT_EQ(window->LastFolder, OnScreen(first) + QLatin1Char('/')) << "no doubled slash";
+    EXPECT_EQ(window->intake().lastFolder(), OnScreen(first) + QLatin1Char('/'))
+        << "no doubled slash";
     EXPECT_EQ(dialogs->folderRequests[1].preselected, OnScreen(first) + QLatin1Char('/'));
 
     dialogs->folderAnswers.push_back(QString());
-    clickOn(window->BitBtn11);
-    EXPECT_EQ(window->LastFolder, OnScreen(first) + QLatin1Char('/')) << "a cancel keeps it";
+    clickOn(control<QPushButton>("addFolder"));
+    EXPECT_EQ(window->intake().lastFolder(), OnScreen(first) + QLatin1Char('/'))
+        << "a cancel keeps it";
 
     ASSERT_TRUE(QDir(OnScreen(first)).removeRecursively());
     dialogs->folderAnswers.push_back(QString());
-    clickOn(window->BitBtn11);
+    clickOn(control<QPushButton>("addFolder"));
     EXPECT_EQ(dialogs->folderRequests.back().preselected, QString()) << "a folder that is gone";
 }
 
@@ -147,9 +161,11 @@ TEST_F(PhotoIntakeTest, InsertAndCtrlDInTheListOpenTheChoosers) {
     const std::string photo = writePhoto(QStringLiteral("keyed/a.jpg"));
     focusList();
     dialogs->openAnswers.push_back({OnScreen(photo)});
-    QTest::keyClick(window->ListBox1, Qt::Key_Insert);
+    QTest::keyClick(listView(), Qt::Key_Insert);
+    waitForWork();
     dialogs->folderAnswers.push_back(OnScreen(bytesOf(QStringLiteral("keyed"))));
-    QTest::keyClick(window->ListBox1, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(listView(), Qt::Key_D, Qt::ControlModifier);
+    waitForWork();
     EXPECT_EQ(paths(), (Names{photo, photo}));
 }
 
@@ -166,17 +182,17 @@ TEST_F(PhotoIntakeTest, AFolderLinkLeadingBackIsWalkedOnce) {
 
 TEST_F(PhotoIntakeTest, CancellingEitherDialogChangesNothing) {
     window->setPhotoEntries(writePhotos(2));
-    window->Edit3->setValue(2);
+    control<Spinner>("columns")->setValue(2);
     const auto before = window->photoList();
     dialogs->openAnswers.push_back({});
     dialogs->folderAnswers.push_back(QString());
     EXPECT_FALSE(recomposes([&] {
-        clickOn(window->BitBtn1);
-        clickOn(window->BitBtn11);
+        clickOn(control<QPushButton>("addPhotos"));
+        clickOn(control<QPushButton>("addFolder"));
     }));
     EXPECT_EQ(window->photoList(), before);
-    EXPECT_EQ(window->Edit3->value(), 2);
-    EXPECT_EQ(window->LastFolder, QString());
+    EXPECT_EQ(control<Spinner>("columns")->value(), 2);
+    EXPECT_EQ(window->intake().lastFolder(), QString());
 }
 
 TEST_F(PhotoIntakeTest, FilesAndFoldersDroppedTogetherComeInDropOrder) {
@@ -190,8 +206,9 @@ TEST_F(PhotoIntakeTest, FilesAndFoldersDroppedTogetherComeInDropOrder) {
     EXPECT_TRUE(drop({three, bytesOf(QStringLiteral("dropped")), text, gone, one,
                       bytesOf(QStringLiteral("other")) + "/"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->photoList().size() == 4; }));
+    waitForWork();
     EXPECT_EQ(names(), (Names{"three.bmp", "two.jpg", "one.jpg", "four.jpg"}));
-    EXPECT_EQ(window->Edit4->value(), 4);
+    EXPECT_EQ(control<Spinner>("rows")->value(), 4);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -210,10 +227,34 @@ TEST_F(PhotoIntakeTest, ADropArrivingDuringAFullCompositionIsTakenInAfterIt) {
                                                 Qt::LeftButton, Qt::NoModifier));
     QApplication::postEvent(
         window.get(), new QDropEvent(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier));
-    window->BitBtn2->click();
+    control<QPushButton>("showRealPreview")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->photoList().size() == 4; }));
+    waitForWork();
     EXPECT_EQ(names(), (Names{"first.jpg", "second.jpg", "third.jpg", "late.jpg"}));
-    EXPECT_EQ(window->Image1->picture().size(), QSize(200, 800)) << "the sketch of all four";
+    EXPECT_EQ(control<PreviewArea>("preview")->picture().size(), QSize(200, 800))
+        << "the sketch of all four";
+}
+
+// Drops that come while an intake runs wait for it, and are then taken in one drop after another:
+// an intake never starts while another runs, so none of them may be lost.
+TEST_F(PhotoIntakeTest, DropsArrivingDuringAnIntakeAreTakenInAfterItOneAfterAnother) {
+    writePhoto(QStringLiteral("walked/a.jpg"));
+    const std::string first = writePhoto(QStringLiteral("first.jpg"));
+    const std::string second = writePhoto(QStringLiteral("second.bmp"));
+    writePhoto(QStringLiteral("dropped/third.jpg"));
+
+    chooseFolder(bytesOf(QStringLiteral("walked")));
+    ASSERT_TRUE(window->longWork().isRunning());
+    EXPECT_TRUE(drop({first, second}));
+    EXPECT_TRUE(drop({bytesOf(QStringLiteral("dropped"))}));
+    EXPECT_TRUE(window->photoList().empty()) << "nothing is taken in inside a drop";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->photoList().size() == 4; }));
+    waitForWork();
+    EXPECT_EQ(names(), (Names{"a.jpg", "first.jpg", "second.bmp", "third.jpg"}));
+    EXPECT_EQ(control<Spinner>("columns")->value(), 1);
+    EXPECT_EQ(control<Spinner>("rows")->value(), 4);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PhotoIntakeTest, ADropWithoutLocalFilesIsRefused) {
@@ -222,18 +263,20 @@ TEST_F(PhotoIntakeTest, ADropWithoutLocalFilesIsRefused) {
 
 TEST_F(PhotoIntakeTest, NoControlInsideTheWindowTakesTheDropForItself) {
     EXPECT_TRUE(window->acceptDrops());
-    for (const QWidget* control : window->findChildren<QWidget*>())
+    for (const QWidget* control : window->findChildren<QWidget*>()) {
         EXPECT_FALSE(control->acceptDrops()) << control->metaObject()->className();
+    }
 }
 
 // While the folder is walked the busy cursor shows and the window goes on handling its events
-// (painting among them); the photos come in only afterwards.
+// (painting among them); the photos come in only afterwards. The call queued before the choice
+// runs ahead of the walk's end, which reaches the window as a later event.
 TEST_F(PhotoIntakeTest, AWalkShowsTheBusyCursorWhileTheWindowKeepsHandlingEvents) {
     writePhoto(QStringLiteral("walked/a.jpg"));
     bool handledDuringWalk = false;
     bool busyDuringWalk = false;
     QTimer::singleShot(0, window.get(), [&] {
-        handledDuringWalk = window->photoList().empty();
+        handledDuringWalk = window->longWork().isRunning() && window->photoList().empty();
         busyDuringWalk = QApplication::overrideCursor() != nullptr &&
                          QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     });
@@ -248,63 +291,67 @@ TEST_F(PhotoIntakeTest, AWalkShowsTheBusyCursorWhileTheWindowKeepsHandlingEvents
 
 TEST_F(PhotoIntakeTest, AddingThreeToFiveGivesOneColumnOfEightRows) {
     std::vector<std::string> five, three;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         five.push_back(writePhoto(QStringLiteral("first%1.jpg").arg(i)));
-    for (int i = 0; i < 3; ++i)
+    }
+    for (int i = 0; i < 3; ++i) {
         three.push_back(writePhoto(QStringLiteral("second%1.jpg").arg(i)));
+    }
     addFiles(five);
-    window->Edit3->setValue(3);
+    control<Spinner>("columns")->setValue(3);
     addFiles(three);
 
     ASSERT_EQ(window->photoList().size(), 8u);
     EXPECT_EQ(names().back(), "second2.jpg");
-    EXPECT_EQ(window->Edit3->value(), 1);
-    EXPECT_EQ(window->Edit4->value(), 8);
-    EXPECT_EQ(window->Edit3->maximum(), 8);
-    EXPECT_EQ(window->Edit4->maximum(), 8);
-    EXPECT_EQ(window->Image1->picture().size(), QSize(200, 8 * 200));
-    EXPECT_EQ(window->Label6->text(), QStringLiteral("Wymiary Indeksu : [200]x[1600]"));
-    EXPECT_TRUE(window->Edit1->isEnabled());
+    EXPECT_EQ(control<Spinner>("columns")->value(), 1);
+    EXPECT_EQ(control<Spinner>("rows")->value(), 8);
+    EXPECT_EQ(control<Spinner>("columns")->maximum(), 8);
+    EXPECT_EQ(control<Spinner>("rows")->maximum(), 8);
+    EXPECT_EQ(control<PreviewArea>("preview")->picture().size(), QSize(200, 8 * 200));
+    EXPECT_EQ(control<QLabel>("sheetSize")->text(),
+              QStringLiteral("Wymiary Indeksu : [200]x[1600]"));
+    EXPECT_TRUE(control<Spinner>("cellWidth")->isEnabled());
 }
 
 TEST_F(PhotoIntakeTest, MoreThanAThousandPhotosRaiseTheSpinnerMaxima) {
-    window->Edit1->setValue(1);
-    window->Edit2->setValue(1);
+    control<Spinner>("cellWidth")->setValue(1);
+    control<Spinner>("cellHeight")->setValue(1);
     const std::string bitmap = ReadBytes(writePhoto(QStringLiteral("one.bmp"), {1, 1}));
-    for (int i = 0; i < 1001; ++i)
+    for (int i = 0; i < 1001; ++i) {
         writeFile(QStringLiteral("many/%1.bmp").arg(i), bitmap);
+    }
     addFolder(bytesOf(QStringLiteral("many")));
 
     ASSERT_EQ(window->photoList().size(), 1001u);
-    EXPECT_EQ(window->Edit4->maximum(), 1001);
-    EXPECT_EQ(window->Edit4->value(), 1001);
-    EXPECT_EQ(window->Image1->picture().size(), QSize(1, 1001));
+    EXPECT_EQ(control<Spinner>("rows")->maximum(), 1001);
+    EXPECT_EQ(control<Spinner>("rows")->value(), 1001);
+    EXPECT_EQ(control<PreviewArea>("preview")->picture().size(), QSize(1, 1001));
 }
 
 TEST_F(PhotoIntakeTest, AnIntakeWithoutPhotosStillResetsTheGridOfAFilledList) {
     addFiles({writePhoto(QStringLiteral("a.jpg")), writePhoto(QStringLiteral("b.jpg")),
               writePhoto(QStringLiteral("c.jpg")), writePhoto(QStringLiteral("d.jpg")),
               writePhoto(QStringLiteral("e.jpg"))});
-    window->Edit3->setValue(2);
-    window->Edit4->setValue(3);
+    control<Spinner>("columns")->setValue(2);
+    control<Spinner>("rows")->setValue(3);
     writeFile(QStringLiteral("nophotos/readme.txt"), "text");
 
     EXPECT_TRUE(recomposes([&] { addFolder(bytesOf(QStringLiteral("nophotos"))); }));
     EXPECT_EQ(window->photoList().size(), 5u);
-    EXPECT_EQ(window->Edit3->value(), 1);
-    EXPECT_EQ(window->Edit4->value(), 5);
+    EXPECT_EQ(control<Spinner>("columns")->value(), 1);
+    EXPECT_EQ(control<Spinner>("rows")->value(), 5);
 }
 
 TEST_F(PhotoIntakeTest, AnIntakeWithoutPhotosIntoAnEmptyListComposesNothing) {
-    const QString label = window->Label6->text();
-    const QImage picture = window->Image1->picture();
+    const QString label = control<QLabel>("sheetSize")->text();
+    const QImage picture = control<PreviewArea>("preview")->picture();
     addFiles(
         {writeFile(QStringLiteral("a.txt"), "text"), writeFile(QStringLiteral("b.jpg"), "text")});
     EXPECT_TRUE(window->photoList().empty());
-    EXPECT_EQ(window->Label6->text(), label);
-    EXPECT_EQ(window->Image1->picture(), picture);
-    EXPECT_FALSE(window->Edit1->isEnabled());
-    EXPECT_FALSE(window->BitBtn2->isEnabled());
+    EXPECT_EQ(control<QLabel>("sheetSize")->text(), label);
+    EXPECT_EQ(control<PreviewArea>("preview")->picture(), picture);
+    EXPECT_FALSE(control<Spinner>("cellWidth")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("showRealPreview")->isEnabled());
 }
 
 } // namespace

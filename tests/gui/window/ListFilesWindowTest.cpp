@@ -7,9 +7,7 @@
 #include "support/TestPhotos.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -22,18 +20,21 @@ class ListFilesTest : public PhotoListFixture {
 protected:
     void SetUp() override {
         PhotoListFixture::SetUp();
-        for (const char* name : {"a.jpg", "b.bmp", "c.jpg"})
+        for (const char* name : {"a.jpg", "b.bmp", "c.jpg"}) {
             photos.push_back(writePhoto(QString::fromUtf8(name)));
+        }
     }
 
     void save(const std::string& path) {
         dialogs->saveAnswers.push_back(OnScreen(path));
-        clickOn(window->BitBtn10);
+        clickOn(control<QPushButton>("savePhotoList"));
     }
 
+    // Chooses the list file in the dialog of "Wczytaj listę plików" and waits for its intake.
     void load(const std::string& path) {
         dialogs->openAnswers.push_back({OnScreen(path)});
-        clickOn(window->BitBtn9);
+        clickOn(control<QPushButton>("loadPhotoList"));
+        waitForWork();
     }
 
     std::vector<std::string> photos;
@@ -55,11 +56,11 @@ TEST_F(ListFilesTest, ASavedListLoadsBackWithItsDuplicates) {
               QStringLiteral("Plik tekstowy (*.txt)|*.txt|Wszystkie pliki (*.*)|*.*"));
 
     addFiles({photos[0]});
-    window->Edit3->setValue(2);
+    control<Spinner>("columns")->setValue(2);
     load(listFile);
     EXPECT_EQ(window->photoList(), saved);
-    EXPECT_EQ(window->Edit3->value(), 1);
-    EXPECT_EQ(window->Edit4->value(), 4);
+    EXPECT_EQ(control<Spinner>("columns")->value(), 1);
+    EXPECT_EQ(control<Spinner>("rows")->value(), 4);
 }
 
 TEST_F(ListFilesTest, SavingReplacesAnExistingFileWithoutAQuestion) {
@@ -99,30 +100,31 @@ TEST_F(ListFilesTest, ListFilesFromOtherProgramsLoad) {
         addFiles({photos[2]});
         load(writeFile(QStringLiteral("list.txt"), c.text(photos)));
         Names expected;
-        for (const int index : c.expected)
+        for (const int index : c.expected) {
             expected.push_back(photos[static_cast<std::size_t>(index)]);
+        }
         EXPECT_EQ(paths(), expected);
-        EXPECT_TRUE(window->PendingPaths.empty());
+        expectAnIntakeAddsOnly(photos[0]);
     }
 }
 
 TEST_F(ListFilesTest, AListWithoutPhotosEmptiesTheListAndComposesNothing) {
     addFiles({photos[0], photos[1]});
-    const QString label = window->Label6->text();
-    const QImage picture = window->Image1->picture();
+    const QString label = control<QLabel>("sheetSize")->text();
+    const QImage picture = control<PreviewArea>("preview")->picture();
 
     load(writeFile(QStringLiteral("nothing.txt"), "\r\n\r\nnotes.txt\r\n"));
     EXPECT_TRUE(window->photoList().empty());
-    EXPECT_EQ(window->Label6->text(), label);
-    EXPECT_EQ(window->Image1->picture(), picture);
-    EXPECT_FALSE(window->Edit1->isEnabled());
+    EXPECT_EQ(control<QLabel>("sheetSize")->text(), label);
+    EXPECT_EQ(control<PreviewArea>("preview")->picture(), picture);
+    EXPECT_FALSE(control<Spinner>("cellWidth")->isEnabled());
 }
 
 TEST_F(ListFilesTest, CancellingTheLoadKeepsTheList) {
     addFiles({photos[0]});
     const auto before = window->photoList();
     dialogs->openAnswers.push_back({});
-    clickOn(window->BitBtn9);
+    clickOn(control<QPushButton>("loadPhotoList"));
     EXPECT_EQ(window->photoList(), before);
 }
 
@@ -137,12 +139,13 @@ TEST_F(ListFilesTest, AMissingListFileIsReportedAndLeavesTheListEmpty) {
     EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Error);
     dialogs->messages.clear();
     EXPECT_TRUE(window->photoList().empty());
-    EXPECT_FALSE(window->Edit1->isEnabled()) << "the controls follow the emptied list";
-    EXPECT_TRUE(window->PendingPaths.empty());
+    EXPECT_FALSE(control<Spinner>("cellWidth")->isEnabled())
+        << "the controls follow the emptied list";
+    expectAnIntakeAddsOnly(photos[2]);
 }
 
 TEST_F(ListFilesTest, SavingAnEmptyListOnlyTellsTheUser) {
-    clickOn(window->BitBtn10);
+    clickOn(control<QPushButton>("savePhotoList"));
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Information);
     EXPECT_EQ(dialogs->messages[0].title, QStringLiteral("Informacja"));
@@ -162,19 +165,20 @@ TEST_F(ListFilesTest, AFileThatCannotBeCreatedIsReportedAndTheListStays) {
     EXPECT_TRUE(dialogs->messages[0].text.contains(OnScreen(target)));
     dialogs->messages.clear();
     EXPECT_EQ(window->photoList(), before);
-    EXPECT_TRUE(window->PendingPaths.empty());
+    expectAnIntakeAddsOnly(photos[1]);
 }
 
 TEST_F(ListFilesTest, TheMenuShortcutsLoadAndSave) {
     addFiles({photos[1]});
     const std::string listFile = bytesOf(QStringLiteral("shortcut"));
-    window->ListBox1->setFocus(Qt::OtherFocusReason);
+    focusList();
     dialogs->saveAnswers.push_back(OnScreen(listFile));
-    QTest::keyClick(window->ListBox1, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(listView(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ReadBytes(listFile), photos[1] + "\r\n");
 
     dialogs->openAnswers.push_back({OnScreen(listFile)});
-    QTest::keyClick(window->ListBox1, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(listView(), Qt::Key_O, Qt::ControlModifier);
+    waitForWork();
     EXPECT_EQ(paths(), Names{photos[1]});
     EXPECT_EQ(dialogs->openRequests.back().filter,
               QStringLiteral("Plik tekstowy (*.txt)|*.txt|Wszystkie pliki (*.*)|*.*"));
