@@ -32,7 +32,7 @@ void PhotoListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     painter->save();
     painter->setFont(option.font);
-    ListBox1DrawItem(*painter, row, look);
+    PaintPhotoRow(*painter, row, look);
     if (option.state.testFlag(QStyle::State_HasFocus))
         DrawFocusFrame(*painter, option.rect);
     painter->restore();

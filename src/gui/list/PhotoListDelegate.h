@@ -6,7 +6,7 @@ class QHeaderView;
 
 namespace morvel {
 
-// Paints the rows of the photo list with ListBox1DrawItem, then the dotted focus frame around the
+// Paints the rows of the photo list with PaintPhotoRow, then the dotted focus frame around the
 // row with the focus mark. Every row has the same height; the list draws no text of its own.
 class PhotoListDelegate : public QStyledItemDelegate {
     Q_OBJECT

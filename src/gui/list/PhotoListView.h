@@ -7,7 +7,7 @@ class QHeaderView;
 namespace morvel {
 
 // The list control of the photo list: several rows selectable, every row 16 pixels high and
-// painted by ListBox1DrawItem with the second column where the header's first section ends, on
+// painted by PaintPhotoRow with the second column where the header's first section ends, on
 // the list's colour.
 class PhotoListView : public QListView {
     Q_OBJECT

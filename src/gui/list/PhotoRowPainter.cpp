@@ -36,7 +36,7 @@ QRgb RowColour(int index, bool selected, QRgb listColour) {
     return index % 2 == 0 ? DarkerShade(light) : light;
 }
 
-void ListBox1DrawItem(QPainter& canvas, const PhotoRow& row, const PhotoListLook& look) {
+void PaintPhotoRow(QPainter& canvas, const PhotoRow& row, const PhotoListLook& look) {
     const QColor colour = QColor::fromRgb(RowColour(row.index, row.selected, look.listColour));
     const QRect& rect = row.rect;
     canvas.fillRect(rect, colour);

@@ -35,6 +35,6 @@ struct PhotoListLook {
 // Paints a row: its colour, the file name from 2 pixels in, cut 2 pixels before the divider of
 // the header's first section, and " [width]x[height]" from there. The text is black on every row,
 // in the painter's font, with the top of its line at the row's top.
-void ListBox1DrawItem(QPainter& canvas, const PhotoRow& row, const PhotoListLook& look);
+void PaintPhotoRow(QPainter& canvas, const PhotoRow& row, const PhotoListLook& look);
 
 } // namespace morvel

@@ -57,6 +57,9 @@ PhotoIntake::PhotoIntake(ErrorGuard guard, Dialogs& dialogs, DialogMemory& memor
 }
 
 void PhotoIntake::addPhotos() {
+    if (m_work.isRunning()) {
+        return;
+    }
     const QStringList chosen = RunOpenDialog(m_dialogs, m_window, m_memory.openPictures);
     if (chosen.isEmpty()) {
         return;
@@ -72,6 +75,9 @@ void PhotoIntake::addPhotos() {
 
 // A folder comes back from the chooser without a trailing "/" (the root with one); one is added.
 void PhotoIntake::addFolder() {
+    if (m_work.isRunning()) {
+        return;
+    }
     const QString preselected = QFileInfo(m_lastFolder).isDir() ? m_lastFolder : QString();
     const QString chosen = m_dialogs.getExistingDirectory(
         m_window, QString::fromUtf8(kFolderChooserTitle), preselected);
@@ -105,8 +111,11 @@ void PhotoIntake::takeInNextDrop() {
 }
 
 // The list is emptied before the file is read. When the file cannot be read the list stays
-// empty.
+// empty. Like every command, nothing happens while other long work runs.
 void PhotoIntake::loadPhotoList() {
+    if (m_work.isRunning()) {
+        return;
+    }
     const QStringList chosen = RunOpenDialog(m_dialogs, m_window, m_memory.openPhotoList);
     if (chosen.isEmpty()) {
         return;
