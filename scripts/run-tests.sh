@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs every test, as CI does:
 #   1. the normal build with warnings as errors, all suites (window and end-to-end included);
-#   2. the core suites again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the fuzz targets for a short while (clang's libFuzzer);
-#   4. the formatting check.
+#   2. the core, window and end-to-end suites again under AddressSanitizer and
+#      UndefinedBehaviorSanitizer;
+#   3. the suites labelled `threads` under ThreadSanitizer;
+#   4. the fuzz targets for a short while (clang's libFuzzer);
+#   5. the formatting check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 fuzz_seconds=${MORVEL_FUZZ_SECONDS:-20}
+suppressions=$PWD/tests/sanitizers # what the sanitizers report of other libraries
 
 step() { printf '\n=== %s\n' "$*"; }
 
@@ -18,12 +21,25 @@ cmake --build build -j "$jobs"
 step "tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-step "core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+step "core, window and end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVEL_WERROR=ON \
-  -DMORVEL_SANITIZE=ON -DMORVEL_GUI=OFF >/dev/null
+  -DMORVEL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L core
+ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+  LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'core|window|e2e'
+
+step "threaded tests under ThreadSanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVEL_WERROR=ON \
+  -DMORVEL_TSAN=ON >/dev/null
+# Only the executables of the tests labelled `threads`; each test is named after its executable.
+threaded=$(ctest --test-dir build-tsan -N -L threads | sed -n 's/^ *Test *#[0-9]*: //p')
+[ -n "$threaded" ] || { echo "no test is labelled threads" >&2; exit 1; }
+# shellcheck disable=SC2086 # one target a word
+cmake --build build-tsan -j "$jobs" --target $threaded
+TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:second_deadlock_stack=1" \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
 
 if [ -f tests/fuzz/CMakeLists.txt ]; then
   step "fuzz targets, ${fuzz_seconds} s each"
