@@ -35,12 +35,12 @@ void WriteLossless(const QImage& sheet, const std::string& path, const char* for
     AtomicFileDevice device(file);
     QImageWriter writer(&device, format);
     if (!writer.write(sheet)) {
-        if (!file.Failure().empty()) {
-            file.ThrowFailure();
+        if (!file.failure().empty()) {
+            file.throwFailure();
         }
         CannotCreate(path, writer.errorString());
     }
-    file.Commit();
+    file.commit();
 }
 
 } // namespace

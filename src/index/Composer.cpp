@@ -94,31 +94,31 @@ QString CaptionText(CaptionLine line, const Cell& cell) {
 class CaptionWriter {
 public:
     CaptionWriter(const IndexParameters& parameters, int lineHeight)
-        : parameters_(parameters), lines_(EnabledCaptionLines(parameters)),
-          font_(ToQFont(parameters.infoFont)), metrics_(font_), lineHeight_(lineHeight) {}
+        : m_parameters(parameters), m_lines(EnabledCaptionLines(parameters)),
+          m_font(ToQFont(parameters.infoFont)), m_metrics(m_font), m_lineHeight(lineHeight) {}
 
     void write(QImage& sheet, const Cell& cell) const {
-        if (lines_.empty())
+        if (m_lines.empty())
             return;
         QPainter painter(&sheet);
-        painter.setFont(font_);
-        painter.setPen(QColor::fromRgb(parameters_.infoFont.color));
-        const int cellLeft = cell.col * parameters_.cellWidth;
+        painter.setFont(m_font);
+        painter.setPen(QColor::fromRgb(m_parameters.infoFont.color));
+        const int cellLeft = cell.col * m_parameters.cellWidth;
         int y = cell.placement.captionTop;
-        for (const CaptionLine line : lines_) {
+        for (const CaptionLine line : m_lines) {
             const QString text = CaptionText(line, cell);
-            const int x = CaptionX(parameters_, cellLeft, metrics_.horizontalAdvance(text));
-            painter.drawText(x, y + metrics_.ascent(), text);
-            y += lineHeight_;
+            const int x = CaptionX(m_parameters, cellLeft, m_metrics.horizontalAdvance(text));
+            painter.drawText(x, y + m_metrics.ascent(), text);
+            y += m_lineHeight;
         }
     }
 
 private:
-    const IndexParameters& parameters_;
-    std::vector<CaptionLine> lines_;
-    QFont font_;
-    QFontMetrics metrics_;
-    int lineHeight_;
+    const IndexParameters& m_parameters;
+    std::vector<CaptionLine> m_lines;
+    QFont m_font;
+    QFontMetrics m_metrics;
+    int m_lineHeight;
 };
 
 std::vector<Cell> PlaceCells(const IndexParameters& parameters,

@@ -14,16 +14,16 @@ int DecodingThreads(int requested) {
 }
 
 OrderedDecoder::OrderedDecoder(std::vector<DecodeJob> jobs, int threads, int lookahead)
-    : jobs_(std::move(jobs)), slots_(jobs_.size()),
-      lookahead_(static_cast<std::size_t>(std::max(1, lookahead))) {
-    const std::size_t count = std::min<std::size_t>(std::max(1, threads), jobs_.size());
-    workers_.reserve(count);
+    : m_jobs(std::move(jobs)), m_slots(m_jobs.size()),
+      m_lookahead(static_cast<std::size_t>(std::max(1, lookahead))) {
+    const std::size_t count = std::min<std::size_t>(std::max(1, threads), m_jobs.size());
+    m_workers.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         try {
-            workers_.emplace_back([this] { work(); });
+            m_workers.emplace_back([this] { work(); });
         } catch (const std::system_error&) {
             // The system gives no more threads: go on with those running, if any.
-            if (workers_.empty())
+            if (m_workers.empty())
                 throw;
             break;
         }
@@ -32,22 +32,22 @@ OrderedDecoder::OrderedDecoder(std::vector<DecodeJob> jobs, int threads, int loo
 
 OrderedDecoder::~OrderedDecoder() {
     {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
     }
-    changed_.notify_all();
-    for (std::thread& worker : workers_)
+    m_changed.notify_all();
+    for (std::thread& worker : m_workers)
         worker.join();
 }
 
 QImage OrderedDecoder::take(std::size_t index) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return slots_[index].done; });
-    taken_ = std::max(taken_, index + 1);
-    Slot slot = std::move(slots_[index]);
-    slots_[index] = Slot{};
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_slots[index].done; });
+    m_taken = std::max(m_taken, index + 1);
+    Slot slot = std::move(m_slots[index]);
+    m_slots[index] = Slot{};
     lock.unlock();
-    changed_.notify_all();
+    m_changed.notify_all();
     if (slot.error)
         std::rethrow_exception(slot.error);
     return std::move(slot.picture);
@@ -57,16 +57,16 @@ void OrderedDecoder::work() {
     for (;;) {
         std::size_t index = 0;
         {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] {
-                return stopping_ || next_ >= jobs_.size() || next_ < taken_ + lookahead_;
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] {
+                return m_stopping || m_next >= m_jobs.size() || m_next < m_taken + m_lookahead;
             });
-            if (stopping_ || next_ >= jobs_.size())
+            if (m_stopping || m_next >= m_jobs.size())
                 return;
-            index = next_++;
+            index = m_next++;
         }
         Slot result;
-        const DecodeJob& job = jobs_[index];
+        const DecodeJob& job = m_jobs[index];
         try {
             if (job.width > 0 && job.height > 0)
                 result.picture = LoadPictureSampled(job.path, job.width, job.height);
@@ -75,10 +75,10 @@ void OrderedDecoder::work() {
         }
         result.done = true;
         {
-            const std::lock_guard lock(mutex_);
-            slots_[index] = std::move(result);
+            const std::lock_guard lock(m_mutex);
+            m_slots[index] = std::move(result);
         }
-        changed_.notify_all();
+        m_changed.notify_all();
     }
 }
 

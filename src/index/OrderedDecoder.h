@@ -41,15 +41,15 @@ private:
 
     void work();
 
-    std::vector<DecodeJob> jobs_;
-    std::vector<Slot> slots_;
-    std::size_t lookahead_;
-    std::size_t next_ = 0;
-    std::size_t taken_ = 0;
-    bool stopping_ = false;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::thread> workers_;
+    std::vector<DecodeJob> m_jobs;
+    std::vector<Slot> m_slots;
+    std::size_t m_lookahead;
+    std::size_t m_next = 0;
+    std::size_t m_taken = 0;
+    bool m_stopping = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::thread> m_workers;
 };
 
 // Threads to use for a requested count; 0 means one per core.

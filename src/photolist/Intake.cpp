@@ -21,13 +21,13 @@ bool HasPhotoExtension(const std::string& path) {
 // Empties the pending paths when intake ends, also when it ends by an exception.
 class PendingPathsClearer {
 public:
-    explicit PendingPathsClearer(std::vector<std::string>& paths) : paths_(paths) {}
-    ~PendingPathsClearer() { paths_.clear(); }
+    explicit PendingPathsClearer(std::vector<std::string>& paths) : m_paths(paths) {}
+    ~PendingPathsClearer() { m_paths.clear(); }
     PendingPathsClearer(const PendingPathsClearer&) = delete;
     PendingPathsClearer& operator=(const PendingPathsClearer&) = delete;
 
 private:
-    std::vector<std::string>& paths_;
+    std::vector<std::string>& m_paths;
 };
 
 } // namespace

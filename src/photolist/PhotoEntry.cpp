@@ -41,7 +41,7 @@ int DigitValue(char c, int base) {
 // Digits of one base, at least one, with the value kept within int range (by magnitude, so that
 // the most negative int still converts).
 std::optional<std::int64_t> ParseMagnitude(std::string_view digits, int base) {
-    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<int>::max()} + 1;
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<int>::max()} + 1;
     if (digits.empty()) {
         return std::nullopt;
     }
@@ -52,7 +52,7 @@ std::optional<std::int64_t> ParseMagnitude(std::string_view digits, int base) {
             return std::nullopt;
         }
         magnitude = magnitude * base + digit;
-        if (magnitude > limit) {
+        if (magnitude > kLimit) {
             return std::nullopt;
         }
     }

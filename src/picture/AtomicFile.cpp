@@ -41,55 +41,55 @@ std::string RandomSuffix() {
 
 } // namespace
 
-AtomicFile::AtomicFile(const std::string& path) : path_(path), target_(ResolveTarget(path)) {
+AtomicFile::AtomicFile(const std::string& path) : m_path(path), m_target(ResolveTarget(path)) {
     // Created with 0666 so that the process's umask applies as for any new file.
-    for (int attempt = 0; attempt < kNameAttempts && descriptor_ < 0; ++attempt) {
-        temporaryPath_ = target_ + ".tmp-" + RandomSuffix();
-        descriptor_ = open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor_ < 0 && errno != EEXIST) {
+    for (int attempt = 0; attempt < kNameAttempts && m_descriptor < 0; ++attempt) {
+        m_temporaryPath = m_target + ".tmp-" + RandomSuffix();
+        m_descriptor = open(m_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_descriptor < 0 && errno != EEXIST) {
             break;
         }
     }
-    if (descriptor_ < 0) {
-        Fail(errno);
-        ThrowFailure();
+    if (m_descriptor < 0) {
+        fail(errno);
+        throwFailure();
     }
     struct stat existing {};
-    if (stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        fchmod(descriptor_, existing.st_mode & 07777);
+    if (stat(m_target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        fchmod(m_descriptor, existing.st_mode & 07777);
     }
 }
 
 AtomicFile::~AtomicFile() {
-    Discard();
+    discard();
 }
 
-bool AtomicFile::Fail(int errnoValue) {
-    failure_ = ErrnoText(errnoValue);
+bool AtomicFile::fail(int errnoValue) {
+    m_failure = ErrnoText(errnoValue);
     return false;
 }
 
-void AtomicFile::ThrowFailure() const {
-    throw PictureError("Cannot create file \"" + path_ + "\". " + failure_);
+void AtomicFile::throwFailure() const {
+    throw PictureError("Cannot create file \"" + m_path + "\". " + m_failure);
 }
 
-void AtomicFile::Discard() {
-    if (descriptor_ >= 0) {
-        close(descriptor_);
-        descriptor_ = -1;
-        unlink(temporaryPath_.c_str());
+void AtomicFile::discard() {
+    if (m_descriptor >= 0) {
+        close(m_descriptor);
+        m_descriptor = -1;
+        unlink(m_temporaryPath.c_str());
     }
 }
 
-bool AtomicFile::Write(const void* data, size_t size) {
+bool AtomicFile::write(const void* data, size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t written = write(descriptor_, bytes, size);
+        const ssize_t written = ::write(m_descriptor, bytes, size);
         if (written < 0 && errno == EINTR) {
             continue;
         }
         if (written <= 0) {
-            return Fail(written < 0 ? errno : ENOSPC);
+            return fail(written < 0 ? errno : ENOSPC);
         }
         bytes += written;
         size -= size_t(written);
@@ -97,27 +97,27 @@ bool AtomicFile::Write(const void* data, size_t size) {
     return true;
 }
 
-void AtomicFile::Commit() {
-    const bool synced = fsync(descriptor_) == 0 || Fail(errno);
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    const bool closed = close(descriptor) == 0 || Fail(errno);
-    if (synced && closed && rename(temporaryPath_.c_str(), target_.c_str()) == 0) {
+void AtomicFile::commit() {
+    const bool synced = fsync(m_descriptor) == 0 || fail(errno);
+    const int descriptor = m_descriptor;
+    m_descriptor = -1;
+    const bool closed = close(descriptor) == 0 || fail(errno);
+    if (synced && closed && rename(m_temporaryPath.c_str(), m_target.c_str()) == 0) {
         return;
     }
-    if (failure_.empty()) {
-        Fail(errno);
+    if (m_failure.empty()) {
+        fail(errno);
     }
-    unlink(temporaryPath_.c_str());
-    ThrowFailure();
+    unlink(m_temporaryPath.c_str());
+    throwFailure();
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     AtomicFile file(path);
-    if (!file.Write(bytes)) {
-        file.ThrowFailure();
+    if (!file.write(bytes)) {
+        file.throwFailure();
     }
-    file.Commit();
+    file.commit();
 }
 
 } // namespace morvel

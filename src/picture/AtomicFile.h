@@ -6,8 +6,8 @@
 
 namespace morvel {
 
-// A file written beside its target and moved into the target's place only by Commit, so that a
-// failed write leaves any previous file untouched. Without a Commit the temporary file is removed
+// A file written beside its target and moved into the target's place only by commit(), so that a
+// failed write leaves any previous file untouched. Without a commit() the temporary file is removed
 // when the object goes. Paths are file-system bytes. A target that is a symbolic link keeps the
 // link: the file it points to is replaced. A replaced file keeps its permission bits.
 class AtomicFile {
@@ -18,25 +18,25 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Appends the bytes. false on failure; Failure() then gives the reason.
-    bool Write(const void* data, size_t size);
-    bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
-    const std::string& Failure() const { return failure_; }
-    // Throws PictureError "Cannot create file "<path>". <Failure()>".
-    [[noreturn]] void ThrowFailure() const;
+    // Appends the bytes. false on failure; failure() then gives the reason.
+    bool write(const void* data, size_t size);
+    bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+    const std::string& failure() const { return m_failure; }
+    // Throws PictureError "Cannot create file "<path>". <failure()>".
+    [[noreturn]] void throwFailure() const;
 
     // Syncs and closes the temporary file and renames it to the target. Throws PictureError.
-    void Commit();
+    void commit();
 
 private:
-    bool Fail(int errnoValue);
-    void Discard();
+    bool fail(int errnoValue);
+    void discard();
 
-    std::string path_;
-    std::string target_;
-    std::string temporaryPath_;
-    int descriptor_ = -1;
-    std::string failure_;
+    std::string m_path;
+    std::string m_target;
+    std::string m_temporaryPath;
+    int m_descriptor = -1;
+    std::string m_failure;
 };
 
 // Replaces the file's whole content with the bytes through an AtomicFile. Throws PictureError

@@ -4,7 +4,7 @@
 
 namespace morvel {
 
-AtomicFileDevice::AtomicFileDevice(AtomicFile& file) : file_(file) {
+AtomicFileDevice::AtomicFileDevice(AtomicFile& file) : m_file(file) {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -13,8 +13,8 @@ qint64 AtomicFileDevice::readData(char*, qint64) {
 }
 
 qint64 AtomicFileDevice::writeData(const char* data, qint64 size) {
-    if (!file_.Write(data, static_cast<size_t>(size))) {
-        setErrorString(QString::fromStdString(file_.Failure()));
+    if (!m_file.write(data, static_cast<size_t>(size))) {
+        setErrorString(QString::fromStdString(m_file.failure()));
         return -1;
     }
     return size;

@@ -21,7 +21,7 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
-    AtomicFile& file_;
+    AtomicFile& m_file;
 };
 
 } // namespace morvel

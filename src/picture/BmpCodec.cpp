@@ -31,37 +31,37 @@ void SetAllocationLimitOnce() {
 // Qt's reader on a file opened by its byte path, so that names which are not valid UTF-8 open.
 class BmpReader {
 public:
-    explicit BmpReader(const std::string& path) : path_(path), file_(OpenForReading(path)) {
+    explicit BmpReader(const std::string& path) : m_path(path), m_file(OpenForReading(path)) {
         SetAllocationLimitOnce();
-        if (!device_.open(file_.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        if (!m_device.open(m_file.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
             throw PictureError("Cannot open file \"" + path + "\". " +
-                               device_.errorString().toStdString());
+                               m_device.errorString().toStdString());
         }
     }
 
     // Throws when the bitmap is damaged; then hands the device to Qt's reader from its start.
-    QImageReader& CheckedReader() {
-        const std::string damage = FindBmpDamage(device_);
+    QImageReader& checkedReader() {
+        const std::string damage = FindBmpDamage(m_device);
         if (!damage.empty()) {
-            Fail(damage);
+            fail(damage);
         }
-        device_.seek(0);
-        reader_.setDevice(&device_);
-        reader_.setFormat("bmp");
-        reader_.setAutoDetectImageFormat(false);
-        reader_.setDecideFormatFromContent(false);
-        return reader_;
+        m_device.seek(0);
+        m_reader.setDevice(&m_device);
+        m_reader.setFormat("bmp");
+        m_reader.setAutoDetectImageFormat(false);
+        m_reader.setDecideFormatFromContent(false);
+        return m_reader;
     }
 
-    [[noreturn]] void Fail(const std::string& reason) const {
-        throw PictureError("Cannot read bitmap file \"" + path_ + "\". " + reason);
+    [[noreturn]] void fail(const std::string& reason) const {
+        throw PictureError("Cannot read bitmap file \"" + m_path + "\". " + reason);
     }
 
 private:
-    std::string path_;
-    FileHandle file_;
-    QFile device_;
-    QImageReader reader_;
+    std::string m_path;
+    FileHandle m_file;
+    QFile m_device;
+    QImageReader m_reader;
 };
 
 } // namespace
@@ -70,7 +70,7 @@ std::optional<QSize> ReadBmpSize(const std::string& path) {
     try {
         BmpReader bmp(path);
         // Qt gives a top-down bitmap its header's negative height.
-        const QSize size = bmp.CheckedReader().size();
+        const QSize size = bmp.checkedReader().size();
         if (size.width() <= 0 || size.height() == 0) {
             return std::nullopt;
         }
@@ -82,10 +82,10 @@ std::optional<QSize> ReadBmpSize(const std::string& path) {
 
 QImage DecodeBmp(const std::string& path) {
     BmpReader bmp(path);
-    QImageReader& reader = bmp.CheckedReader();
+    QImageReader& reader = bmp.checkedReader();
     QImage picture;
     if (!reader.read(&picture)) {
-        bmp.Fail(reader.errorString().toStdString());
+        bmp.fail(reader.errorString().toStdString());
     }
     return picture.convertToFormat(QImage::Format_RGB32);
 }

@@ -67,12 +67,12 @@ QRgb* RowOf(QImage& picture, int y) {
 }
 
 QImage DecodeWhole(JpegDecompressor& jpeg, const std::string& name) {
-    const QSize size = jpeg.ReadHeader();
-    jpeg.Start();
+    const QSize size = jpeg.readHeader();
+    jpeg.start();
     QImage picture = NewPicture(size, name);
-    if (jpeg.RowFormat() == JpegRowFormat::Rgb32) {
+    if (jpeg.rowFormat() == JpegRowFormat::Rgb32) {
         for (int y = 0; y < size.height(); ++y) {
-            jpeg.ReadRow(picture.scanLine(y));
+            jpeg.readRow(picture.scanLine(y));
         }
         return picture;
     }
@@ -80,16 +80,16 @@ QImage DecodeWhole(JpegDecompressor& jpeg, const std::string& name) {
     std::iota(columns.begin(), columns.end(), 0);
     std::vector<QRgb> row(size_t(size.width()));
     for (int y = 0; y < size.height(); ++y) {
-        jpeg.ReadRow(reinterpret_cast<uint8_t*>(row.data()));
-        StoreColumns(row, jpeg.RowFormat(), columns, RowOf(picture, y));
+        jpeg.readRow(reinterpret_cast<uint8_t*>(row.data()));
+        StoreColumns(row, jpeg.rowFormat(), columns, RowOf(picture, y));
     }
     return picture;
 }
 
 // Decodes only the scanlines that some target row samples and keeps only the sampled columns.
 QImage DecodeSampled(JpegDecompressor& jpeg, int width, int height, const std::string& name) {
-    const QSize source = jpeg.ReadHeader();
-    jpeg.Start();
+    const QSize source = jpeg.readHeader();
+    jpeg.start();
     QImage picture = NewPicture(QSize(width, height), name);
     const std::vector<int> columns = StretchSourceIndexes(0, width, source.width(), width);
     std::vector<QRgb> row(size_t(source.width()));
@@ -103,11 +103,11 @@ QImage DecodeSampled(JpegDecompressor& jpeg, int width, int height, const std::s
             continue;
         }
         if (sourceRow > nextSourceRow) {
-            jpeg.SkipRows(sourceRow - nextSourceRow);
+            jpeg.skipRows(sourceRow - nextSourceRow);
         }
-        jpeg.ReadRow(reinterpret_cast<uint8_t*>(row.data()));
+        jpeg.readRow(reinterpret_cast<uint8_t*>(row.data()));
         nextSourceRow = sourceRow + 1;
-        StoreColumns(row, jpeg.RowFormat(), columns, out);
+        StoreColumns(row, jpeg.rowFormat(), columns, out);
     }
     return picture;
 }
@@ -117,7 +117,7 @@ QImage DecodeSampled(JpegDecompressor& jpeg, int width, int height, const std::s
 std::optional<QSize> ReadJpegSize(const std::string& path) {
     try {
         JpegDecompressor jpeg(path);
-        return jpeg.ReadHeader();
+        return jpeg.readHeader();
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -126,7 +126,7 @@ std::optional<QSize> ReadJpegSize(const std::string& path) {
 std::optional<QSize> ReadJpegSizeFromMemory(const uint8_t* data, size_t size) {
     try {
         JpegDecompressor jpeg(data, size, kMemoryName);
-        return jpeg.ReadHeader();
+        return jpeg.readHeader();
     } catch (const std::exception&) {
         return std::nullopt;
     }

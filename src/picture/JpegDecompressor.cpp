@@ -32,84 +32,84 @@ void RefuseEndlessScans(j_common_ptr cinfo) {
 } // namespace
 
 JpegDecompressor::JpegDecompressor(const std::string& path)
-    : name_(path), file_(OpenForReading(path)) {
-    Create([this] { jpeg_stdio_src(&cinfo_, file_.get()); });
+    : m_name(path), m_file(OpenForReading(path)) {
+    create([this] { jpeg_stdio_src(&m_cinfo, m_file.get()); });
 }
 
 JpegDecompressor::JpegDecompressor(const uint8_t* data, size_t size, std::string name)
-    : name_(std::move(name)) {
-    Create([this, data, size] { jpeg_mem_src(&cinfo_, data, static_cast<unsigned long>(size)); });
+    : m_name(std::move(name)) {
+    create([this, data, size] { jpeg_mem_src(&m_cinfo, data, static_cast<unsigned long>(size)); });
 }
 
 JpegDecompressor::~JpegDecompressor() {
-    jpeg_destroy_decompress(&cinfo_);
+    jpeg_destroy_decompress(&m_cinfo);
 }
 
-template <typename AttachSource> void JpegDecompressor::Create(AttachSource&& attachSource) {
-    cinfo_.err = InstallErrorManager(errors_);
-    progress_.progress_monitor = RefuseEndlessScans;
+template <typename AttachSource> void JpegDecompressor::create(AttachSource&& attachSource) {
+    m_cinfo.err = InstallErrorManager(m_errors);
+    m_progress.progress_monitor = RefuseEndlessScans;
     try {
-        Run([this, &attachSource] {
-            jpeg_create_decompress(&cinfo_);
-            cinfo_.mem->max_memory_to_use = kJpegMaxMemoryBytes;
-            cinfo_.progress = &progress_;
+        run([this, &attachSource] {
+            jpeg_create_decompress(&m_cinfo);
+            m_cinfo.mem->max_memory_to_use = kJpegMaxMemoryBytes;
+            m_cinfo.progress = &m_progress;
             attachSource();
         });
     } catch (...) {
         // The destructor does not run for a constructor that throws.
-        jpeg_destroy_decompress(&cinfo_);
+        jpeg_destroy_decompress(&m_cinfo);
         throw;
     }
 }
 
-template <typename Call> void JpegDecompressor::Run(Call&& call) {
-    if (RunGuarded(errors_, std::forward<Call>(call))) {
+template <typename Call> void JpegDecompressor::run(Call&& call) {
+    if (RunGuarded(m_errors, std::forward<Call>(call))) {
         return;
     }
     // libjpeg asks for backing store when its memory cap is too small for the picture.
-    const std::string reason = errors_.base.msg_code == JERR_NO_BACKING_STORE
+    const std::string reason = m_errors.base.msg_code == JERR_NO_BACKING_STORE
                                    ? "The picture needs more than " +
                                          std::to_string(kJpegMaxMemoryBytes / (1024 * 1024)) +
                                          " MB of memory to decode."
-                                   : std::string(errors_.message);
-    throw PictureError("Cannot read JPEG file \"" + name_ + "\". " + reason);
+                                   : std::string(m_errors.message);
+    throw PictureError("Cannot read JPEG file \"" + m_name + "\". " + reason);
 }
 
-QSize JpegDecompressor::ReadHeader() {
-    Run([this] { jpeg_read_header(&cinfo_, TRUE); });
-    return QSize(int(cinfo_.image_width), int(cinfo_.image_height));
+QSize JpegDecompressor::readHeader() {
+    run([this] { jpeg_read_header(&m_cinfo, TRUE); });
+    return QSize(int(m_cinfo.image_width), int(m_cinfo.image_height));
 }
 
-void JpegDecompressor::Start() {
-    const int64_t pixels = int64_t(cinfo_.image_width) * cinfo_.image_height;
+void JpegDecompressor::start() {
+    const int64_t pixels = int64_t(m_cinfo.image_width) * m_cinfo.image_height;
     if (pixels > kJpegMaxPixels) {
-        throw PictureError("Cannot read JPEG file \"" + name_ + "\". The picture is " +
-                           std::to_string(cinfo_.image_width) + " x " +
-                           std::to_string(cinfo_.image_height) +
+        throw PictureError("Cannot read JPEG file \"" + m_name + "\". The picture is " +
+                           std::to_string(m_cinfo.image_width) + " x " +
+                           std::to_string(m_cinfo.image_height) +
                            " pixels, more than this program decodes.");
     }
-    const bool cmyk = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
+    const bool cmyk = m_cinfo.jpeg_color_space == JCS_CMYK || m_cinfo.jpeg_color_space == JCS_YCCK;
     // Adobe applications write CMYK inverted (0 = full ink) and say so with their marker.
-    rowFormat_ = !cmyk                     ? JpegRowFormat::Rgb32
-                 : cinfo_.saw_Adobe_marker ? JpegRowFormat::InvertedCmyk
-                                           : JpegRowFormat::Cmyk;
-    cinfo_.out_color_space = cmyk ? JCS_CMYK : kQRgbColourSpace;
-    Run([this] { jpeg_start_decompress(&cinfo_); });
+    m_rowFormat = !cmyk                      ? JpegRowFormat::Rgb32
+                  : m_cinfo.saw_Adobe_marker ? JpegRowFormat::InvertedCmyk
+                                             : JpegRowFormat::Cmyk;
+    m_cinfo.out_color_space = cmyk ? JCS_CMYK : kQRgbColourSpace;
+    run([this] { jpeg_start_decompress(&m_cinfo); });
 }
 
-size_t JpegDecompressor::RowBytes() const {
-    return size_t(cinfo_.output_width) * 4;
+size_t JpegDecompressor::rowBytes() const {
+    return size_t(m_cinfo.output_width) * 4;
 }
 
-void JpegDecompressor::ReadRow(uint8_t* row) {
-    Run([this, row] {
+void JpegDecompressor::readRow(uint8_t* row) {
+    run([this, row] {
         JSAMPROW rows[1] = {row};
-        jpeg_read_scanlines(&cinfo_, rows, 1);
+        jpeg_read_scanlines(&m_cinfo, rows, 1);
     });
 }
 
-void JpegDecompressor::SkipRows(int count) {
-    Run([this, count] { jpeg_skip_scanlines(&cinfo_, JDIMENSION(count)); });
+void JpegDecompressor::skipRows(int count) {
+    run([this, count] { jpeg_skip_scanlines(&m_cinfo, JDIMENSION(count)); });
 }
 
 } // namespace morvel

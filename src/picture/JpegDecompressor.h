@@ -28,30 +28,30 @@ public:
     JpegDecompressor& operator=(const JpegDecompressor&) = delete;
 
     // Parses the markers up to the first scan; the pixel size of the picture.
-    QSize ReadHeader();
+    QSize readHeader();
 
     // Chooses the output layout, refuses pictures over kJpegMaxPixels and starts decompression
-    // (for multi-scan files this reads all scans). After ReadHeader.
-    void Start();
-    JpegRowFormat RowFormat() const { return rowFormat_; }
+    // (for multi-scan files this reads all scans). After readHeader().
+    void start();
+    JpegRowFormat rowFormat() const { return m_rowFormat; }
     // Bytes of one decoded scanline.
-    size_t RowBytes() const;
+    size_t rowBytes() const;
 
-    // Decodes the next scanline into row (RowBytes() long).
-    void ReadRow(uint8_t* row);
+    // Decodes the next scanline into row (rowBytes() long).
+    void readRow(uint8_t* row);
     // Passes over the next count scanlines without producing them.
-    void SkipRows(int count);
+    void skipRows(int count);
 
 private:
-    template <typename Call> void Run(Call&& call);
-    template <typename AttachSource> void Create(AttachSource&& attachSource);
+    template <typename Call> void run(Call&& call);
+    template <typename AttachSource> void create(AttachSource&& attachSource);
 
-    std::string name_;
-    FileHandle file_;
-    JpegErrorManager errors_;
-    jpeg_progress_mgr progress_{};
-    jpeg_decompress_struct cinfo_{};
-    JpegRowFormat rowFormat_ = JpegRowFormat::Rgb32;
+    std::string m_name;
+    FileHandle m_file;
+    JpegErrorManager m_errors;
+    jpeg_progress_mgr m_progress{};
+    jpeg_decompress_struct m_cinfo{};
+    JpegRowFormat m_rowFormat = JpegRowFormat::Rgb32;
 };
 
 } // namespace morvel

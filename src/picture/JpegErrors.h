@@ -8,7 +8,7 @@
 namespace morvel {
 
 // libjpeg reports a fatal error by calling error_exit, which must not return. This manager keeps
-// the formatted message and jumps back to the last JpegGuard::Run, which turns it into an
+// the formatted message and jumps back to the last RunGuarded call, which turns it into an
 // exception outside libjpeg's frames. Warnings (corrupt or missing data) are ignored: libjpeg
 // goes on with what it has.
 struct JpegErrorManager {

@@ -26,8 +26,8 @@ FileDestination& DestinationOf(j_compress_ptr cinfo) {
 
 void WriteOrFail(j_compress_ptr cinfo, size_t size) {
     FileDestination& destination = DestinationOf(cinfo);
-    if (!destination.file->Write(destination.buffer.data(), size)) {
-        FailJpeg(reinterpret_cast<j_common_ptr>(cinfo), destination.file->Failure().c_str());
+    if (!destination.file->write(destination.buffer.data(), size)) {
+        FailJpeg(reinterpret_cast<j_common_ptr>(cinfo), destination.file->failure().c_str());
     }
     destination.base.next_output_byte = destination.buffer.data();
     destination.base.free_in_buffer = destination.buffer.size();
@@ -52,47 +52,47 @@ void WriteLastBytes(j_compress_ptr cinfo) {
 // One compression: the libjpeg object, its error manager and its destination.
 class JpegCompressor {
 public:
-    JpegCompressor(AtomicFile& file, std::string path) : path_(std::move(path)) {
-        destination_.file = &file;
-        destination_.base.init_destination = StartBuffer;
-        destination_.base.empty_output_buffer = WriteFullBuffer;
-        destination_.base.term_destination = WriteLastBytes;
-        cinfo_.err = InstallErrorManager(errors_);
+    JpegCompressor(AtomicFile& file, std::string path) : m_path(std::move(path)) {
+        m_destination.file = &file;
+        m_destination.base.init_destination = StartBuffer;
+        m_destination.base.empty_output_buffer = WriteFullBuffer;
+        m_destination.base.term_destination = WriteLastBytes;
+        m_cinfo.err = InstallErrorManager(m_errors);
         try {
-            Run([this] {
-                jpeg_create_compress(&cinfo_);
-                cinfo_.dest = &destination_.base;
+            run([this] {
+                jpeg_create_compress(&m_cinfo);
+                m_cinfo.dest = &m_destination.base;
             });
         } catch (...) {
-            jpeg_destroy_compress(&cinfo_);
+            jpeg_destroy_compress(&m_cinfo);
             throw;
         }
     }
-    ~JpegCompressor() { jpeg_destroy_compress(&cinfo_); }
+    ~JpegCompressor() { jpeg_destroy_compress(&m_cinfo); }
     JpegCompressor(const JpegCompressor&) = delete;
     JpegCompressor& operator=(const JpegCompressor&) = delete;
 
-    void Compress(const QImage& picture, int quality) {
+    void compress(const QImage& picture, int quality) {
         std::vector<JSAMPLE> row(size_t(picture.width()) * 3);
-        Run([this, &picture, quality, &row] {
-            cinfo_.image_width = JDIMENSION(picture.width());
-            cinfo_.image_height = JDIMENSION(picture.height());
-            cinfo_.input_components = 3;
-            cinfo_.in_color_space = JCS_RGB;
-            jpeg_set_defaults(&cinfo_);
-            jpeg_set_quality(&cinfo_, quality, TRUE);
-            jpeg_start_compress(&cinfo_, TRUE);
-            while (cinfo_.next_scanline < cinfo_.image_height) {
-                DropFourthByte(picture, int(cinfo_.next_scanline), row.data());
+        run([this, &picture, quality, &row] {
+            m_cinfo.image_width = JDIMENSION(picture.width());
+            m_cinfo.image_height = JDIMENSION(picture.height());
+            m_cinfo.input_components = 3;
+            m_cinfo.in_color_space = JCS_RGB;
+            jpeg_set_defaults(&m_cinfo);
+            jpeg_set_quality(&m_cinfo, quality, TRUE);
+            jpeg_start_compress(&m_cinfo, TRUE);
+            while (m_cinfo.next_scanline < m_cinfo.image_height) {
+                dropFourthByte(picture, int(m_cinfo.next_scanline), row.data());
                 JSAMPROW rows[1] = {row.data()};
-                jpeg_write_scanlines(&cinfo_, rows, 1);
+                jpeg_write_scanlines(&m_cinfo, rows, 1);
             }
-            jpeg_finish_compress(&cinfo_);
+            jpeg_finish_compress(&m_cinfo);
         });
     }
 
 private:
-    static void DropFourthByte(const QImage& picture, int y, JSAMPLE* out) {
+    static void dropFourthByte(const QImage& picture, int y, JSAMPLE* out) {
         const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
             *out++ = JSAMPLE(qRed(pixels[x]));
@@ -101,16 +101,16 @@ private:
         }
     }
 
-    template <typename Call> void Run(Call&& call) {
-        if (!RunGuarded(errors_, std::forward<Call>(call))) {
-            throw PictureError("Cannot create file \"" + path_ + "\". " + errors_.message);
+    template <typename Call> void run(Call&& call) {
+        if (!RunGuarded(m_errors, std::forward<Call>(call))) {
+            throw PictureError("Cannot create file \"" + m_path + "\". " + m_errors.message);
         }
     }
 
-    std::string path_;
-    JpegErrorManager errors_;
-    FileDestination destination_;
-    jpeg_compress_struct cinfo_{};
+    std::string m_path;
+    JpegErrorManager m_errors;
+    FileDestination m_destination;
+    jpeg_compress_struct m_cinfo{};
 };
 
 void CheckWritable(const QImage& picture, const std::string& path) {
@@ -136,9 +136,9 @@ void WriteJpeg(const QImage& image, const std::string& path, int quality) {
     AtomicFile file(path);
     {
         JpegCompressor jpeg(file, path);
-        jpeg.Compress(picture, quality);
+        jpeg.compress(picture, quality);
     }
-    file.Commit();
+    file.commit();
 }
 
 } // namespace morvel

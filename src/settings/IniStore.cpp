@@ -81,16 +81,16 @@ QString FileName(const std::string& path) {
 
 } // namespace
 
-IniStore::IniStore(std::string path) : path_(std::move(path)) {
+IniStore::IniStore(std::string path) : m_path(std::move(path)) {
     load();
 }
 
 void IniStore::load() {
-    QFile file(FileName(path_));
+    QFile file(FileName(m_path));
     if (!file.exists()) {
         return;
     }
-    fileState_ = FileState::Unreadable;
+    m_fileState = FileState::Unreadable;
     if (!file.open(QIODevice::ReadOnly)) {
         return;
     }
@@ -98,15 +98,15 @@ void IniStore::load() {
     if (file.error() != QFileDevice::NoError) {
         return;
     }
-    lines_ = SplitLines(DecodeIniText(std::string_view(bytes.constData(), bytes.size())));
-    fileState_ = FileState::Read;
+    m_lines = SplitLines(DecodeIniText(std::string_view(bytes.constData(), bytes.size())));
+    m_fileState = FileState::Read;
 }
 
 std::vector<IniStore::SectionSpan> IniStore::findSections(std::string_view section) const {
     std::vector<SectionSpan> spans;
     bool inSection = false;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const ParsedLine parsed = ParseLine(lines_[i]);
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const ParsedLine parsed = ParseLine(m_lines[i]);
         if (parsed.kind != LineKind::Section) {
             continue;
         }
@@ -115,7 +115,7 @@ std::vector<IniStore::SectionSpan> IniStore::findSections(std::string_view secti
         }
         inSection = SameName(parsed.name, section);
         if (inSection) {
-            spans.push_back({i, lines_.size()});
+            spans.push_back({i, m_lines.size()});
         }
     }
     return spans;
@@ -124,7 +124,7 @@ std::vector<IniStore::SectionSpan> IniStore::findSections(std::string_view secti
 std::optional<std::size_t> IniStore::findKey(std::string_view section, std::string_view key) const {
     for (const SectionSpan& span : findSections(section)) {
         for (std::size_t i = span.header + 1; i < span.end; ++i) {
-            const ParsedLine parsed = ParseLine(lines_[i]);
+            const ParsedLine parsed = ParseLine(m_lines[i]);
             if (parsed.kind == LineKind::Key && SameName(parsed.name, key)) {
                 return i;
             }
@@ -139,7 +139,7 @@ std::string IniStore::readString(std::string_view section, std::string_view key,
     if (!index) {
         return std::string(defaultValue);
     }
-    const std::string_view line = lines_[*index];
+    const std::string_view line = m_lines[*index];
     const std::string_view value = UnquoteIniValue(line.substr(ParseLine(line).valueStart));
     return std::string(FirstCharacters(value, kMaxIniValueCharacters));
 }
@@ -155,7 +155,7 @@ bool IniStore::readBool(std::string_view section, std::string_view key, bool def
 bool IniStore::sectionExists(std::string_view section) const {
     for (const SectionSpan& span : findSections(section)) {
         for (std::size_t i = span.header + 1; i < span.end; ++i) {
-            if (ParseLine(lines_[i]).kind == LineKind::Key) {
+            if (ParseLine(m_lines[i]).kind == LineKind::Key) {
                 return true;
             }
         }
@@ -166,7 +166,7 @@ bool IniStore::sectionExists(std::string_view section) const {
 void IniStore::writeString(std::string_view section, std::string_view key, std::string_view value) {
     const std::string storedValue = QuoteIniValue(RepairUtf8(value));
     if (const auto index = findKey(section, key)) {
-        std::string& line = lines_[*index];
+        std::string& line = m_lines[*index];
         line = std::string(ParseLine(line).name) + '=' + storedValue;
         return;
     }
@@ -175,18 +175,18 @@ void IniStore::writeString(std::string_view section, std::string_view key, std::
     if (!sections.empty()) {
         std::size_t lastKey = sections.front().header;
         for (std::size_t i = lastKey + 1; i < sections.front().end; ++i) {
-            if (ParseLine(lines_[i]).kind == LineKind::Key) {
+            if (ParseLine(m_lines[i]).kind == LineKind::Key) {
                 lastKey = i;
             }
         }
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastKey + 1), keyLine);
+        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(lastKey + 1), keyLine);
         return;
     }
-    if (!lines_.empty() && !IsBlankLine(lines_.back())) {
-        lines_.emplace_back(); // a blank line between sections
+    if (!m_lines.empty() && !IsBlankLine(m_lines.back())) {
+        m_lines.emplace_back(); // a blank line between sections
     }
-    lines_.push_back('[' + std::string(section) + ']');
-    lines_.push_back(keyLine);
+    m_lines.push_back('[' + std::string(section) + ']');
+    m_lines.push_back(keyLine);
 }
 
 void IniStore::writeInteger(std::string_view section, std::string_view key, int value) {
@@ -199,29 +199,29 @@ void IniStore::writeBool(std::string_view section, std::string_view key, bool va
 
 void IniStore::eraseSection(std::string_view section) {
     const std::vector<SectionSpan> sections = findSections(section);
-    const bool erasesFileEnd = !sections.empty() && sections.back().end == lines_.size();
+    const bool erasesFileEnd = !sections.empty() && sections.back().end == m_lines.size();
     for (auto span = sections.rbegin(); span != sections.rend(); ++span) {
-        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(span->header),
-                     lines_.begin() + static_cast<std::ptrdiff_t>(span->end));
+        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(span->header),
+                      m_lines.begin() + static_cast<std::ptrdiff_t>(span->end));
     }
-    while (erasesFileEnd && !lines_.empty() && IsBlankLine(lines_.back())) {
-        lines_.pop_back(); // the separator that stood before the erased last section
+    while (erasesFileEnd && !m_lines.empty() && IsBlankLine(m_lines.back())) {
+        m_lines.pop_back(); // the separator that stood before the erased last section
     }
 }
 
 void IniStore::save() const {
-    if (fileState_ == FileState::Unreadable) {
-        ThrowUnableToWrite(path_); // replacing it would lose what could not be read
+    if (m_fileState == FileState::Unreadable) {
+        ThrowUnableToWrite(m_path); // replacing it would lose what could not be read
     }
     std::string content;
-    for (const std::string& line : lines_) {
+    for (const std::string& line : m_lines) {
         content += line;
         content += kLineEnd;
     }
     try {
-        WriteFileAtomically(path_, content);
+        WriteFileAtomically(m_path, content);
     } catch (const PictureError&) {
-        ThrowUnableToWrite(path_);
+        ThrowUnableToWrite(m_path);
     }
 }
 

@@ -24,8 +24,8 @@ public:
     };
 
     explicit IniStore(std::string path); // reads the file when it exists; touches nothing
-    const std::string& path() const { return path_; }
-    FileState fileState() const { return fileState_; }
+    const std::string& path() const { return m_path; }
+    FileState fileState() const { return m_fileState; }
 
     // The stored value without surrounding blanks and one pair of surrounding quotes, at most
     // 2047 characters; an empty stored value is returned as empty, not as the default.
@@ -57,9 +57,9 @@ private:
     std::optional<std::size_t> findKey(std::string_view section, std::string_view key) const;
     void load();
 
-    std::string path_;
-    FileState fileState_ = FileState::Missing;
-    std::vector<std::string> lines_; // the file's lines as UTF-8 text, without line ends
+    std::string m_path;
+    FileState m_fileState = FileState::Missing;
+    std::vector<std::string> m_lines; // the file's lines as UTF-8 text, without line ends
 };
 
 } // namespace morvel

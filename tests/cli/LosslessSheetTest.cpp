@@ -15,14 +15,14 @@ namespace {
 // Runs with the output's extension.
 class LosslessSheetTest : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     std::string path(const std::string& stem) const {
-        return (dir_.path() + "/").toStdString() + stem + GetParam();
+        return (m_dir.path() + "/").toStdString() + stem + GetParam();
     }
 
     QStringList entries() const {
-        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     static std::string errorOf(const QImage& sheet, const std::string& path) {
@@ -34,7 +34,7 @@ protected:
         return "no error";
     }
 
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
 
 TEST_P(LosslessSheetTest, ReplacesThePreviousFileWithEveryPixelAndKeepsItsPermissions) {

@@ -21,14 +21,14 @@ struct CommandResult {
 class SheetCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(m_dir.isValid());
         test::WriteTestJpeg(path("a.jpg"), test::MakePattern(400, 300, 1));
         test::WriteTestBmp(path("b.bmp"), test::MakePattern(120, 160, 2));
         test::WriteBytes(path("notes.txt"), "not a photo");
     }
 
     std::string path(const std::string& name) const {
-        return (dir_.path() + "/").toStdString() + name;
+        return (m_dir.path() + "/").toStdString() + name;
     }
 
     CommandResult run(const QStringList& arguments) const {
@@ -41,7 +41,7 @@ protected:
 
     QString q(const std::string& name) const { return QString::fromStdString(path(name)); }
 
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
 
 TEST_F(SheetCommand, MakesTheSheetAndPrintsItsSize) {
@@ -54,7 +54,7 @@ TEST_F(SheetCommand, MakesTheSheetAndPrintsItsSize) {
 }
 
 TEST_F(SheetCommand, TakesFoldersListsSettingsAndLosslessOutput) {
-    QDir(dir_.path()).mkdir("sub");
+    QDir(m_dir.path()).mkdir("sub");
     test::WriteTestJpeg(path("sub/c.jpg"), test::MakePattern(64, 64, 3));
     test::WriteBytes(path("list.txt"), path("a.jpg") + "\r\n" + path("missing.jpg") + "\n");
     test::WriteBytes(path("params.ini"),
@@ -96,7 +96,7 @@ TEST_F(SheetCommand, ExitStatusesAndNoFileLeftBehindOnError) {
         }
     }
     EXPECT_FALSE(QFile::exists(q("wide.jpg")));
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).filter("wide").size(), 0);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).filter("wide").size(), 0);
 }
 
 TEST_F(SheetCommand, ASheetTooWideForJpegIsRefusedWithTheReason) {

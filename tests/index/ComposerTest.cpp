@@ -19,7 +19,7 @@ using test::MakePattern;
 class ComposerTest : public ::testing::Test {
 protected:
     std::string path(const std::string& name) const {
-        return (dir_.path() + "/").toStdString() + name;
+        return (m_dir.path() + "/").toStdString() + name;
     }
 
     // A JPEG photo of the given size on disk and its list entry.
@@ -35,7 +35,7 @@ protected:
         return MakePhotoEntry(path(name), width, height);
     }
 
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
 
 int CountPixels(const QImage& image, const PixelRect& area, QRgb colour) {

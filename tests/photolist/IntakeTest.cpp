@@ -86,11 +86,11 @@ void MakeFixture(const std::string& path, const IntakeCase& c) {
 
 class IntakeTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    std::string PathOf(const std::string& name) const {
-        return dir_.path().toStdString() + "/" + name;
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    std::string pathOf(const std::string& name) const {
+        return m_dir.path().toStdString() + "/" + name;
     }
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
 
 TEST_F(IntakeTest, TakesPhotosByExtensionAndHeaderInPendingOrder) {
@@ -99,7 +99,7 @@ TEST_F(IntakeTest, TakesPhotosByExtensionAndHeaderInPendingOrder) {
     std::vector<std::string> photoList = {earlierEntry};
     std::vector<std::string> expected = {earlierEntry};
     for (const IntakeCase& c : kCases) {
-        const std::string path = PathOf(c.name);
+        const std::string path = pathOf(c.name);
         MakeFixture(path, c);
         pending.push_back(path);
         if (c.taken) {
@@ -107,8 +107,8 @@ TEST_F(IntakeTest, TakesPhotosByExtensionAndHeaderInPendingOrder) {
         }
     }
     // The same photo twice stands twice, at each of its places.
-    pending.push_back(PathOf(kCases.front().name));
-    expected.push_back(MakePhotoEntry(PathOf(kCases.front().name), 3, 2));
+    pending.push_back(pathOf(kCases.front().name));
+    expected.push_back(MakePhotoEntry(pathOf(kCases.front().name), 3, 2));
 
     const int appended = ProcessPendingPaths(pending, photoList);
 
@@ -125,8 +125,8 @@ TEST_F(IntakeTest, NothingPendingChangesNothing) {
 }
 
 TEST_F(IntakeTest, OnlyUnusablePathsLeaveTheListAndEmptyThePending) {
-    test::WriteBytes(PathOf("a.jpg"), "text");
-    std::vector<std::string> pending = {PathOf("a.jpg"), PathOf("b.png"), "", " ", "/"};
+    test::WriteBytes(pathOf("a.jpg"), "text");
+    std::vector<std::string> pending = {pathOf("a.jpg"), pathOf("b.png"), "", " ", "/"};
     std::vector<std::string> photoList;
     EXPECT_EQ(ProcessPendingPaths(pending, photoList), 0);
     EXPECT_TRUE(photoList.empty());

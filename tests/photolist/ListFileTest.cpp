@@ -60,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseListTextTest, ::testing::ValuesIn(kParseCas
 
 class ListFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    std::string PathOf(const std::string& name) const {
-        return dir_.path().toStdString() + "/" + name;
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    std::string pathOf(const std::string& name) const {
+        return m_dir.path().toStdString() + "/" + name;
     }
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
 
 TEST_F(ListFileTest, WrittenPathsComeBackByteForByte) {
@@ -78,26 +78,26 @@ TEST_F(ListFileTest, WrittenPathsComeBackByteForByte) {
         "/non-utf8 \xff\xfe\x80.jpg",
         "\ttab.jpg",
     };
-    const std::string path = PathOf("lista.txt");
+    const std::string path = pathOf("lista.txt");
     WriteListFile(path, paths);
     EXPECT_EQ(ReadListFile(path), paths);
 }
 
 TEST_F(ListFileTest, EveryLineEndsWithCrLf) {
-    const std::string path = PathOf("lista bez rozszerzenia");
+    const std::string path = pathOf("lista bez rozszerzenia");
     WriteListFile(path, {"/a.jpg", "", "/b.jpg"});
     EXPECT_EQ(ReadBytes(path), "/a.jpg\r\n\r\n/b.jpg\r\n");
 }
 
 TEST_F(ListFileTest, SavingReplacesTheWholeFile) {
-    const std::string path = PathOf("lista.txt");
+    const std::string path = pathOf("lista.txt");
     WriteBytes(path, "/old/one.jpg\r\n/old/two.jpg\r\n/old/three.jpg\r\n");
     WriteListFile(path, {"/new.jpg"});
     EXPECT_EQ(ReadBytes(path), "/new.jpg\r\n");
 }
 
 TEST_F(ListFileTest, FileFromAnotherProgramReadsLikeOurs) {
-    const std::string path = PathOf("obca.txt");
+    const std::string path = pathOf("obca.txt");
     WriteBytes(path, "/a.jpg\n/b.jpg\r/c.jpg\r\n/d.jpg\0/ignored.jpg\n"s);
     EXPECT_EQ(ReadListFile(path), (Lines{"/a.jpg", "/b.jpg", "/c.jpg", "/d.jpg"}));
 }
@@ -108,13 +108,13 @@ TEST_F(ListFileTest, LargeFileIsReadWhole) {
         paths.push_back("/photos/folder " + std::to_string(i % 97) + "/p" + std::to_string(i) +
                         ".jpg");
     }
-    const std::string path = PathOf("duza.txt");
+    const std::string path = pathOf("duza.txt");
     WriteListFile(path, paths);
     EXPECT_EQ(ReadListFile(path), paths);
 }
 
 TEST_F(ListFileTest, MissingFileNamesTheFileAndTheReason) {
-    const std::string path = PathOf("nie ma.txt");
+    const std::string path = pathOf("nie ma.txt");
     try {
         ReadListFile(path);
         ADD_FAILURE() << "no error for a missing file";
@@ -126,11 +126,11 @@ TEST_F(ListFileTest, MissingFileNamesTheFileAndTheReason) {
 
 TEST_F(ListFileTest, FolderCannotBeReadAsAListFile) {
     try {
-        ReadListFile(dir_.path().toStdString());
+        ReadListFile(m_dir.path().toStdString());
         ADD_FAILURE() << "no error for a folder";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "Cannot open file \"" + dir_.path().toStdString() + "\". Is a directory");
+                  "Cannot open file \"" + m_dir.path().toStdString() + "\". Is a directory");
     }
 }
 
@@ -147,19 +147,20 @@ void ExpectCannotCreate(const std::string& path, const Lines& paths) {
 }
 
 TEST_F(ListFileTest, MissingFolderCannotBeWritten) {
-    const std::string path = PathOf("brak/lista.txt");
+    const std::string path = pathOf("brak/lista.txt");
     ExpectCannotCreate(path, {"/a.jpg"});
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(ListFileTest, NameThatQtCannotCarryIsRefusedRatherThanMisspelt) {
-    const std::string path = PathOf("lista \xff\xfe.txt");
+    const std::string path = pathOf("lista \xff\xfe.txt");
     ExpectCannotCreate(path, {"/a.jpg"});
-    EXPECT_TRUE(std::filesystem::is_empty(dir_.path().toStdString())) << "some other file was made";
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir.path().toStdString()))
+        << "some other file was made";
 }
 
 TEST_F(ListFileTest, FailedWriteLeavesThePreviousFile) {
-    const std::string path = PathOf("lista.txt");
+    const std::string path = pathOf("lista.txt");
     const std::string previous = "/keep/me.jpg\r\n";
     WriteBytes(path, previous);
     // A large list fails while it is written; a small one only when the last bytes go out,
@@ -174,7 +175,7 @@ TEST_F(ListFileTest, FailedWriteLeavesThePreviousFile) {
         EXPECT_EQ(ReadBytes(path), previous) << lines.size() << " lines";
     }
     const auto leftovers =
-        std::distance(std::filesystem::directory_iterator(dir_.path().toStdString()),
+        std::distance(std::filesystem::directory_iterator(m_dir.path().toStdString()),
                       std::filesystem::directory_iterator());
     EXPECT_EQ(leftovers, 1) << "a partial file was left beside the list";
 }
@@ -183,7 +184,7 @@ TEST_F(ListFileTest, ReadOnlyFolderKeepsThePreviousFile) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "permissions do not stop the superuser";
     }
-    const std::string folder = PathOf("tylko do odczytu");
+    const std::string folder = pathOf("tylko do odczytu");
     std::filesystem::create_directory(folder);
     const std::string path = folder + "/lista.txt";
     WriteBytes(path, "/keep.jpg\r\n");

@@ -122,23 +122,23 @@ class BmpDepthTest : public ::testing::TestWithParam<DepthCase> {
 protected:
     void SetUp() override {
         const auto& [bmp, topDown] = GetParam();
-        fixture_ = MakeFixture(bmp, topDown);
-        WriteBytes(path_, fixture_.bytes);
+        m_fixture = MakeFixture(bmp, topDown);
+        WriteBytes(m_path, m_fixture.bytes);
     }
 
-    PictureTestFolder folder_;
-    const std::string path_ = folder_.Path("picture.bmp");
-    BmpFixture fixture_;
+    PictureTestFolder m_folder;
+    const std::string m_path = m_folder.path("picture.bmp");
+    BmpFixture m_fixture;
 };
 
 TEST_P(BmpDepthTest, HeaderGivesThePositiveSize) {
-    EXPECT_EQ(ReadBmpSize(path_), QSize(kWidth, kHeight));
+    EXPECT_EQ(ReadBmpSize(m_path), QSize(kWidth, kHeight));
 }
 
 TEST_P(BmpDepthTest, DecodesEveryPixelRightSideUp) {
-    const QImage decoded = DecodeBmp(path_);
+    const QImage decoded = DecodeBmp(m_path);
     EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
-    EXPECT_EQ(FirstDifferenceBeyond(fixture_.picture, decoded, Tolerance(std::get<0>(GetParam()))),
+    EXPECT_EQ(FirstDifferenceBeyond(m_fixture.picture, decoded, Tolerance(std::get<0>(GetParam()))),
               "");
 }
 
@@ -158,7 +158,7 @@ class BmpQtWrittenTest : public ::testing::TestWithParam<QtWrittenCase> {};
 
 TEST_P(BmpQtWrittenTest, ReadsBackWhatQtWrote) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("written.bmp");
+    const std::string path = folder.path("written.bmp");
     const QImage picture = MakePattern(13, 7).convertToFormat(GetParam().format);
     WriteTestBmp(path, picture, GetParam().format);
     EXPECT_EQ(ReadBmpSize(path), QSize(13, 7));
@@ -212,7 +212,7 @@ class BmpDamageTest : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(BmpDamageTest, IsRefusedWithAClearErrorNamingTheFile) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("damaged.bmp");
+    const std::string path = folder.path("damaged.bmp");
     WriteBytes(path, GetParam().bytes);
     EXPECT_EQ(ReadBmpSize(path), std::nullopt);
     EXPECT_EQ(ErrorOf([&] { DecodeBmp(path); }),
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Damages, BmpDamageTest, ::testing::ValuesIn(kDamages),
 
 TEST(BmpReadTest, CompleteRleWithoutEndOfBitmapIsRead) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("rle.bmp");
+    const std::string path = folder.path("rle.bmp");
     WriteBytes(path, Rle8File("\4\1" + kEnd + std::string("\2\0\2\1", 4) + kEnd));
     const QImage decoded = DecodeBmp(path);
     EXPECT_EQ(decoded.pixel(0, 0), 0xFF000000u);
@@ -241,7 +241,7 @@ class BmpNotABitmapTest : public ::testing::TestWithParam<NotBitmapCase> {};
 
 TEST_P(BmpNotABitmapTest, IsNoSizeAndAnErrorNamingTheFile) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("picture.bmp");
+    const std::string path = folder.path("picture.bmp");
     WriteBytes(path, GetParam().bytes);
     EXPECT_EQ(ReadBmpSize(path), std::nullopt);
     const std::string error = ErrorOf([&] { DecodeBmp(path); });
@@ -285,14 +285,14 @@ TEST(BmpReadTest, ReaderRunsWithTheProgramsAllocationLimit) {
     // Qt's default would refuse bitmaps above 128 MB; the limit is raised on purpose, never
     // switched off.
     PictureTestFolder folder;
-    WriteTestBmp(folder.Path("p.bmp"), MakePattern(2, 2));
-    DecodeBmp(folder.Path("p.bmp"));
+    WriteTestBmp(folder.path("p.bmp"), MakePattern(2, 2));
+    DecodeBmp(folder.path("p.bmp"));
     EXPECT_EQ(QImageReader::allocationLimit(), kBmpAllocationLimitMb);
 }
 
 TEST(BmpReadTest, MissingFileIsNamedWithTheSystemsReason) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("absent.bmp");
+    const std::string path = folder.path("absent.bmp");
     EXPECT_EQ(ReadBmpSize(path), std::nullopt);
     EXPECT_EQ(ErrorOf([&] { DecodeBmp(path); }),
               "Cannot open file \"" + path + "\". No such file or directory");
@@ -300,7 +300,7 @@ TEST(BmpReadTest, MissingFileIsNamedWithTheSystemsReason) {
 
 TEST(BmpReadTest, FileNameThatIsNotUtf8Opens) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("zdj\xEA"
+    const std::string path = folder.path("zdj\xEA"
                                          "cie.bmp"); // Windows-1250 "zdjęcie"
     WriteTestBmp(path, MakePattern(6, 4));
     EXPECT_EQ(ReadBmpSize(path), QSize(6, 4));

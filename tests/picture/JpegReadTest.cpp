@@ -66,19 +66,19 @@ template <typename Call> std::string ErrorOf(Call&& call) {
 
 class JpegVariantTest : public ::testing::TestWithParam<JpegVariant> {
 protected:
-    void SetUp() override { WriteTestJpeg(path_, picture_, GetParam().options); }
+    void SetUp() override { WriteTestJpeg(m_path, m_picture, GetParam().options); }
 
-    PictureTestFolder folder_;
-    const std::string path_ = folder_.Path("photo.jpg");
-    const QImage picture_ = MakePattern(kWidth, kHeight, 5);
+    PictureTestFolder m_folder;
+    const std::string m_path = m_folder.path("photo.jpg");
+    const QImage m_picture = MakePattern(kWidth, kHeight, 5);
 };
 
 TEST_P(JpegVariantTest, HeaderGivesThePictureSize) {
-    EXPECT_EQ(ReadJpegSize(path_), QSize(kWidth, kHeight));
+    EXPECT_EQ(ReadJpegSize(m_path), QSize(kWidth, kHeight));
 }
 
 TEST_P(JpegVariantTest, DecodesToOpaqueRgb32OfThatSize) {
-    const QImage decoded = DecodeJpeg(path_);
+    const QImage decoded = DecodeJpeg(m_path);
     ASSERT_EQ(decoded.size(), QSize(kWidth, kHeight));
     EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
     for (int y = 0; y < kHeight; ++y) {
@@ -90,22 +90,22 @@ TEST_P(JpegVariantTest, DecodesToOpaqueRgb32OfThatSize) {
 
 TEST_P(JpegVariantTest, ColoursStayCloseToThePicture) {
     const bool grey = GetParam().options.greyscale;
-    const QImage decoded = DecodeJpeg(path_);
-    EXPECT_LT(MeanError(grey ? Greyed(picture_) : picture_, decoded), 16.0);
+    const QImage decoded = DecodeJpeg(m_path);
+    EXPECT_LT(MeanError(grey ? Greyed(m_picture) : m_picture, decoded), 16.0);
 }
 
 TEST_P(JpegVariantTest, PixelsEqualQtsJpegReader) {
     if (!QtReadsJpeg()) {
         GTEST_SKIP() << "Qt has no JPEG reader here";
     }
-    EXPECT_EQ(FirstDifference(ReadWithQt(path_), DecodeJpeg(path_)), "");
+    EXPECT_EQ(FirstDifference(ReadWithQt(m_path), DecodeJpeg(m_path)), "");
 }
 
 TEST_P(JpegVariantTest, MemoryReaderGivesTheSameSizeAndPixels) {
-    const std::string bytes = ReadBytes(path_);
+    const std::string bytes = ReadBytes(m_path);
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     EXPECT_EQ(ReadJpegSizeFromMemory(data, bytes.size()), QSize(kWidth, kHeight));
-    EXPECT_EQ(FirstDifference(DecodeJpeg(path_), DecodeJpegFromMemory(data, bytes.size())), "");
+    EXPECT_EQ(FirstDifference(DecodeJpeg(m_path), DecodeJpegFromMemory(data, bytes.size())), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, JpegVariantTest, ::testing::ValuesIn(JpegVariants()),
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, JpegVariantTest, ::testing::ValuesIn(JpegVar
 
 TEST(JpegReadTest, GreyscaleIsDrawnGrey) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("grey.jpg");
+    const std::string path = folder.path("grey.jpg");
     WriteTestJpeg(path, MakePattern(20, 10), {.greyscale = true});
     const QImage decoded = DecodeJpeg(path);
     for (int y = 0; y < decoded.height(); ++y) {
@@ -138,7 +138,7 @@ TEST(JpegReadTest, CmykAndYcckPrimariesComeOutRight) {
     }
     PictureTestFolder folder;
     for (const JpegOptions& options : {JpegOptions{.cmyk = true}, JpegOptions{.ycck = true}}) {
-        const std::string path = folder.Path("blocks.jpg");
+        const std::string path = folder.path("blocks.jpg");
         WriteTestJpeg(path, blocks, options);
         const QImage decoded = DecodeJpeg(path);
         for (size_t i = 0; i < colours.size(); ++i) {
@@ -168,7 +168,7 @@ TEST(JpegReadTest, CmykWithoutAdobeMarkerIsReadAsPlainInk) {
     // Without Adobe's marker 0 means no ink: the stored values of a white Adobe file (all 255)
     // read as full ink, that is black.
     PictureTestFolder folder;
-    const std::string path = folder.Path("plain-cmyk.jpg");
+    const std::string path = folder.path("plain-cmyk.jpg");
     QImage white(16, 16, QImage::Format_RGB32);
     white.fill(Qt::white);
     WriteTestJpeg(path, white, {.cmyk = true});
@@ -180,12 +180,12 @@ TEST(JpegReadTest, CmykWithoutAdobeMarkerIsReadAsPlainInk) {
 TEST(JpegReadTest, ExifAndIccSegmentsChangeNoPixel) {
     PictureTestFolder folder;
     const QImage picture = MakePattern(30, 20);
-    WriteTestJpeg(folder.Path("plain.jpg"), picture);
-    WriteTestJpeg(folder.Path("tagged.jpg"), picture, {.exifAndIcc = true});
-    ASSERT_GT(ReadBytes(folder.Path("tagged.jpg")).size(),
-              ReadBytes(folder.Path("plain.jpg")).size());
-    EXPECT_EQ(FirstDifference(DecodeJpeg(folder.Path("plain.jpg")),
-                              DecodeJpeg(folder.Path("tagged.jpg"))),
+    WriteTestJpeg(folder.path("plain.jpg"), picture);
+    WriteTestJpeg(folder.path("tagged.jpg"), picture, {.exifAndIcc = true});
+    ASSERT_GT(ReadBytes(folder.path("tagged.jpg")).size(),
+              ReadBytes(folder.path("plain.jpg")).size());
+    EXPECT_EQ(FirstDifference(DecodeJpeg(folder.path("plain.jpg")),
+                              DecodeJpeg(folder.path("tagged.jpg"))),
               "");
 }
 
@@ -200,8 +200,8 @@ class JpegCutShortTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(JpegCutShortTest, SizeIsReadAndDecodingGivesAPictureWithoutError) {
     PictureTestFolder folder;
-    const std::string whole = folder.Path("whole.jpg");
-    const std::string cut = folder.Path("cut.jpg");
+    const std::string whole = folder.path("whole.jpg");
+    const std::string cut = folder.path("cut.jpg");
     WriteTestJpeg(whole, MakePattern(64, 48), {.progressive = GetParam().progressive});
     const std::string bytes = ReadBytes(whole);
     const size_t start = ScanDataStart(bytes);
@@ -227,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(CutPoints, JpegCutShortTest,
 
 TEST(JpegReadTest, CutShortFileKeepsTheRowsThatWereThere) {
     PictureTestFolder folder;
-    const std::string whole = folder.Path("whole.jpg");
-    const std::string cut = folder.Path("cut.jpg");
+    const std::string whole = folder.path("whole.jpg");
+    const std::string cut = folder.path("cut.jpg");
     WriteTestJpeg(whole, MakePattern(64, 64), {.hSampling = 1, .vSampling = 1});
     const std::string bytes = ReadBytes(whole);
     WriteBytes(cut, bytes.substr(0, bytes.size() * 3 / 4));
@@ -238,7 +238,7 @@ TEST(JpegReadTest, CutShortFileKeepsTheRowsThatWereThere) {
 
 TEST(JpegReadTest, MissingFileIsNamedWithTheSystemsReason) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("absent.jpg");
+    const std::string path = folder.path("absent.jpg");
     const std::string expected = "Cannot open file \"" + path + "\". No such file or directory";
     EXPECT_EQ(ReadJpegSize(path), std::nullopt);
     EXPECT_EQ(ErrorOf([&] { DecodeJpeg(path); }), expected);
@@ -255,7 +255,7 @@ class JpegWrongContentTest : public ::testing::TestWithParam<WrongContentCase> {
 
 TEST_P(JpegWrongContentTest, IsNoSizeAndAnErrorNamingTheFile) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("photo.jpg");
+    const std::string path = folder.path("photo.jpg");
     WriteBytes(path, GetParam().bytes);
     EXPECT_EQ(ReadJpegSize(path), std::nullopt);
     const std::string error = ErrorOf([&] { DecodeJpeg(path); });
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JpegReadTest, FolderNamedLikeAPhotoIsAnErrorNamingIt) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("folder.jpg");
+    const std::string path = folder.path("folder.jpg");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));
     EXPECT_EQ(ReadJpegSize(path), std::nullopt);
     EXPECT_EQ(ErrorOf([&] { DecodeJpeg(path); }),
@@ -289,7 +289,7 @@ TEST(JpegReadTest, FolderNamedLikeAPhotoIsAnErrorNamingIt) {
 
 TEST(JpegReadTest, FileNameThatIsNotUtf8Opens) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("caf") + "\xE9.jpg"; // Latin-1 "café"
+    const std::string path = folder.path("caf") + "\xE9.jpg"; // Latin-1 "café"
     WriteTestJpeg(path, MakePattern(9, 7));
     EXPECT_EQ(ReadJpegSize(path), QSize(9, 7));
     EXPECT_EQ(DecodeJpeg(path).size(), QSize(9, 7));
@@ -298,7 +298,7 @@ TEST(JpegReadTest, FileNameThatIsNotUtf8Opens) {
 TEST(JpegReadTest, ScanCountAtTheLimitOrBelowDecodes) {
     // A greyscale file with every coefficient bit in its own scan has 704 scans.
     PictureTestFolder folder;
-    const std::string path = folder.Path("many-scans.jpg");
+    const std::string path = folder.path("many-scans.jpg");
     const QImage picture = MakePattern(16, 16);
     WriteTestJpeg(path, picture, {.greyscale = true, .scanPerBit = true});
     const QImage decoded = DecodeJpeg(path);
@@ -308,7 +308,7 @@ TEST(JpegReadTest, ScanCountAtTheLimitOrBelowDecodes) {
 TEST(JpegReadTest, FileWithThousandsOfScansIsRefused) {
     // The colour version has 2090 scans.
     PictureTestFolder folder;
-    const std::string path = folder.Path("thousands-of-scans.jpg");
+    const std::string path = folder.path("thousands-of-scans.jpg");
     WriteTestJpeg(path, MakePattern(16, 16), {.hSampling = 1, .vSampling = 1, .scanPerBit = true});
     EXPECT_EQ(ReadJpegSize(path), QSize(16, 16));
     const std::string expected = "Cannot read JPEG file \"" + path +
@@ -320,9 +320,9 @@ TEST(JpegReadTest, FileWithThousandsOfScansIsRefused) {
 
 TEST(JpegReadTest, ForgedHugeHeaderIsRefusedBeforeAnythingIsAllocated) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("forged-65500x65500.jpg");
-    WriteTestJpeg(folder.Path("small.jpg"), MakePattern(16, 16));
-    WriteBytes(path, WithForgedSize(ReadBytes(folder.Path("small.jpg")), 65500, 65500));
+    const std::string path = folder.path("forged-65500x65500.jpg");
+    WriteTestJpeg(folder.path("small.jpg"), MakePattern(16, 16));
+    WriteBytes(path, WithForgedSize(ReadBytes(folder.path("small.jpg")), 65500, 65500));
     EXPECT_EQ(ReadJpegSize(path), QSize(65500, 65500));
     const std::string expected = "Cannot read JPEG file \"" + path +
                                  "\". The picture is 65500 x 65500 pixels, more than this "
@@ -334,10 +334,10 @@ TEST(JpegReadTest, ForgedHugeHeaderIsRefusedBeforeAnythingIsAllocated) {
 TEST(JpegReadTest, ProgressiveFileNeedingTooMuchMemoryIsRefused) {
     // 12000 x 12000 at 4:4:4 keeps 864 MB of coefficients while the scans come in.
     PictureTestFolder folder;
-    const std::string path = folder.Path("forged-progressive.jpg");
-    WriteTestJpeg(folder.Path("small.jpg"), MakePattern(16, 16),
+    const std::string path = folder.path("forged-progressive.jpg");
+    WriteTestJpeg(folder.path("small.jpg"), MakePattern(16, 16),
                   {.hSampling = 1, .vSampling = 1, .progressive = true});
-    WriteBytes(path, WithForgedSize(ReadBytes(folder.Path("small.jpg")), 12000, 12000));
+    WriteBytes(path, WithForgedSize(ReadBytes(folder.path("small.jpg")), 12000, 12000));
     EXPECT_EQ(ErrorOf([&] { DecodeJpeg(path); }),
               "Cannot read JPEG file \"" + path +
                   "\". The picture needs more than 512 MB of memory to decode.");

@@ -45,7 +45,7 @@ class JpegSampledTest : public ::testing::TestWithParam<SampledCase> {};
 TEST_P(JpegSampledTest, EqualsFullDecodeThenStretchDraw) {
     const auto& [variant, target] = GetParam();
     PictureTestFolder folder;
-    const std::string path = folder.Path("photo.jpg");
+    const std::string path = folder.path("photo.jpg");
     WriteTestJpeg(path, MakePattern(kSourceWidth, kSourceHeight, 11), variant.options);
     EXPECT_EQ(FirstDifference(DecodeThenStretch(path, target.width, target.height),
                               DecodeJpegSampled(path, target.width, target.height)),
@@ -72,7 +72,7 @@ class JpegSampledTallTest : public ::testing::TestWithParam<TallCase> {};
 
 TEST_P(JpegSampledTallTest, EqualsFullDecodeAfterLongSkips) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("tall.jpg");
+    const std::string path = folder.path("tall.jpg");
     WriteTestJpeg(path, MakePattern(40, 1203, 2), GetParam().options);
     const TallCase& tall = GetParam();
     EXPECT_EQ(FirstDifference(DecodeThenStretch(path, tall.width, tall.height),
@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JpegSampledTest, CutShortFileGivesWhatTheFullDecodeGives) {
     PictureTestFolder folder;
-    const std::string whole = folder.Path("whole.jpg");
-    const std::string cut = folder.Path("cut.jpg");
+    const std::string whole = folder.path("whole.jpg");
+    const std::string cut = folder.path("cut.jpg");
     WriteTestJpeg(whole, MakePattern(90, 70));
     const std::string bytes = ReadBytes(whole);
     WriteBytes(cut, bytes.substr(0, bytes.size() / 2));
@@ -102,7 +102,7 @@ TEST(JpegSampledTest, CutShortFileGivesWhatTheFullDecodeGives) {
 
 TEST(JpegSampledTest, TargetWithoutPixelsIsANullImage) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("photo.jpg");
+    const std::string path = folder.path("photo.jpg");
     WriteTestJpeg(path, MakePattern(8, 8));
     EXPECT_TRUE(DecodeJpegSampled(path, 0, 5).isNull());
     EXPECT_TRUE(DecodeJpegSampled(path, 5, -1).isNull());

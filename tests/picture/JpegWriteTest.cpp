@@ -41,7 +41,7 @@ class JpegWriteSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(JpegWriteSizeTest, WrittenFileDecodesToExactlyThatSize) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("index.jpg");
+    const std::string path = folder.path("index.jpg");
     WriteJpeg(MakePattern(GetParam().width, GetParam().height), path, 90);
     EXPECT_EQ(ReadJpegSize(path), QSize(GetParam().width, GetParam().height));
     EXPECT_EQ(DecodeJpeg(path).size(), QSize(GetParam().width, GetParam().height));
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, JpegWriteSizeTest,
 
 TEST(JpegWriteTest, FileIsBaselineJfifInColour) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("index.jpg");
+    const std::string path = folder.path("index.jpg");
     WriteJpeg(MakePattern(40, 30), path, 75);
     const std::string bytes = ReadBytes(path);
     ASSERT_EQ(bytes.substr(0, 2), "\xFF\xD8");
@@ -73,10 +73,10 @@ TEST(JpegWriteTest, FileIsBaselineJfifInColour) {
 TEST(JpegWriteTest, ColoursSurviveAndQualityMatters) {
     PictureTestFolder folder;
     const QImage picture = MakePattern(64, 48, 9);
-    WriteJpeg(picture, folder.Path("low.jpg"), 1);
-    WriteJpeg(picture, folder.Path("high.jpg"), 100);
-    EXPECT_LT(ReadBytes(folder.Path("low.jpg")).size(), ReadBytes(folder.Path("high.jpg")).size());
-    const QImage high = DecodeJpeg(folder.Path("high.jpg"));
+    WriteJpeg(picture, folder.path("low.jpg"), 1);
+    WriteJpeg(picture, folder.path("high.jpg"), 100);
+    EXPECT_LT(ReadBytes(folder.path("low.jpg")).size(), ReadBytes(folder.path("high.jpg")).size());
+    const QImage high = DecodeJpeg(folder.path("high.jpg"));
     // The red and green gradients are smooth: at quality 100 they come back within a few steps.
     const QRgb expected = picture.pixel(40, 30);
     const QRgb actual = high.pixel(40, 30);
@@ -86,7 +86,7 @@ TEST(JpegWriteTest, ColoursSurviveAndQualityMatters) {
 
 TEST(JpegWriteTest, OtherImageFormatsAreWrittenToo) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("index.jpg");
+    const std::string path = folder.path("index.jpg");
     QImage rgb888(10, 6, QImage::Format_RGB888);
     rgb888.fill(QColor(0, 0, 255));
     WriteJpeg(rgb888, path, 95);
@@ -97,7 +97,7 @@ TEST(JpegWriteTest, OtherImageFormatsAreWrittenToo) {
 
 TEST(JpegWriteTest, ReplacesAnExistingFileAndKeepsItsPermissions) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("index.jpg");
+    const std::string path = folder.path("index.jpg");
     WriteJpeg(MakePattern(10, 10), path, 90);
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     WriteJpeg(MakePattern(30, 20), path, 90);
@@ -105,13 +105,13 @@ TEST(JpegWriteTest, ReplacesAnExistingFileAndKeepsItsPermissions) {
     struct stat status {};
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"index.jpg"});
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"index.jpg"});
 }
 
 TEST(JpegWriteTest, WritesThroughASymbolicLinkAndKeepsTheLink) {
     PictureTestFolder folder;
-    const std::string target = folder.Path("real.jpg");
-    const std::string link = folder.Path("link.jpg");
+    const std::string target = folder.path("real.jpg");
+    const std::string link = folder.path("link.jpg");
     WriteJpeg(MakePattern(10, 10), target, 90);
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
     WriteJpeg(MakePattern(12, 8), link, 90);
@@ -123,27 +123,27 @@ TEST(JpegWriteTest, WritesThroughASymbolicLinkAndKeepsTheLink) {
 
 TEST(JpegWriteTest, FileNameThatIsNotUtf8IsWrittenUnderThatName) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("indeks-\xB3\xF3\xBF.jpg"); // Windows-1250 letters
+    const std::string path = folder.path("indeks-\xB3\xF3\xBF.jpg"); // Windows-1250 letters
     WriteJpeg(MakePattern(5, 4), path, 90);
     EXPECT_EQ(ReadJpegSize(path), QSize(5, 4));
-    EXPECT_EQ(folder.Entries().size(), 1u);
+    EXPECT_EQ(folder.entries().size(), 1u);
 }
 
 // A failed save must leave the previous file as it was and nothing else in the folder.
 class JpegFailedSaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteJpeg(MakePattern(20, 10), path_, 90);
-        before_ = ReadBytes(path_);
+        WriteJpeg(MakePattern(20, 10), m_path, 90);
+        m_before = ReadBytes(m_path);
     }
-    void ExpectPreviousFileIntact() {
-        EXPECT_EQ(ReadBytes(path_), before_);
-        EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"index.jpg"});
+    void expectPreviousFileIntact() {
+        EXPECT_EQ(ReadBytes(m_path), m_before);
+        EXPECT_EQ(m_folder.entries(), std::vector<std::string>{"index.jpg"});
     }
 
-    PictureTestFolder folder_;
-    const std::string path_ = folder_.Path("index.jpg");
-    std::string before_;
+    PictureTestFolder m_folder;
+    const std::string m_path = m_folder.path("index.jpg");
+    std::string m_before;
 };
 
 TEST_F(JpegFailedSaveTest, DiskFullHalfwayLeavesThePreviousFile) {
@@ -151,30 +151,30 @@ TEST_F(JpegFailedSaveTest, DiskFullHalfwayLeavesThePreviousFile) {
     std::string error;
     {
         test::FileSizeLimit limit(4096);
-        error = ErrorOf([&] { WriteJpeg(large, path_, 100); });
+        error = ErrorOf([&] { WriteJpeg(large, m_path, 100); });
     }
-    EXPECT_EQ(error, "Cannot create file \"" + path_ + "\". File too large");
-    ExpectPreviousFileIntact();
+    EXPECT_EQ(error, "Cannot create file \"" + m_path + "\". File too large");
+    expectPreviousFileIntact();
 }
 
 TEST_F(JpegFailedSaveTest, PictureOverTheJpegSideLimitIsRefusedUpFront) {
     const std::string error =
-        ErrorOf([&] { WriteJpeg(QImage(65501, 2, QImage::Format_RGB32), path_, 90); });
-    EXPECT_EQ(error, "Cannot create file \"" + path_ +
+        ErrorOf([&] { WriteJpeg(QImage(65501, 2, QImage::Format_RGB32), m_path, 90); });
+    EXPECT_EQ(error, "Cannot create file \"" + m_path +
                          "\". The picture is 65501 x 2 pixels; a JPEG file holds at most 65500 "
                          "pixels on a side.");
-    ExpectPreviousFileIntact();
+    expectPreviousFileIntact();
 }
 
 TEST_F(JpegFailedSaveTest, NullPictureIsRefused) {
-    EXPECT_EQ(ErrorOf([&] { WriteJpeg(QImage(), path_, 90); }),
-              "Cannot create file \"" + path_ + "\". The picture is empty.");
-    ExpectPreviousFileIntact();
+    EXPECT_EQ(ErrorOf([&] { WriteJpeg(QImage(), m_path, 90); }),
+              "Cannot create file \"" + m_path + "\". The picture is empty.");
+    expectPreviousFileIntact();
 }
 
 TEST(JpegWriteTest, SideOfExactly65500IsNotRefusedForItsSize) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("wide.jpg");
+    const std::string path = folder.path("wide.jpg");
     QImage wide(65500, 1, QImage::Format_RGB32);
     wide.fill(Qt::gray);
     WriteJpeg(wide, path, 50);
@@ -183,19 +183,19 @@ TEST(JpegWriteTest, SideOfExactly65500IsNotRefusedForItsSize) {
 
 TEST(JpegWriteTest, TargetThatIsAFolderFailsAndLeavesNoTemporaryFile) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("index.jpg");
+    const std::string path = folder.path("index.jpg");
     ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
     const std::string error = ErrorOf([&] { WriteJpeg(MakePattern(8, 8), path, 90); });
     EXPECT_EQ(error.rfind("Cannot create file \"" + path + "\". ", 0), 0u) << error;
-    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"index.jpg"});
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"index.jpg"});
 }
 
 TEST(JpegWriteTest, MissingFolderIsNamedInTheError) {
     PictureTestFolder folder;
-    const std::string path = folder.Path("absent/index.jpg");
+    const std::string path = folder.path("absent/index.jpg");
     EXPECT_EQ(ErrorOf([&] { WriteJpeg(MakePattern(8, 8), path, 90); }),
               "Cannot create file \"" + path + "\". No such file or directory");
-    EXPECT_TRUE(folder.Entries().empty());
+    EXPECT_TRUE(folder.entries().empty());
 }
 
 } // namespace

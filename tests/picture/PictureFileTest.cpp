@@ -49,14 +49,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PictureFileTest : public ::testing::Test {
 protected:
-    PictureTestFolder folder_;
+    PictureTestFolder m_folder;
 };
 
 TEST_F(PictureFileTest, SizeComesFromTheTypeTheExtensionNames) {
-    WriteTestJpeg(folder_.Path("a.JPEG"), MakePattern(21, 13));
-    WriteTestBmp(folder_.Path("b.Bmp"), MakePattern(8, 5));
-    EXPECT_EQ(ReadPictureSize(folder_.Path("a.JPEG")), QSize(21, 13));
-    EXPECT_EQ(ReadPictureSize(folder_.Path("b.Bmp")), QSize(8, 5));
+    WriteTestJpeg(m_folder.path("a.JPEG"), MakePattern(21, 13));
+    WriteTestBmp(m_folder.path("b.Bmp"), MakePattern(8, 5));
+    EXPECT_EQ(ReadPictureSize(m_folder.path("a.JPEG")), QSize(21, 13));
+    EXPECT_EQ(ReadPictureSize(m_folder.path("b.Bmp")), QSize(8, 5));
 }
 
 struct MislabelledCase {
@@ -69,24 +69,24 @@ class PictureMislabelledTest : public ::testing::TestWithParam<MislabelledCase> 
 protected:
     void SetUp() override {
         if (GetParam().holdsJpeg) {
-            WriteTestJpeg(path_, MakePattern(10, 10));
+            WriteTestJpeg(m_path, MakePattern(10, 10));
         } else {
-            WriteTestBmp(path_, MakePattern(10, 10));
+            WriteTestBmp(m_path, MakePattern(10, 10));
         }
     }
-    PictureTestFolder folder_;
-    const std::string path_ = folder_.Path(GetParam().fileName);
+    PictureTestFolder m_folder;
+    const std::string m_path = m_folder.path(GetParam().fileName);
 };
 
 TEST_P(PictureMislabelledTest, HasNoSizeAndFailsToLoadNamingTheFile) {
-    EXPECT_EQ(ReadPictureSize(path_), std::nullopt);
+    EXPECT_EQ(ReadPictureSize(m_path), std::nullopt);
     for (const auto& load : {+[](const std::string& p) { return LoadPicture(p); },
                              +[](const std::string& p) { return LoadPictureSampled(p, 4, 4); }}) {
         try {
-            load(path_);
+            load(m_path);
             ADD_FAILURE() << "loaded";
         } catch (const PictureError& error) {
-            EXPECT_NE(std::string(error.what()).find("\"" + path_ + "\""), std::string::npos)
+            EXPECT_NE(std::string(error.what()).find("\"" + m_path + "\""), std::string::npos)
                 << error.what();
         }
     }
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PictureMislabelledTest,
 
 TEST_F(PictureFileTest, OtherExtensionsAreNeverOpenedEvenWhenTheyHoldAPhoto) {
     for (const char* name : {"photo.png", "photo.jpe", "photo"}) {
-        const std::string path = folder_.Path(name);
+        const std::string path = m_folder.path(name);
         WriteTestJpeg(path, MakePattern(10, 10));
         EXPECT_EQ(ReadPictureSize(path), std::nullopt) << name;
         EXPECT_TRUE(LoadPicture(path).isNull()) << name;
@@ -110,7 +110,7 @@ TEST_F(PictureFileTest, OtherExtensionsAreNeverOpenedEvenWhenTheyHoldAPhoto) {
 
 TEST_F(PictureFileTest, MissingFilesHaveNoSizeAndFailToLoad) {
     for (const char* name : {"absent.jpg", "absent.bmp"}) {
-        const std::string path = folder_.Path(name);
+        const std::string path = m_folder.path(name);
         EXPECT_EQ(ReadPictureSize(path), std::nullopt);
         EXPECT_THROW(LoadPicture(path), PictureError);
     }
@@ -118,10 +118,10 @@ TEST_F(PictureFileTest, MissingFilesHaveNoSizeAndFailToLoad) {
 
 TEST_F(PictureFileTest, LoadsBothTypesAtNaturalSize) {
     const QImage picture = MakePattern(12, 9);
-    WriteTestBmp(folder_.Path("p.bmp"), picture);
-    WriteTestJpeg(folder_.Path("p.jpg"), picture);
-    EXPECT_EQ(FirstDifference(picture, LoadPicture(folder_.Path("p.bmp"))), "");
-    EXPECT_EQ(LoadPicture(folder_.Path("p.jpg")).size(), QSize(12, 9));
+    WriteTestBmp(m_folder.path("p.bmp"), picture);
+    WriteTestJpeg(m_folder.path("p.jpg"), picture);
+    EXPECT_EQ(FirstDifference(picture, LoadPicture(m_folder.path("p.bmp"))), "");
+    EXPECT_EQ(LoadPicture(m_folder.path("p.jpg")).size(), QSize(12, 9));
 }
 
 // Bytes this process has read from files so far (Linux's /proc/self/io), if known.
@@ -143,10 +143,10 @@ TEST_F(PictureFileTest, SizeIsReadFromTheStartOfTheFileOnly) {
     }
     // Noise at full quality: files of several hundred kilobytes.
     const QImage noise = MakePattern(700, 500, 1).scaled(2100, 1500);
-    WriteTestJpeg(folder_.Path("big.jpg"), noise, {.quality = 100});
-    WriteTestBmp(folder_.Path("big.bmp"), noise);
+    WriteTestJpeg(m_folder.path("big.jpg"), noise, {.quality = 100});
+    WriteTestBmp(m_folder.path("big.bmp"), noise);
     for (const char* name : {"big.jpg", "big.bmp"}) {
-        const std::string path = folder_.Path(name);
+        const std::string path = m_folder.path(name);
         ASSERT_GT(ReadBytes(path).size(), 500u * 1024) << name;
         const long long before = *BytesReadSoFar();
         EXPECT_EQ(ReadPictureSize(path), QSize(2100, 1500)) << name;
@@ -165,14 +165,14 @@ class PictureSampledTest : public ::testing::TestWithParam<SampledCase> {};
 TEST_P(PictureSampledTest, EqualsLoadThenStretchDrawForBothTypes) {
     PictureTestFolder folder;
     const QImage picture = MakePattern(45, 31, 4);
-    WriteTestBmp(folder.Path("p.bmp"), picture);
-    WriteTestJpeg(folder.Path("p.jpg"), picture);
+    WriteTestBmp(folder.path("p.bmp"), picture);
+    WriteTestJpeg(folder.path("p.jpg"), picture);
     const int width = GetParam().width;
     const int height = GetParam().height;
     for (const char* name : {"p.bmp", "p.jpg"}) {
         QImage expected(width, height, QImage::Format_RGB32);
-        StretchDraw(expected, PixelRect{0, 0, width, height}, LoadPicture(folder.Path(name)));
-        EXPECT_EQ(FirstDifference(expected, LoadPictureSampled(folder.Path(name), width, height)),
+        StretchDraw(expected, PixelRect{0, 0, width, height}, LoadPicture(folder.path(name)));
+        EXPECT_EQ(FirstDifference(expected, LoadPictureSampled(folder.path(name), width, height)),
                   "")
             << name;
     }

@@ -12,17 +12,17 @@ namespace morvel::test {
 // A temporary folder for the files one test makes; removed with the test.
 class PictureTestFolder {
 public:
-    PictureTestFolder() { EXPECT_TRUE(dir_.isValid()); }
+    PictureTestFolder() { EXPECT_TRUE(m_dir.isValid()); }
 
-    std::string Path(const std::string& name) const {
-        return QFile::encodeName(dir_.filePath(QString::fromStdString(name))).toStdString();
+    std::string path(const std::string& name) const {
+        return QFile::encodeName(m_dir.filePath(QString::fromStdString(name))).toStdString();
     }
 
     // Names of the entries in the folder (hidden ones too), sorted.
-    std::vector<std::string> Entries() const {
+    std::vector<std::string> entries() const {
         std::vector<std::string> names;
         const QStringList list =
-            QDir(dir_.path())
+            QDir(m_dir.path())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                            QDir::Name);
         for (const QString& name : list) {
@@ -32,7 +32,7 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
 
 // A fixture file of tests/data (the folder CTest passes in MORVEL_TEST_DATA).

@@ -21,7 +21,7 @@ using test::WriteBytes;
 class IniSaveTest : public test::SettingsFolderFixture {
 protected:
     // Saves a store with one new key on the path and returns the error text, or empty.
-    static std::string SaveError(const std::string& path) {
+    static std::string saveError(const std::string& path) {
         IniStore store(path);
         store.writeBool("Ustawienia", "Wersja", true);
         try {
@@ -32,7 +32,7 @@ protected:
         return {};
     }
 
-    std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> folderEntries() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder())) {
             names.push_back(entry.path().filename().string());
@@ -45,7 +45,7 @@ protected:
 TEST_F(IniSaveTest, FolderThatIsARegularFileCannotBeWritten) {
     WriteBytes(pathOf("Morvel"), "not a folder");
     const std::string path = pathOf("Morvel/morvel.ini");
-    EXPECT_EQ(SaveError(path), "Unable to write to " + path);
+    EXPECT_EQ(saveError(path), "Unable to write to " + path);
     EXPECT_EQ(ReadBytes(pathOf("Morvel")), "not a folder");
 }
 
@@ -53,13 +53,13 @@ TEST_F(IniSaveTest, PathThatIsAFolderCannotBeWritten) {
     const std::string path = pathOf("morvel.ini");
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path)));
     WriteBytes(path + "/inside", "kept");
-    EXPECT_EQ(SaveError(path), "Unable to write to " + path);
+    EXPECT_EQ(saveError(path), "Unable to write to " + path);
     EXPECT_EQ(ReadBytes(path + "/inside"), "kept");
 }
 
 TEST_F(IniSaveTest, MissingFolderIsNotCreated) {
     const std::string path = pathOf("missing/morvel.ini");
-    EXPECT_EQ(SaveError(path), "Unable to write to " + path);
+    EXPECT_EQ(saveError(path), "Unable to write to " + path);
     EXPECT_FALSE(std::filesystem::exists(pathOf("missing")));
 }
 
@@ -74,7 +74,7 @@ TEST_F(IniSaveTest, FailedSaveLeavesThePreviousFileAsItWas) {
         EXPECT_THROW(store.save(), std::runtime_error);
     }
     EXPECT_EQ(ReadBytes(path), previous);
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"morvel.ini"}) << "no temporary file left";
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"morvel.ini"}) << "no temporary file left";
 
     store.save(); // without the limit the same store is written
     EXPECT_EQ(IniStore(path).readString("Parametry", "TytTresc", ""), std::string(2000, 'x'));

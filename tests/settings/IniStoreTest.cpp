@@ -20,14 +20,14 @@ protected:
     std::string iniPath() const { return pathOf("morvel.ini"); }
 
     // A store on a file that holds exactly these bytes.
-    IniStore StoreOn(const std::string& bytes) const {
+    IniStore storeOn(const std::string& bytes) const {
         WriteBytes(iniPath(), bytes);
         return IniStore(iniPath());
     }
 
     // A store on a file with one key K in section S holding the raw value text.
-    IniStore StoreWithValue(const std::string& raw) const {
-        return StoreOn("[S]\r\nK=" + raw + "\r\n");
+    IniStore storeWithValue(const std::string& raw) const {
+        return storeOn("[S]\r\nK=" + raw + "\r\n");
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(IniStoreTest, MissingFileReadsDefaultsAndIsNotCreated) {
 }
 
 TEST_F(IniStoreTest, SectionAndKeyNamesIgnoreLetterCase) {
-    IniStore store = StoreOn(WindowsLines("[Parametry]\nSzerokosc=300\n[Żółw]\nŁódź=1\n"));
+    IniStore store = storeOn(WindowsLines("[Parametry]\nSzerokosc=300\n[Żółw]\nŁódź=1\n"));
     EXPECT_EQ(store.readString("PARAMETRY", "szerokosc", ""), "300");
     EXPECT_EQ(store.readString("żÓŁW", "łÓDŹ", ""), "1");
     EXPECT_TRUE(store.sectionExists("parametry"));
@@ -61,7 +61,7 @@ constexpr int kDefault = -99;
 class IniIntegerTest : public IniStoreTest, public ::testing::WithParamInterface<IntegerCase> {};
 
 TEST_P(IniIntegerTest, ReadsTheIntegerFormsOfTheFile) {
-    const IniStore store = StoreWithValue(GetParam().stored);
+    const IniStore store = storeWithValue(GetParam().stored);
     EXPECT_EQ(store.readInteger("S", "K", kDefault), GetParam().expected)
         << "stored \"" << GetParam().stored << "\"";
 }
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"+-5", kDefault}, IntegerCase{"1.5", kDefault}, IntegerCase{"x1F", kDefault}));
 
 TEST_F(IniStoreTest, MissingKeyOrSectionGivesTheIntegerDefault) {
-    const IniStore store = StoreWithValue("5");
+    const IniStore store = storeWithValue("5");
     EXPECT_EQ(store.readInteger("S", "Other", kDefault), kDefault);
     EXPECT_EQ(store.readInteger("Other", "K", kDefault), kDefault);
 }
@@ -94,7 +94,7 @@ struct TruthCase {
 class IniTruthTest : public IniStoreTest, public ::testing::WithParamInterface<TruthCase> {};
 
 TEST_P(IniTruthTest, ReadsAnyNonZeroIntegerAsTrue) {
-    const IniStore store = StoreWithValue(GetParam().stored);
+    const IniStore store = storeWithValue(GetParam().stored);
     for (const bool defaultValue : {false, true}) {
         EXPECT_EQ(store.readBool("S", "K", defaultValue),
                   GetParam().expected.value_or(defaultValue))
@@ -117,7 +117,7 @@ struct StringCase {
 class IniStringTest : public IniStoreTest, public ::testing::WithParamInterface<StringCase> {};
 
 TEST_P(IniStringTest, TrimsBlanksAndOnePairOfQuotes) {
-    const IniStore store = StoreWithValue(GetParam().stored);
+    const IniStore store = storeWithValue(GetParam().stored);
     EXPECT_EQ(store.readString("S", "K", "default"), GetParam().expected);
 }
 
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StringCase{"\"\"", ""}, StringCase{"", ""}, StringCase{"a=b;c", "a=b;c"}));
 
 TEST_F(IniStoreTest, MissingKeyOrSectionGivesTheTextDefault) {
-    const IniStore store = StoreWithValue("value");
+    const IniStore store = storeWithValue("value");
     EXPECT_EQ(store.readString("S", "Other", "default"), "default");
     EXPECT_EQ(store.readString("Other", "K", "default"), "default");
 }
@@ -142,7 +142,7 @@ TEST_F(IniStoreTest, ValuesAreCutTo2047Characters) {
         for (std::size_t i = 0; i < length; ++i) {
             stored += "ą"; // two bytes each: the limit counts characters
         }
-        const IniStore store = StoreWithValue(stored);
+        const IniStore store = storeWithValue(stored);
         const std::string value = store.readString("S", "K", "");
         EXPECT_EQ(value, stored.substr(0, 2 * std::min<std::size_t>(length, 2047)))
             << "stored length " << length;
@@ -157,7 +157,7 @@ struct SectionCase {
 class IniSectionTest : public IniStoreTest, public ::testing::WithParamInterface<SectionCase> {};
 
 TEST_P(IniSectionTest, ExistsOnlyWhenItHoldsAKey) {
-    const IniStore store = StoreOn(WindowsLines(GetParam().content));
+    const IniStore store = storeOn(WindowsLines(GetParam().content));
     EXPECT_EQ(store.sectionExists("Parametry"), GetParam().exists) << GetParam().content;
 }
 
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SectionCase{"[Parametry]\n[Inne]\n[Parametry]\nA=1\n", true}));
 
 TEST_F(IniStoreTest, WritingKeepsCommentsUnknownKeysAndSectionsInPlace) {
-    IniStore store = StoreOn(WindowsLines("; Morvel\n"
+    IniStore store = storeOn(WindowsLines("; Morvel\n"
                                           "[Ustawienia]\n"
                                           "Wersja=1\n"
                                           "; uwaga\n"
@@ -217,7 +217,7 @@ TEST_F(IniStoreTest, NewFileGetsSectionsInWritingOrderWithWindowsLineEnds) {
 }
 
 TEST_F(IniStoreTest, UnixLineEndsAreReadAndRewrittenAsWindowsLineEnds) {
-    IniStore store = StoreOn("[S]\nA=1\nB=2");
+    IniStore store = storeOn("[S]\nA=1\nB=2");
     EXPECT_EQ(store.readInteger("S", "B", 0), 2);
     store.writeInteger("S", "C", 3);
     store.save();
@@ -225,7 +225,7 @@ TEST_F(IniStoreTest, UnixLineEndsAreReadAndRewrittenAsWindowsLineEnds) {
 }
 
 TEST_F(IniStoreTest, ErasingASectionRemovesEveryCopyWithItsLines) {
-    IniStore store = StoreOn(WindowsLines("[Ustawienia]\n"
+    IniStore store = storeOn(WindowsLines("[Ustawienia]\n"
                                           "Wersja=1\n"
                                           "\n"
                                           "[Parametry]\n"
@@ -244,7 +244,7 @@ TEST_F(IniStoreTest, ErasingASectionRemovesEveryCopyWithItsLines) {
 }
 
 TEST_F(IniStoreTest, ErasingTheParametersLeavesOnlyTheOptions) {
-    IniStore store = StoreOn(WindowsLines("[Ustawienia]\nWersja=1\n\n[Parametry]\nA=1\nB=2\n"));
+    IniStore store = storeOn(WindowsLines("[Ustawienia]\nWersja=1\n\n[Parametry]\nA=1\nB=2\n"));
     store.eraseSection("Parametry");
     store.writeBool("Ustawienia", "Wersja", true);
     store.save();
@@ -253,7 +253,7 @@ TEST_F(IniStoreTest, ErasingTheParametersLeavesOnlyTheOptions) {
 
 TEST_F(IniStoreTest, ErasingAMissingSectionChangesNothing) {
     const std::string content = WindowsLines("; c\n[Ustawienia]\nWersja=0\n");
-    IniStore store = StoreOn(content);
+    IniStore store = storeOn(content);
     store.eraseSection("Parametry");
     store.save();
     EXPECT_EQ(ReadBytes(iniPath()), content);
@@ -293,7 +293,7 @@ class IniWindows1250Test : public IniStoreTest,
 
 TEST_P(IniWindows1250Test, FileThatIsNotUtf8IsReadAsWindows1250) {
     const IniStore store =
-        StoreOn(std::string("[Parametry]\r\nTytTresc=") + GetParam().bytes + "\r\n");
+        storeOn(std::string("[Parametry]\r\nTytTresc=") + GetParam().bytes + "\r\n");
     EXPECT_EQ(store.readString("Parametry", "TytTresc", ""), GetParam().text);
 }
 
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(IniStoreTest, Windows1250FileIsRewrittenAsUtf8) {
     IniStore store =
-        StoreOn("[Parametry]\r\nTytTresc=Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\r\n");
+        storeOn("[Parametry]\r\nTytTresc=Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\r\n");
     store.writeInteger("Parametry", "Szerokosc", 300);
     store.save();
     EXPECT_EQ(ReadBytes(iniPath()),
@@ -315,7 +315,7 @@ TEST_F(IniStoreTest, Windows1250FileIsRewrittenAsUtf8) {
 }
 
 TEST_F(IniStoreTest, Utf8FileWithByteOrderMarkIsReadAsUtf8) {
-    const IniStore store = StoreOn("\xEF\xBB\xBF[Parametry]\r\nTytTresc=Zażółć\r\n");
+    const IniStore store = storeOn("\xEF\xBB\xBF[Parametry]\r\nTytTresc=Zażółć\r\n");
     EXPECT_EQ(store.readString("Parametry", "TytTresc", ""), "Zażółć");
 }
 

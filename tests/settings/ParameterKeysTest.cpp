@@ -96,13 +96,13 @@ class ParameterKeysTest : public test::SettingsFolderFixture {
 protected:
     std::string iniPath() const { return pathOf("morvel.ini"); }
 
-    IniStore StoreOn(const std::string& text) const {
+    IniStore storeOn(const std::string& text) const {
         WriteBytes(iniPath(), WindowsLines(text));
         return IniStore(iniPath());
     }
 
     // Writes the parameters into a new file and reads them back into the given start values.
-    IndexParameters RoundTrip(const IndexParameters& written, IndexParameters start) const {
+    IndexParameters roundTrip(const IndexParameters& written, IndexParameters start) const {
         IniStore store(iniPath());
         WriteParameters(store, written);
         store.save();
@@ -127,13 +127,13 @@ TEST_F(ParameterKeysTest, WrittenParametersReadBackEqual) {
     noSelection.titleAlignment = TextAlignment::None;
 
     for (const IndexParameters& written : {IndexParameters{}, EveryFieldChanged(), noSelection}) {
-        EXPECT_EQ(RoundTrip(written, WithEveryStyle(IndexParameters{})), written);
-        EXPECT_EQ(RoundTrip(written, WithEveryStyle(EveryFieldChanged())), written);
+        EXPECT_EQ(roundTrip(written, WithEveryStyle(IndexParameters{})), written);
+        EXPECT_EQ(roundTrip(written, WithEveryStyle(EveryFieldChanged())), written);
     }
 }
 
 TEST_F(ParameterKeysTest, MissingKeysKeepTheCurrentValues) {
-    const IniStore store = StoreOn("[Parametry]\nSzerokosc=300\n");
+    const IniStore store = storeOn("[Parametry]\nSzerokosc=300\n");
     IndexParameters loaded = EveryFieldChanged();
     ReadParameters(store, loaded);
 
@@ -156,7 +156,7 @@ class StoredValueTest : public ParameterKeysTest,
 
 TEST_P(StoredValueTest, IsReadIntoTheParameter) {
     const StoredValueCase& c = GetParam();
-    const IniStore store = StoreOn(std::string("[Parametry]\n") + c.key + '=' + c.stored + '\n');
+    const IniStore store = storeOn(std::string("[Parametry]\n") + c.key + '=' + c.stored + '\n');
     IndexParameters loaded;
     ReadParameters(store, loaded);
 
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(ParameterKeysTest, StoredStylesGiveBoldItalicFonts) {
-    const IniStore store = StoreOn("[Parametry]\n"
+    const IniStore store = storeOn("[Parametry]\n"
                                    "FontBold=1\nFontItalic=1\nFontUnderline=0\nFontStrikeOut=0\n"
                                    "TytFontBold=1\nTytFontItalic=1\n");
     IndexParameters loaded = WithEveryStyle(IndexParameters{});
@@ -259,7 +259,7 @@ TEST_F(ParameterKeysTest, StoredStylesGiveBoldItalicFonts) {
 }
 
 TEST_F(ParameterKeysTest, StyleKeyReadAsFalseLeavesTheStyle) {
-    const IniStore store = StoreOn("[Parametry]\nTytFontBold=0\n");
+    const IniStore store = storeOn("[Parametry]\nTytFontBold=0\n");
     IndexParameters loaded;
     loaded.titleFont.bold = true;
     ReadParameterKey(store, *FindParameterKey("TytFontBold"), loaded);
@@ -267,7 +267,7 @@ TEST_F(ParameterKeysTest, StyleKeyReadAsFalseLeavesTheStyle) {
 }
 
 TEST_F(ParameterKeysTest, GridSpinnersKeepWithinTheirMaxima) {
-    const IniStore store = StoreOn("[Parametry]\nKolumny=20\nRzedy=20\n");
+    const IniStore store = storeOn("[Parametry]\nKolumny=20\nRzedy=20\n");
     IndexParameters loaded;
     ReadParameters(store, loaded, GridMaxima{8, 5});
     EXPECT_EQ(loaded.columns, 8);
@@ -275,7 +275,7 @@ TEST_F(ParameterKeysTest, GridSpinnersKeepWithinTheirMaxima) {
 }
 
 TEST_F(ParameterKeysTest, HandlerSeesEachKeyAppliedBeforeTheNextIsRead) {
-    const IniStore store = StoreOn("[Parametry]\nDopInfo=1\nPlikTla=1\nPlikTlaSc=/tlo.jpg\n");
+    const IniStore store = storeOn("[Parametry]\nDopInfo=1\nPlikTla=1\nPlikTlaSc=/tlo.jpg\n");
     std::vector<std::string> names;
     IndexParameters loaded;
     ReadParameters(store, loaded, {}, [&](const ParameterKey& key, IndexParameters& p) {

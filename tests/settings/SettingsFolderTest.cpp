@@ -16,25 +16,25 @@ namespace {
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const std::optional<std::string>& value)
-        : name_(name),
-          previous_(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
-                                                    : std::nullopt) {
-        Set(value ? std::optional<QByteArray>(QByteArray::fromStdString(*value)) : std::nullopt);
+        : m_name(name),
+          m_previous(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                     : std::nullopt) {
+        set(value ? std::optional<QByteArray>(QByteArray::fromStdString(*value)) : std::nullopt);
     }
-    ~ScopedEnvironment() { Set(previous_); }
+    ~ScopedEnvironment() { set(m_previous); }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
-    void Set(const std::optional<QByteArray>& value) const {
+    void set(const std::optional<QByteArray>& value) const {
         if (value) {
-            qputenv(name_, *value);
+            qputenv(m_name, *value);
         } else {
-            qunsetenv(name_);
+            qunsetenv(m_name);
         }
     }
-    const char* name_;
-    std::optional<QByteArray> previous_;
+    const char* m_name;
+    std::optional<QByteArray> m_previous;
 };
 
 // Paths in the cases start with "@", which stands for the test's temporary folder.
@@ -50,11 +50,11 @@ struct FolderCase {
 class SettingsFolderTest : public test::SettingsFolderFixture,
                            public ::testing::WithParamInterface<FolderCase> {
 protected:
-    std::string Resolve(const std::string& path) const {
+    std::string resolve(const std::string& path) const {
         return path.starts_with('@') ? folder() + path.substr(1) : path;
     }
-    std::optional<std::string> Resolve(const std::optional<std::string>& path) const {
-        return path ? std::optional<std::string>(Resolve(*path)) : std::nullopt;
+    std::optional<std::string> resolve(const std::optional<std::string>& path) const {
+        return path ? std::optional<std::string>(resolve(*path)) : std::nullopt;
     }
 };
 
@@ -64,11 +64,11 @@ TEST_P(SettingsFolderTest, FollowsTheConfigurationFolderRule) {
     std::filesystem::create_directories(folder() + "/home");
     std::filesystem::create_directories(folder() + "/exe");
     test::WriteBytes(folder() + "/file", "a file, not a folder");
-    const ScopedEnvironment configHome("XDG_CONFIG_HOME", Resolve(c.configHome));
-    const ScopedEnvironment home("HOME", Resolve(c.home));
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", resolve(c.configHome));
+    const ScopedEnvironment home("HOME", resolve(c.home));
 
-    const std::string expected = Resolve(c.expected);
-    EXPECT_EQ(SettingsFolder(Resolve(c.executableFolder)), expected);
+    const std::string expected = resolve(c.expected);
+    EXPECT_EQ(SettingsFolder(resolve(c.executableFolder)), expected);
     EXPECT_EQ(std::filesystem::is_directory(expected), c.created);
 }
 

@@ -10,12 +10,12 @@ namespace morvel::test {
 // A temporary folder for settings files, removed with its content at the end of the test.
 class SettingsFolderFixture : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
-    std::string folder() const { return folder_.path().toStdString(); }
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+    std::string folder() const { return m_folder.path().toStdString(); }
     std::string pathOf(std::string_view name) const { return folder() + '/' + std::string(name); }
 
 private:
-    QTemporaryDir folder_;
+    QTemporaryDir m_folder;
 };
 
 // The text with every "\n" written as a Windows line end, as the store writes its files.
