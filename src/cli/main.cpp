@@ -49,9 +49,8 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
 
 int main(int argc, char** argv) {
     using namespace morvel::cli;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    // The sheet is drawn in memory: no display is ever needed, whatever the environment says.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
         const SheetOptions options = ParseSheetOptions(arguments);
@@ -66,7 +65,10 @@ int main(int argc, char** argv) {
         if (!IsSupportedOutput(options.output)) {
             throw UsageError{"the output must end in .jpg, .jpeg, .png or .bmp: " + options.output};
         }
-        QGuiApplication application(argc, argv);
+        // Qt sees only the program name: every other argument is ours, even one shaped like a
+        // Qt option ("-platform", "-style").
+        int qtArgumentCount = 1;
+        QGuiApplication application(qtArgumentCount, argv);
         return MakeSheet(options);
     } catch (const UsageError& error) {
         std::cerr << "morvel-sheet: " << error.message << "\nTry 'morvel-sheet --help'.\n";

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -31,8 +32,12 @@ protected:
         return (m_dir.path() + "/").toStdString() + name;
     }
 
-    CommandResult run(const QStringList& arguments) const {
+    CommandResult
+    run(const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) const {
         QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_dir.path());
         process.start(QStringLiteral(MORVEL_SHEET_PATH), arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitCode(), process.readAllStandardOutput().toStdString(),
@@ -113,6 +118,31 @@ TEST_F(SheetCommand, AFailedSaveKeepsThePreviousFile) {
         run({"--grid", "7x1", "--set", "Szerokosc=10000", "-o", q("keep.jpg"), q("a.jpg")});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(test::ReadBytes(path("keep.jpg")), "previous sheet");
+}
+
+// Qt never sees the command's arguments nor the caller's platform choice: words shaped like Qt's
+// options are inputs, and a display platform that cannot start (no X server here) is not used.
+TEST_F(SheetCommand, QtOptionsAndThePlatformVariableDoNotReachQt) {
+    QProcessEnvironment xcb = QProcessEnvironment::systemEnvironment();
+    xcb.insert("QT_QPA_PLATFORM", "xcb");
+    xcb.insert("DISPLAY", ":987");
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QProcessEnvironment environment;
+    };
+    const std::vector<Case> cases{
+        {"a Qt option after --",
+         {"-o", q("s1.jpg"), "--", "-platform", "xcb", q("a.jpg"), q("b.bmp")},
+         QProcessEnvironment::systemEnvironment()},
+        {"QT_QPA_PLATFORM=xcb", {"-o", q("s2.jpg"), q("a.jpg"), q("b.bmp")}, xcb},
+    };
+    for (const Case& c : cases) {
+        const CommandResult result = run(c.arguments, c.environment);
+        ASSERT_EQ(result.exitCode, 0) << c.name << "\n" << result.err;
+        // Both photos in each; "-platform" and "xcb" are no files and are skipped.
+        EXPECT_EQ(result.out, "Wymiary Indeksu : [200]x[400]\n") << c.name;
+    }
 }
 
 TEST_F(SheetCommand, SketchDrawsPlaceholdersWithoutOpeningPhotos) {
