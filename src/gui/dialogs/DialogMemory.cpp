@@ -13,7 +13,7 @@ const char* const kListFileFilter = "Plik tekstowy (*.txt)|*.txt|Wszystkie pliki
 
 } // namespace
 
-DialogMemory DialogMemory::AtStart() {
+DialogMemory DialogMemory::atStart() {
     DialogMemory memory;
     memory.openPictures.filter = QString::fromUtf8(kPictureOpenFilter);
     memory.openPictures.multiSelect = true;

@@ -18,7 +18,7 @@ struct DialogMemory {
     FontSpec font;        // the font the font dialog opens with
 
     // The dialogs as the window offers them at start.
-    static DialogMemory AtStart();
+    static DialogMemory atStart();
 };
 
 } // namespace morvel

@@ -41,7 +41,7 @@ void PicturePreviewPane::showPicture(const QString& path) {
     }
 }
 
-PicturePreviewPane* PicturePreviewPane::AttachTo(QFileDialog& dialog) {
+PicturePreviewPane* PicturePreviewPane::attachTo(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     if (!grid)

@@ -19,7 +19,7 @@ public:
     void showPicture(const QString& path);
 
     // Adds a pane to a widget-based file dialog, beside its file list.
-    static PicturePreviewPane* AttachTo(QFileDialog& dialog);
+    static PicturePreviewPane* attachTo(QFileDialog& dialog);
 
 private:
     QLabel* m_picture;

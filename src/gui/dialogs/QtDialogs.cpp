@@ -54,7 +54,7 @@ QStringList QtDialogs::getOpenFileNames(QWidget* parent, const FileDialogSetup& 
     Prepare(dialog, setup);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (setup.previewPane)
-        PicturePreviewPane::AttachTo(dialog);
+        PicturePreviewPane::attachTo(dialog);
     if (setup.multiSelect)
         dialog.setFileMode(QFileDialog::ExistingFiles);
     else

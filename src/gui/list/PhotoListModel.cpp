@@ -22,7 +22,7 @@ QVariant PhotoListModel::data(const QModelIndex& index, int role) const {
         return QFile::decodeName(QByteArray::fromStdString(FileNamePart(EntryPath(entry))));
     case Qt::ToolTipRole:
         return QFile::decodeName(QByteArray::fromStdString(EntryPath(entry)));
-    case EntryRole:
+    case kEntryRole:
         return QByteArray::fromStdString(entry);
     default:
         return {};

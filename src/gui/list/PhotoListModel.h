@@ -11,7 +11,7 @@ class PhotoListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     // The entry text of a row, as a QByteArray of the entry's bytes.
-    static constexpr int EntryRole = Qt::UserRole + 1;
+    static constexpr int kEntryRole = Qt::UserRole + 1;
 
     explicit PhotoListModel(QObject* parent = nullptr);
 

@@ -76,7 +76,7 @@ private:
 
     std::unique_ptr<Dialogs> m_dialogs;
     QString m_executableFolder;
-    DialogMemory m_memory = DialogMemory::AtStart();
+    DialogMemory m_memory = DialogMemory::atStart();
     ErrorGuard m_guard;
     std::unique_ptr<BusyWork> m_work;
     PhotoListPanel* m_photoList = nullptr;

@@ -12,21 +12,21 @@ using SprVerEntry = int (*)(const char*, const char*, const char*, int);
 class SharedLibrary {
 public:
     explicit SharedLibrary(const std::string& path)
-        : handle_(path.find('/') == std::string::npos
-                      ? nullptr
-                      : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+        : m_handle(path.find('/') == std::string::npos
+                       ? nullptr
+                       : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
     ~SharedLibrary() {
-        if (handle_)
-            ::dlclose(handle_);
+        if (m_handle)
+            ::dlclose(m_handle);
     }
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
-    bool loaded() const { return handle_ != nullptr; }
-    void* symbol(const char* name) const { return ::dlsym(handle_, name); }
+    bool loaded() const { return m_handle != nullptr; }
+    void* symbol(const char* name) const { return ::dlsym(m_handle, name); }
 
 private:
-    void* handle_;
+    void* m_handle;
 };
 
 } // namespace

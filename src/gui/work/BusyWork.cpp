@@ -97,7 +97,7 @@ void BusyWork::requestCancel() {
     }
 }
 
-void BusyWork::MarkUsableDuringWork(QWidget* widget) {
+void BusyWork::markUsableDuringWork(QWidget* widget) {
     widget->setProperty(kUsableDuringWork, true);
 }
 

@@ -38,7 +38,7 @@ private:
 
 // The one way the window does long work: the work runs on a thread of its own while the GUI
 // thread goes on painting the windows; the busy cursor shows and the user's input to the windows
-// is held back (only widgets marked with MarkUsableDuringWork take it) until the work has ended;
+// is held back (only widgets marked with markUsableDuringWork take it) until the work has ended;
 // then its end is handed to the GUI thread. One piece of work at a time.
 class BusyWork : public QObject {
     Q_OBJECT
@@ -57,7 +57,7 @@ public:
     void requestCancel();
 
     // Lets a widget (a cancel button) take input while work runs.
-    static void MarkUsableDuringWork(QWidget* widget);
+    static void markUsableDuringWork(QWidget* widget);
 
 signals:
     void progressed(int done, int total);

@@ -44,7 +44,7 @@ TEST(PicturePreviewPane, FollowsTheFileUnderTheCursorOfTheDialog) {
     const QString photo = dir.filePath(QStringLiteral("lato.jpg"));
     test::WriteTestJpeg(photo.toStdString(), test::MakePattern(64, 48));
     QFileDialog dialog;
-    PicturePreviewPane* pane = PicturePreviewPane::AttachTo(dialog);
+    PicturePreviewPane* pane = PicturePreviewPane::attachTo(dialog);
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->parent(), &dialog);
     emit dialog.currentChanged(photo);

@@ -98,7 +98,7 @@ TEST(BusyWork, UserInputWaitsForTheEndButMarkedWidgetsTakeIt) {
     usable->move(0, 40);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    BusyWork::MarkUsableDuringWork(usable);
+    BusyWork::markUsableDuringWork(usable);
     QSignalSpy heldClicks(held, &QPushButton::clicked);
     QSignalSpy usableClicks(usable, &QPushButton::clicked);
 
