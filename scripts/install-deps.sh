@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev
   fonts-liberation fontconfig
   googletest libgtest-dev
-  clang libclang-rt-dev clang-format
+  clang libclang-rt-dev clang-format clang-tidy
   xvfb xauth xdotool x11-utils openbox
   imagemagick libvips-tools libjpeg-turbo-progs time
 )

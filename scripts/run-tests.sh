@@ -5,7 +5,8 @@
 #      UndefinedBehaviorSanitizer;
 #   3. the suites labelled `threads` under ThreadSanitizer;
 #   4. the fuzz targets for a short while (clang's libFuzzer);
-#   5. the formatting check.
+#   5. the formatting check;
+#   6. the naming check (clang-tidy with .clang-tidy, over the normal build's files).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -51,6 +52,9 @@ fi
 
 step "formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+step "naming"
+bash scripts/check-naming.sh build
 
 echo
 echo "all test stages passed"
