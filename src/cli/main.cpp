@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
     } catch (const UsageError& error) {
         std::cerr << "morvel-sheet: " << error.message << "\nTry 'morvel-sheet --help'.\n";
         return kExitUsage;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "morvel-sheet: out of memory: the photos or the sheet are too large for the "
+                     "memory this process may use\n";
+        return kExitFailed;
     } catch (const std::exception& error) {
         std::cerr << "morvel-sheet: " << error.what() << "\n";
         return kExitFailed;

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <limits>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace morvel {
@@ -48,13 +49,20 @@ void CheckSheetFitsIntegers(const IndexParameters& parameters, int titleLineHeig
         throw SheetTooLarge(width, height);
 }
 
+std::runtime_error OutOfMemory(const SheetLayout& layout) {
+    return std::runtime_error("Out of memory while composing a sheet of " +
+                              std::to_string(layout.sheetWidth) + " x " +
+                              std::to_string(layout.sheetHeight) + " pixels");
+}
+
 QImage CreateSheet(const SheetLayout& layout) {
-    const auto fail = [&] { return SheetTooLarge(layout.sheetWidth, layout.sheetHeight); };
-    if (layout.sheetWidth < 1 || layout.sheetHeight < 1)
-        throw fail();
+    if (layout.sheetWidth < 1 || layout.sheetHeight < 1) {
+        throw SheetTooLarge(layout.sheetWidth, layout.sheetHeight);
+    }
     QImage sheet(layout.sheetWidth, layout.sheetHeight, QImage::Format_RGB32);
-    if (sheet.isNull())
-        throw fail();
+    if (sheet.isNull()) {
+        throw OutOfMemory(layout);
+    }
     return sheet;
 }
 
@@ -180,17 +188,10 @@ void DrawCells(QImage& sheet, const std::vector<Cell>& cells, const CaptionWrite
     }
 }
 
-} // namespace
-
-QImage ComposeIndex(const IndexParameters& parameters, const std::vector<std::string>& photoList,
-                    ComposeMode mode, const ComposeOptions& options) {
-    const QFont titleFont = ToQFont(parameters.titleFont);
-    const int titleLineHeight = parameters.addTitle ? TextHeight(titleFont) : 0;
-    CheckSheetFitsIntegers(parameters, titleLineHeight);
-    const SheetLayout layout = ComputeSheetLayout(parameters, titleLineHeight);
-    if (options.onSizeKnown)
-        options.onSizeKnown(QSize(layout.sheetWidth, layout.sheetHeight));
-
+// Everything after the size is known: the sheet's pixels, background, title and cells.
+QImage DrawSheet(const IndexParameters& parameters, const SheetLayout& layout,
+                 const QFont& titleFont, const std::vector<std::string>& photoList,
+                 ComposeMode mode, const ComposeOptions& options) {
     QImage sheet = CreateSheet(layout);
     FillRect(sheet, {0, 0, layout.sheetWidth, layout.sheetHeight}, parameters.backgroundColor);
     if (mode != ComposeMode::Sketch && parameters.useBackgroundFile &&
@@ -205,6 +206,23 @@ QImage ComposeIndex(const IndexParameters& parameters, const std::vector<std::st
         PlaceCells(parameters, photoList, area, lineHeight, layout.titleBand);
     DrawCells(sheet, cells, CaptionWriter(parameters, lineHeight), mode, options);
     return sheet;
+}
+
+} // namespace
+
+QImage ComposeIndex(const IndexParameters& parameters, const std::vector<std::string>& photoList,
+                    ComposeMode mode, const ComposeOptions& options) {
+    const QFont titleFont = ToQFont(parameters.titleFont);
+    const int titleLineHeight = parameters.addTitle ? TextHeight(titleFont) : 0;
+    CheckSheetFitsIntegers(parameters, titleLineHeight);
+    const SheetLayout layout = ComputeSheetLayout(parameters, titleLineHeight);
+    if (options.onSizeKnown)
+        options.onSizeKnown(QSize(layout.sheetWidth, layout.sheetHeight));
+    try {
+        return DrawSheet(parameters, layout, titleFont, photoList, mode, options);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemory(layout);
+    }
 }
 
 QString SheetSizeLabel(QSize size) {

@@ -8,7 +8,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace morvel {
 namespace {
@@ -32,11 +35,16 @@ protected:
         return (m_dir.path() + "/").toStdString() + name;
     }
 
+    // inChild runs in the child between fork and exec.
     CommandResult
     run(const QStringList& arguments,
-        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) const {
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+        const std::function<void()>& inChild = {}) const {
         QProcess process;
         process.setProcessEnvironment(environment);
+        if (inChild) {
+            process.setChildProcessModifier(inChild);
+        }
         process.setWorkingDirectory(m_dir.path());
         process.start(QStringLiteral(MORVEL_SHEET_PATH), arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
@@ -143,6 +151,50 @@ TEST_F(SheetCommand, QtOptionsAndThePlatformVariableDoNotReachQt) {
         // Both photos in each; "-platform" and "xcb" are no files and are skipped.
         EXPECT_EQ(result.out, "Wymiary Indeksu : [200]x[400]\n") << c.name;
     }
+}
+
+// A file size limit makes the output's writes fail as a full disk does, for root too; the
+// limit's signal is ignored so that the write returns the error.
+TEST_F(SheetCommand, AFailedWriteNamesTheFileAndTheSystemsReasonInEveryFormat) {
+    for (const char* name : {"full.jpg", "full.png", "full.bmp"}) {
+        const CommandResult result = run({"--grid", "1x1", "-o", q(name), q("a.jpg")},
+                                         QProcessEnvironment::systemEnvironment(), [] {
+                                             std::signal(SIGXFSZ, SIG_IGN);
+                                             rlimit limit{};
+                                             getrlimit(RLIMIT_FSIZE, &limit);
+                                             limit.rlim_cur = 1024;
+                                             setrlimit(RLIMIT_FSIZE, &limit);
+                                         });
+        EXPECT_EQ(result.exitCode, 1) << name;
+        EXPECT_NE(result.err.find("Cannot create file \"" + path(name) + "\". File too large"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_FALSE(QFile::exists(q(name))) << name;
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).filter("full").size(), 0);
+}
+
+// 60000 x 60000 pixels need 14.4 GB; the address space is limited so that the allocation fails
+// the same way on any machine. AddressSanitizer reserves terabytes of address space up front, so
+// the limit cannot be set under it.
+TEST_F(SheetCommand, ASheetTooLargeForMemoryIsNamedWithItsSize) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "an address space limit cannot be set under the sanitizers";
+#endif
+    const CommandResult result = run({"--sketch", "--grid", "6x6", "--set", "Szerokosc=10000",
+                                      "--set", "Wysokosc=10000", "-o", q("huge.png"), q("a.jpg")},
+                                     QProcessEnvironment::systemEnvironment(), [] {
+                                         constexpr rlim_t kAddressSpace = rlim_t(2) << 30;
+                                         const rlimit limit{kAddressSpace, kAddressSpace};
+                                         setrlimit(RLIMIT_AS, &limit);
+                                     });
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(
+                  "morvel-sheet: Out of memory while composing a sheet of 60000 x 60000 pixels\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("bad_alloc"), std::string::npos) << result.err;
+    EXPECT_FALSE(QFile::exists(q("huge.png")));
 }
 
 TEST_F(SheetCommand, SketchDrawsPlaceholdersWithoutOpeningPhotos) {

@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 
 namespace morvel {
 namespace {
@@ -268,6 +270,22 @@ TEST_F(ComposerTest, ASheetTooLargeForOnePictureIsAnErrorNamingItsSize) {
             << error.what();
     }
     EXPECT_EQ(announced, QSize(300000000, 300000000));
+}
+
+// Any allocation that fails while the sheet is drawn, not only the sheet's own pixels, is reported
+// with the sheet's size instead of a bare std::bad_alloc.
+TEST_F(ComposerTest, AnAllocationFailureWhileDrawingNamesTheSheetsSize) {
+    ComposeOptions options;
+    options.onProgress = [](int, int) { throw std::bad_alloc(); };
+    try {
+        ComposeIndex(IndexParameters{}, {MakePhotoEntry("any.jpg", 100, 100)}, ComposeMode::Sketch,
+                     options);
+        FAIL() << "no error";
+    } catch (const std::bad_alloc&) {
+        FAIL() << "a bare std::bad_alloc";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Out of memory while composing a sheet of 200 x 200 pixels");
+    }
 }
 
 } // namespace
