@@ -56,8 +56,8 @@ struct OptionSpec {
     std::function<void(SheetOptions&, const std::string&)> apply;
 };
 
-const std::array<OptionSpec, 12>& Options() {
-    static const std::array<OptionSpec, 12> options{{
+const std::array<OptionSpec, 13>& Options() {
+    static const std::array<OptionSpec, 13> options{{
         {"-o", "--output", true, [](SheetOptions& o, const std::string& v) { o.output = v; }},
         {"-s", "--settings", true,
          [](SheetOptions& o, const std::string& v) { o.settingsFile = v; }},
@@ -74,6 +74,8 @@ const std::array<OptionSpec, 12>& Options() {
              o.quality = ParseNumber("--quality", v, kJpegQualityRange);
          }},
         {nullptr, "--sketch", false, [](SheetOptions& o, const std::string&) { o.sketch = true; }},
+        {nullptr, "--keep-going", false,
+         [](SheetOptions& o, const std::string&) { o.keepGoing = true; }},
         {"-j", "--jobs", true,
          [](SheetOptions& o, const std::string& v) {
              o.jobs = ParseNumber("--jobs", v, 1, kMostJobs);
@@ -181,6 +183,9 @@ Options:
                         (default: 1 column, one row per photo)
 )",
                          R"(      --sketch          white placeholders instead of photos
+      --keep-going      a photo that cannot be read is named on standard error
+                        and drawn as a white placeholder; without it the first
+                        such photo stops the sheet
   -j, --jobs N          decoding threads (default: one per core)
   -h, --help            this text
       --version         the version

@@ -20,7 +20,8 @@ struct SheetOptions {
     std::optional<std::pair<int, int>> grid; // --grid CxR
     int quality = kJpegQualityRange.initial;
     bool sketch = false;
-    int jobs = 0; // 0: one per core
+    bool keepGoing = false; // a photo that cannot be drawn becomes a placeholder, not the end
+    int jobs = 0;           // 0: one per core
     bool help = false;
     bool version = false;
 };

@@ -22,6 +22,12 @@ void ShowProgress(int done, int total) {
     }
 }
 
+// The error names the photo; the path is given again so that a script can pick it out.
+void ReportSkippedPhoto(const std::string& path, const std::string& reason) {
+    std::cerr << "morvel-sheet: " << reason << "\nmorvel-sheet: drawn as a placeholder: " << path
+              << "\n";
+}
+
 int MakeSheet(const morvel::cli::SheetOptions& options) {
     using namespace morvel;
     IndexParameters parameters = cli::BuildParameters(options);
@@ -35,6 +41,9 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     ComposeOptions composeOptions;
     composeOptions.jobs = options.jobs;
     composeOptions.onSizeKnown = [&](QSize size) { cli::CheckOutputCanHold(options.output, size); };
+    if (options.keepGoing) {
+        composeOptions.onPhotoFailed = ReportSkippedPhoto;
+    }
     if (::isatty(STDERR_FILENO)) {
         composeOptions.onProgress = ShowProgress;
     }

@@ -164,6 +164,33 @@ std::vector<DecodeJob> DecodeJobs(const std::vector<Cell>& cells) {
     return jobs;
 }
 
+// The white rectangle a sketch draws where the photo would be.
+void DrawPlaceholder(QImage& sheet, const Cell& cell) {
+    if (cell.placement.photo) {
+        FillRect(sheet, *cell.placement.photo, kWhite);
+    }
+}
+
+void DrawDecodedPhoto(QImage& sheet, const Cell& cell, OrderedDecoder& decoder, std::size_t index,
+                      const ComposeOptions& options) {
+    QImage photo;
+    try {
+        photo = decoder.take(index);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        if (!options.onPhotoFailed) {
+            throw;
+        }
+        options.onPhotoFailed(cell.path, error.what());
+        DrawPlaceholder(sheet, cell);
+        return;
+    }
+    if (cell.placement.photo && !photo.isNull()) {
+        DrawPicture(sheet, photo, cell.placement.photo->left, cell.placement.photo->top);
+    }
+}
+
 void DrawCells(QImage& sheet, const std::vector<Cell>& cells, const CaptionWriter& captions,
                ComposeMode mode, const ComposeOptions& options) {
     std::unique_ptr<OrderedDecoder> decoder;
@@ -176,11 +203,9 @@ void DrawCells(QImage& sheet, const std::vector<Cell>& cells, const CaptionWrite
     for (int j = 0; j < total; ++j) {
         const Cell& cell = cells[j];
         if (decoder) {
-            const QImage photo = decoder->take(j);
-            if (cell.placement.photo && !photo.isNull())
-                DrawPicture(sheet, photo, cell.placement.photo->left, cell.placement.photo->top);
-        } else if (cell.placement.photo) {
-            FillRect(sheet, *cell.placement.photo, kWhite);
+            DrawDecodedPhoto(sheet, cell, *decoder, static_cast<std::size_t>(j), options);
+        } else {
+            DrawPlaceholder(sheet, cell);
         }
         captions.write(sheet, cell);
         if (options.onProgress)

@@ -17,6 +17,10 @@ struct ComposeOptions {
     std::function<void(QSize)> onSizeKnown;
     // Called on the calling thread after each cell is drawn (cells done, cells to draw).
     std::function<void(int, int)> onProgress;
+    // When set, a photo that cannot be decoded in full mode does not stop the sheet: it is reported
+    // here (its path, the error's text) on the calling thread and its cell is drawn as a sketch
+    // draws it. When not set, the first such photo stops the composition with its error.
+    std::function<void(const std::string&, const std::string&)> onPhotoFailed;
 };
 
 // Composes the index sheet of a photo list: sizing, colour fill, background picture (full mode),

@@ -128,6 +128,57 @@ TEST_F(SheetCommand, AFailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(test::ReadBytes(path("keep.jpg")), "previous sheet");
 }
 
+// A JPEG whose header is whole but that has no quantization table: its size can be read, so it is
+// taken in, but it cannot be decoded.
+std::string WithoutQuantizationTables(const std::string& jpeg) {
+    std::string kept = jpeg.substr(0, 2);
+    size_t at = 2;
+    while (at + 4 <= jpeg.size()) {
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        if (marker == 0xDA) { // start of scan: the rest is entropy-coded data
+            return kept + jpeg.substr(at);
+        }
+        const size_t length = static_cast<unsigned char>(jpeg[at + 2]) * 256u +
+                              static_cast<unsigned char>(jpeg[at + 3]);
+        if (marker != 0xDB) {
+            kept += jpeg.substr(at, 2 + length);
+        }
+        at += 2 + length;
+    }
+    return kept;
+}
+
+TEST_F(SheetCommand, KeepGoingDrawsAPhotoThatCannotBeReadAsAPlaceholder) {
+    test::WriteBytes(path("broken.jpg"), WithoutQuantizationTables(test::ReadBytes(path("a.jpg"))));
+    const QStringList inputs{q("b.bmp"), q("broken.jpg")};
+
+    const CommandResult stopped = run(QStringList{"-o", q("stopped.png")} + inputs);
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_NE(stopped.err.find("Cannot read JPEG file \"" + path("broken.jpg") + "\""),
+              std::string::npos)
+        << stopped.err;
+    EXPECT_FALSE(QFile::exists(q("stopped.png")));
+
+    const CommandResult kept = run(QStringList{"--keep-going", "-o", q("kept.png")} + inputs);
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    EXPECT_EQ(kept.out, "Wymiary Indeksu : [200]x[400]\n");
+    EXPECT_NE(kept.err.find("drawn as a placeholder: " + path("broken.jpg") + "\n"),
+              std::string::npos)
+        << kept.err;
+    EXPECT_EQ(kept.err.find("b.bmp"), std::string::npos) << kept.err;
+    // The first cell has its photo, the second the white placeholder a sketch draws there.
+    const QImage sheet(q("kept.png"));
+    const QImage sketch = [&] {
+        EXPECT_EQ(run(QStringList{"--sketch", "-o", q("sketch.png")} + inputs).exitCode, 0);
+        return QImage(q("sketch.png"));
+    }();
+    ASSERT_EQ(sheet.size(), QSize(200, 400));
+    ASSERT_EQ(sketch.size(), sheet.size());
+    EXPECT_EQ(test::FirstDifference(sketch.copy(0, 200, 200, 200), sheet.copy(0, 200, 200, 200)),
+              "");
+    EXPECT_NE(sheet.pixel(100, 100) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 // Qt never sees the command's arguments nor the caller's platform choice: words shaped like Qt's
 // options are inputs, and a display platform that cannot start (no X server here) is not used.
 TEST_F(SheetCommand, QtOptionsAndThePlatformVariableDoNotReachQt) {

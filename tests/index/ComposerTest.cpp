@@ -218,6 +218,31 @@ TEST_F(ComposerTest, MissingFilesEndAFullCompositionWithTheirName) {
     EXPECT_THROW(ComposeIndex(p, {}, ComposeMode::Full), std::exception);
 }
 
+TEST_F(ComposerTest, AReportedPhotoFailureIsDrawnAsTheSketchDrawsIt) {
+    IndexParameters p;
+    p.columns = 3;
+    const std::string missing = path("gone.jpg");
+    const std::vector<std::string> photos{jpegPhoto("a.jpg", 60, 40, 3),
+                                          MakePhotoEntry(missing, 100, 100),
+                                          bmpPhoto("c.bmp", 40, 60, 4)};
+    std::vector<std::pair<std::string, std::string>> failures;
+    ComposeOptions options;
+    options.jobs = 2;
+    options.onPhotoFailed = [&](const std::string& file, const std::string& reason) {
+        failures.emplace_back(file, reason);
+    };
+    const QImage sheet = ComposeIndex(p, photos, ComposeMode::Full, options);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].first, missing);
+    EXPECT_NE(failures[0].second.find(missing), std::string::npos) << failures[0].second;
+    const QImage sketch = ComposeIndex(p, photos, ComposeMode::Sketch);
+    const QImage full = ComposeIndex(p, {photos[0], photos[2]}, ComposeMode::Full);
+    EXPECT_EQ(FirstDifference(sketch.copy(200, 0, 200, 200), sheet.copy(200, 0, 200, 200)), "");
+    EXPECT_EQ(FirstDifference(full.copy(0, 0, 200, 200), sheet.copy(0, 0, 200, 200)), "");
+    EXPECT_NE(FirstDifference(sketch.copy(400, 0, 200, 200), sheet.copy(400, 0, 200, 200)), "")
+        << "the photo after the failed one is drawn";
+}
+
 TEST_F(ComposerTest, CellsWithNoRoomForAPhotoStillGetTheirCaptions) {
     IndexParameters p;
     p.margin = 100; // no photo area at all
