@@ -18,10 +18,11 @@ public:
         qputenv(kVariable, QFile::encodeName(m_folder.path()));
     }
     ~TestSettingsHome() {
-        if (m_hadPrevious)
+        if (m_hadPrevious) {
             qputenv(kVariable, m_previous);
-        else
+        } else {
             qunsetenv(kVariable);
+        }
     }
     TestSettingsHome(const TestSettingsHome&) = delete;
     TestSettingsHome& operator=(const TestSettingsHome&) = delete;

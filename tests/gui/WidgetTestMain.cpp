@@ -9,8 +9,9 @@ int main(int argc, char** argv) {
     // The windows keep their settings in a temporary folder, never the user's, and start there
     // without the version check.
     const morvel::test::TestSettingsHome settingsHome;
-    if (!settingsHome.writeSettingsFile("[Ustawienia]\r\nWersja=0\r\n"))
+    if (!settingsHome.writeSettingsFile("[Ustawienia]\r\nWersja=0\r\n")) {
         return 1;
+    }
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

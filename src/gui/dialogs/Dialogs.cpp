@@ -6,23 +6,26 @@ namespace morvel {
 
 QStringList RunOpenDialog(Dialogs& dialogs, QWidget* parent, FileDialogSetup& setup) {
     QStringList files = dialogs.getOpenFileNames(parent, setup);
-    if (!files.isEmpty())
+    if (!files.isEmpty()) {
         setup.fileName = files.front();
+    }
     return files;
 }
 
 QString RunSaveDialog(Dialogs& dialogs, QWidget* parent, FileDialogSetup& setup) {
     const QString chosen = dialogs.getSaveFileName(parent, setup);
-    if (chosen.isEmpty())
+    if (chosen.isEmpty()) {
         return {};
+    }
     setup.fileName = WithDefaultExtension(chosen, setup.defaultExtension);
     return setup.fileName;
 }
 
 QString WithDefaultExtension(const QString& path, const QString& extension) {
     const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    if (extension.isEmpty() || fileName.isEmpty() || fileName.contains(QLatin1Char('.')))
+    if (extension.isEmpty() || fileName.isEmpty() || fileName.contains(QLatin1Char('.'))) {
         return path;
+    }
     return path + QLatin1Char('.') + extension;
 }
 

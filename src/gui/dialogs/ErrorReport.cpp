@@ -6,8 +6,9 @@
 namespace morvel {
 
 QString ErrorReportText(const QString& message) {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+    if (!message.isEmpty() && message.back() > QLatin1Char('.')) {
         return message + QLatin1Char('.');
+    }
     return message;
 }
 

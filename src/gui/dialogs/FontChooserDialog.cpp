@@ -109,8 +109,9 @@ FontChooserDialog::FontChooserDialog(const FontSpec& initial, QWidget* parent)
 
 void FontChooserDialog::addColourItems(QRgb initial) {
     const QRgb wanted = qRgb(qRed(initial), qGreen(initial), qBlue(initial));
-    for (const NamedColour& colour : kBasicColours)
+    for (const NamedColour& colour : kBasicColours) {
         m_colourBox->addItem(Swatch(colour.rgb), QString::fromUtf8(colour.name), colour.rgb);
+    }
     int index = m_colourBox->findData(wanted);
     if (index < 0) {
         m_colourBox->addItem(Swatch(wanted), QStringLiteral("Inny"), wanted);
@@ -122,8 +123,9 @@ void FontChooserDialog::addColourItems(QRgb initial) {
 FontSpec FontChooserDialog::chosenFont() const {
     const QRgb colour = m_colourBox->currentData().value<QRgb>();
     FontSpec chosen = FromQFont(m_fontPart->currentFont(), colour, m_charset);
-    if (chosen.name == m_shownFamily)
+    if (chosen.name == m_shownFamily) {
         chosen.name = m_givenFace;
+    }
     return chosen;
 }
 

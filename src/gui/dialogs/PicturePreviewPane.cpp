@@ -1,7 +1,7 @@
 #include "gui/dialogs/PicturePreviewPane.h"
 
-#include "picture/PictureFile.h"
 #include "gui/widgets/PreviewCanvasFit.h"
+#include "picture/PictureFile.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -29,8 +29,9 @@ void PicturePreviewPane::showPicture(const QString& path) {
     m_size->clear();
     const std::string file = QFile::encodeName(path).toStdString();
     const std::optional<QSize> size = ReadPictureSize(file);
-    if (!size)
+    if (!size) {
         return;
+    }
     const QRect shown = FitPictureRect(*size, QSize(kSide, kSide));
     try {
         const QImage picture = LoadPictureSampled(file, shown.width(), shown.height());
@@ -44,8 +45,9 @@ void PicturePreviewPane::showPicture(const QString& path) {
 PicturePreviewPane* PicturePreviewPane::attachTo(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
-    if (!grid)
+    if (!grid) {
         return nullptr;
+    }
     auto* pane = new PicturePreviewPane(&dialog);
     grid->addWidget(pane, 1, grid->columnCount(), grid->rowCount() - 1, 1);
     QObject::connect(&dialog, &QFileDialog::currentChanged, pane, &PicturePreviewPane::showPicture);

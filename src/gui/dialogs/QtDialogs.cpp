@@ -14,20 +14,23 @@ namespace morvel {
 namespace {
 
 void Prepare(QFileDialog& dialog, const FileDialogSetup& setup) {
-    if (!setup.title.isEmpty())
+    if (!setup.title.isEmpty()) {
         dialog.setWindowTitle(setup.title);
+    }
     dialog.setNameFilter(QtNameFilters(setup.filter));
     dialog.setDefaultSuffix(setup.defaultExtension);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setSizeGripEnabled(true);
     if (!setup.fileName.isEmpty()) {
         const QFileInfo preset(setup.fileName);
-        if (preset.dir().exists())
+        if (preset.dir().exists()) {
             dialog.setDirectory(preset.dir());
+        }
         dialog.selectFile(preset.fileName());
     }
-    if (!setup.startFolder.isEmpty())
+    if (!setup.startFolder.isEmpty()) {
         dialog.setDirectory(setup.startFolder);
+    }
 }
 
 QMessageBox::Icon ToQtIcon(MessageIcon icon) {
@@ -45,22 +48,26 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
 } // namespace
 
 QtDialogs::QtDialogs() {
-    for (int i = 0; i < QColorDialog::customCount(); ++i)
+    for (int i = 0; i < QColorDialog::customCount(); ++i) {
         QColorDialog::setCustomColor(i, Qt::white);
+    }
 }
 
 QStringList QtDialogs::getOpenFileNames(QWidget* parent, const FileDialogSetup& setup) {
     QFileDialog dialog(parent);
     Prepare(dialog, setup);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (setup.previewPane)
+    if (setup.previewPane) {
         PicturePreviewPane::attachTo(dialog);
-    if (setup.multiSelect)
+    }
+    if (setup.multiSelect) {
         dialog.setFileMode(QFileDialog::ExistingFiles);
-    else
+    } else {
         dialog.setFileMode(setup.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (dialog.exec() != QDialog::Accepted)
+    }
+    if (dialog.exec() != QDialog::Accepted) {
         return {};
+    }
     return dialog.selectedFiles();
 }
 
@@ -70,8 +77,9 @@ QString QtDialogs::getSaveFileName(QWidget* parent, const FileDialogSetup& setup
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
+    }
     return dialog.selectedFiles().front();
 }
 
@@ -83,15 +91,17 @@ QString QtDialogs::getExistingDirectory(QWidget* parent, const QString& title,
 
 std::optional<QRgb> QtDialogs::getColor(QWidget* parent, QRgb initial) {
     const QColor chosen = QColorDialog::getColor(QColor::fromRgb(initial), parent);
-    if (!chosen.isValid())
+    if (!chosen.isValid()) {
         return std::nullopt;
+    }
     return chosen.rgb();
 }
 
 std::optional<FontSpec> QtDialogs::getFont(QWidget* parent, const FontSpec& initial) {
     FontChooserDialog dialog(initial, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
+    }
     return dialog.chosenFont();
 }
 

@@ -14,11 +14,13 @@ QItemSelection SelectedRuns(const PhotoListModel& model, const std::vector<bool>
     QItemSelection runs;
     const int count = std::min(model.count(), static_cast<int>(selected.size()));
     for (int row = 0; row < count; ++row) {
-        if (!selected[static_cast<std::size_t>(row)])
+        if (!selected[static_cast<std::size_t>(row)]) {
             continue;
+        }
         const int first = row;
-        while (row + 1 < count && selected[static_cast<std::size_t>(row + 1)])
+        while (row + 1 < count && selected[static_cast<std::size_t>(row + 1)]) {
             ++row;
+        }
         runs.select(model.index(first), model.index(row));
     }
     return runs;
@@ -33,8 +35,9 @@ ListState ReadListState(const PhotoListModel& model, const QAbstractItemView& vi
     const QItemSelectionModel& selection = *view.selectionModel();
     for (const QItemSelectionRange& range : selection.selection()) {
         for (int row = std::max(range.top(), 0); row <= range.bottom() && row < model.count();
-             ++row)
+             ++row) {
             list.selected[static_cast<std::size_t>(row)] = true;
+        }
     }
     const QModelIndex focus = selection.currentIndex();
     list.focus = focus.isValid() ? focus.row() : -1;

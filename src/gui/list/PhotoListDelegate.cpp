@@ -33,8 +33,9 @@ void PhotoListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->save();
     painter->setFont(option.font);
     PaintPhotoRow(*painter, row, look);
-    if (option.state.testFlag(QStyle::State_HasFocus))
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
         DrawFocusFrame(*painter, option.rect);
+    }
     painter->restore();
 }
 

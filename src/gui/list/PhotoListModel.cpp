@@ -14,8 +14,9 @@ int PhotoListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant PhotoListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= count())
+    if (!index.isValid() || index.row() < 0 || index.row() >= count()) {
         return {};
+    }
     const std::string& entry = m_entries[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
@@ -44,19 +45,22 @@ void PhotoListModel::replaceEntries(std::vector<std::string> entries) {
     int last = -1;
     for (int row = 0; row < count(); ++row) {
         const auto index = static_cast<std::size_t>(row);
-        if (entries[index] == m_entries[index])
+        if (entries[index] == m_entries[index]) {
             continue;
+        }
         first = std::min(first, row);
         last = row;
     }
     m_entries = std::move(entries);
-    if (last >= first)
+    if (last >= first) {
         emit dataChanged(this->index(first), this->index(last));
+    }
 }
 
 void PhotoListModel::append(const std::vector<std::string>& entries) {
-    if (entries.empty())
+    if (entries.empty()) {
         return;
+    }
     const int first = count();
     beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
     m_entries.insert(m_entries.end(), entries.begin(), entries.end());

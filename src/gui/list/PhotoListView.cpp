@@ -20,8 +20,9 @@ PhotoListView::PhotoListView(const QHeaderView* header, QWidget* parent) : QList
 void PhotoListView::keyPressEvent(QKeyEvent* event) {
     const unsigned before = m_changes;
     QListView::keyPressEvent(event);
-    if (m_changes != before)
+    if (m_changes != before) {
         emit changedByUser();
+    }
 }
 
 // Only the left button selects: a right click opens the menu for the photos already selected,

@@ -48,8 +48,9 @@ void PaintPhotoRow(QPainter& canvas, const PhotoRow& row, const PhotoListLook& l
     // The second column starts 2 pixels before the divider; a first section narrower than that
     // lets it start left of the row.
     const int dimensionsLeft = rect.left() + look.nameColumnWidth - kDividerGap;
-    if (dimensionsLeft <= rect.right())
+    if (dimensionsLeft <= rect.right()) {
         canvas.fillRect(QRect(QPoint(dimensionsLeft, rect.top()), rect.bottomRight()), colour);
+    }
     const QString dimensions =
         QStringLiteral(" [%1]x[%2]")
             .arg(OnScreen(EntryWidthText(row.entry)), OnScreen(EntryHeightText(row.entry)));

@@ -22,13 +22,14 @@ PreviewArea::PreviewArea(QWidget* parent) : QWidget(parent) {
 void PreviewArea::setPicture(const QImage& picture) {
     m_picture = picture;
     m_shownRect = picture.isNull() ? QRect() : FitPictureRect(picture.size(), size());
-    if (m_shownRect.isEmpty())
+    if (m_shownRect.isEmpty()) {
         m_shown = QPixmap();
-    else if (m_shownRect.size() == picture.size())
+    } else if (m_shownRect.size() == picture.size()) {
         m_shown = QPixmap::fromImage(picture);
-    else
+    } else {
         m_shown = QPixmap::fromImage(
             picture.scaled(m_shownRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
     update();
 }
 
@@ -37,8 +38,9 @@ QRect PreviewArea::shownRect() const {
 }
 
 void PreviewArea::paintEvent(QPaintEvent*) {
-    if (m_shown.isNull())
+    if (m_shown.isNull()) {
         return;
+    }
     QPainter painter(this);
     painter.drawPixmap(m_shownRect.topLeft(), m_shown);
 }

@@ -16,8 +16,9 @@ public:
                        ? nullptr
                        : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
     ~SharedLibrary() {
-        if (m_handle)
+        if (m_handle) {
             ::dlclose(m_handle);
+        }
     }
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
@@ -33,11 +34,13 @@ private:
 
 UpdateCheckResult RunUpdateCheck(const std::string& libraryPath, int flag) {
     const SharedLibrary library(libraryPath);
-    if (!library.loaded())
+    if (!library.loaded()) {
         return UpdateCheckResult::LibraryMissing;
+    }
     const auto entry = reinterpret_cast<SprVerEntry>(library.symbol("_SprVer"));
-    if (!entry)
+    if (!entry) {
         return UpdateCheckResult::NoEntry;
+    }
     const int verdict = entry("morvel", "1.1.0", "Morvel", flag);
     return (verdict & 0xFF) != 0 ? UpdateCheckResult::Quit : UpdateCheckResult::Continue;
 }

@@ -90,8 +90,9 @@ void StartupFixture::show() {
 }
 
 void StartupFixture::closeWindow() {
-    if (!window->isVisible())
+    if (!window->isVisible()) {
         show();
+    }
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
 }
@@ -114,14 +115,16 @@ std::string StartupFixture::settingsPath() const {
 }
 
 void StartupFixture::expectNoMessagesLeft() {
-    for (const auto& message : takeMessages())
+    for (const auto& message : takeMessages()) {
         ADD_FAILURE() << "unexpected message: " << message.text.toStdString();
+    }
 }
 
 std::vector<ScriptedDialogs::Message> StartupFixture::takeMessages() {
     std::vector<ScriptedDialogs::Message> messages;
-    if (m_dialogs)
+    if (m_dialogs) {
         std::swap(messages, m_dialogs->messages);
+    }
     return messages;
 }
 

@@ -85,8 +85,9 @@ TEST_F(StartupTest, WindowStartsWithAnEmptyListAndItsPhotoControlsDisabled) {
                                             Find<QCheckBox>(form, "captionName"),
                                             Find<QCheckBox>(form, "addTitle"),
                                             Find<EditBox>(form, "titleText")};
-    for (const QWidget* control : needingPhotos)
+    for (const QWidget* control : needingPhotos) {
         EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+    }
     EXPECT_TRUE(Find<QCheckBox>(form, "checkForUpdates")->isEnabled());
     EXPECT_TRUE(Find<QCheckBox>(form, "rememberParameters")->isEnabled());
 }
