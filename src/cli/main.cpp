@@ -2,6 +2,7 @@
 #include "cli/SheetJob.h"
 #include "cli/SheetOptions.h"
 #include "index/Composer.h"
+#include "picture/AtomicFile.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     using namespace morvel::cli;
     // The sheet is drawn in memory: no display is ever needed, whatever the environment says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    morvel::RemoveTemporaryFilesOnSignals();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
         const SheetOptions options = ParseSheetOptions(arguments);

@@ -2,11 +2,17 @@
 
 #include "picture/PictureError.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <system_error>
@@ -39,18 +45,122 @@ std::string RandomSuffix() {
     return text;
 }
 
-} // namespace
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr size_t kSuffixLength = 8;
+// A temporary file this old is the leftover of a process that was killed while saving.
+constexpr time_t kLeftoverAge = 60 * 60;
 
-AtomicFile::AtomicFile(const std::string& path) : m_path(path), m_target(ResolveTarget(path)) {
-    // Created with 0666 so that the process's umask applies as for any new file.
-    for (int attempt = 0; attempt < kNameAttempts && m_descriptor < 0; ++attempt) {
-        m_temporaryPath = m_target + ".tmp-" + RandomSuffix();
-        m_descriptor = open(m_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_descriptor < 0 && errno != EEXIST) {
-            break;
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// "<name>.tmp-" and 8 lowercase hex digits: the names this class gives its temporary files.
+bool IsTemporaryName(std::string_view name) {
+    const size_t tail = kTemporaryMark.size() + kSuffixLength;
+    if (name.size() <= tail ||
+        name.substr(name.size() - tail, kTemporaryMark.size()) != kTemporaryMark) {
+        return false;
+    }
+    for (const char c : name.substr(name.size() - kSuffixLength)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
         }
     }
-    if (m_descriptor < 0) {
+    return true;
+}
+
+// Removes this user's temporary files in the folder that are older than a save can take.
+void RemoveLeftovers(const std::string& folder) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(folder.c_str()), closedir);
+    if (!directory) {
+        return;
+    }
+    const time_t now = time(nullptr);
+    while (const dirent* entry = readdir(directory.get())) {
+        struct stat status {};
+        if (!IsTemporaryName(entry->d_name) ||
+            fstatat(dirfd(directory.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        if (S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+            now - status.st_mtime > kLeftoverAge) {
+            unlinkat(dirfd(directory.get()), entry->d_name, 0);
+        }
+    }
+}
+
+// The named temporary files to remove when a signal ends the process. Only lock-free atomics and
+// fixed buffers, so that the handler may read it.
+constexpr int kSignalSlots = 32;
+enum SlotState : int { kFree, kClaimed, kReady };
+
+struct SignalSlot {
+    std::atomic<int> state{kFree};
+    char path[PATH_MAX]{};
+};
+
+SignalSlot g_signalSlots[kSignalSlots];
+
+int RegisterForSignals(const std::string& path) {
+    if (path.size() >= PATH_MAX) {
+        return -1;
+    }
+    for (int i = 0; i < kSignalSlots; ++i) {
+        int expected = kFree;
+        if (g_signalSlots[i].state.compare_exchange_strong(expected, kClaimed)) {
+            std::memcpy(g_signalSlots[i].path, path.c_str(), path.size() + 1);
+            g_signalSlots[i].state.store(kReady);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void UnregisterForSignals(int& slot) {
+    if (slot >= 0) {
+        g_signalSlots[slot].state.store(kFree);
+        slot = -1;
+    }
+}
+
+extern "C" void RemoveTemporaryFilesAndEnd(int signalNumber) {
+    const int savedErrno = errno;
+    for (SignalSlot& slot : g_signalSlots) {
+        if (slot.state.load() == kReady) {
+            unlink(slot.path);
+        }
+    }
+    errno = savedErrno;
+    // The handler was installed with SA_RESETHAND: the signal now does what it does by default.
+    raise(signalNumber);
+}
+
+static_assert(std::atomic<int>::is_always_lock_free);
+
+} // namespace
+
+void RemoveTemporaryFilesOnSignals() {
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous {};
+        sigaction(signalNumber, nullptr, &previous);
+        if (previous.sa_handler == SIG_IGN) {
+            continue; // ignored on purpose (nohup): stays ignored
+        }
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryFilesAndEnd;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+AtomicFile::AtomicFile(const std::string& path) : m_path(path), m_target(ResolveTarget(path)) {
+    RemoveLeftovers(FolderOf(m_target));
+    if (!openUnnamed() && !openNamed()) {
         fail(errno);
         throwFailure();
     }
@@ -73,12 +183,62 @@ void AtomicFile::throwFailure() const {
     throw PictureError("Cannot create file \"" + m_path + "\". " + m_failure);
 }
 
+// A file with no name in the target's folder; it gets one only in commit(). Needs the kernel's
+// O_TMPFILE, a file system that has it, and /proc to give the file a name.
+bool AtomicFile::openUnnamed() {
+#ifdef O_TMPFILE
+    if (access("/proc/self/fd", X_OK) != 0) {
+        return false;
+    }
+    // Created with 0666 so that the process's umask applies as for any new file.
+    m_descriptor = open(FolderOf(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    return m_descriptor >= 0;
+#else
+    return false;
+#endif
+}
+
+bool AtomicFile::openNamed() {
+    for (int attempt = 0; attempt < kNameAttempts && m_descriptor < 0; ++attempt) {
+        m_temporaryPath = m_target + std::string(kTemporaryMark) + RandomSuffix();
+        m_descriptor = open(m_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_descriptor < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (m_descriptor < 0) {
+        m_temporaryPath.clear();
+        return false;
+    }
+    m_signalSlot = RegisterForSignals(m_temporaryPath);
+    return true;
+}
+
+// Names the unnamed file beside its target, to be renamed over it: linkat cannot replace a file.
+bool AtomicFile::linkUnnamed() {
+    const std::string procPath = "/proc/self/fd/" + std::to_string(m_descriptor);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = m_target + std::string(kTemporaryMark) + RandomSuffix();
+        if (linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            m_temporaryPath = name;
+            return true;
+        }
+        if (errno != EEXIST) {
+            return fail(errno);
+        }
+    }
+    return fail(EEXIST);
+}
+
 void AtomicFile::discard() {
     if (m_descriptor >= 0) {
         close(m_descriptor);
         m_descriptor = -1;
-        unlink(m_temporaryPath.c_str());
+        if (!m_temporaryPath.empty()) {
+            unlink(m_temporaryPath.c_str());
+        }
     }
+    UnregisterForSignals(m_signalSlot);
 }
 
 bool AtomicFile::write(const void* data, size_t size) {
@@ -98,17 +258,24 @@ bool AtomicFile::write(const void* data, size_t size) {
 }
 
 void AtomicFile::commit() {
-    const bool synced = fsync(m_descriptor) == 0 || fail(errno);
+    bool written = fsync(m_descriptor) == 0 || fail(errno);
+    if (written && m_temporaryPath.empty()) {
+        written = linkUnnamed();
+    }
     const int descriptor = m_descriptor;
     m_descriptor = -1;
     const bool closed = close(descriptor) == 0 || fail(errno);
-    if (synced && closed && rename(m_temporaryPath.c_str(), m_target.c_str()) == 0) {
+    if (written && closed && rename(m_temporaryPath.c_str(), m_target.c_str()) == 0) {
+        UnregisterForSignals(m_signalSlot);
         return;
     }
     if (m_failure.empty()) {
         fail(errno);
     }
-    unlink(m_temporaryPath.c_str());
+    if (!m_temporaryPath.empty()) {
+        unlink(m_temporaryPath.c_str());
+    }
+    UnregisterForSignals(m_signalSlot);
     throwFailure();
 }
 

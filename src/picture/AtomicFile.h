@@ -10,6 +10,12 @@ namespace morvel {
 // failed write leaves any previous file untouched. Without a commit() the temporary file is removed
 // when the object goes. Paths are file-system bytes. A target that is a symbolic link keeps the
 // link: the file it points to is replaced. A replaced file keeps its permission bits.
+//
+// Where the file system allows, the new file has no name until commit() (O_TMPFILE), so that a
+// process killed while writing leaves nothing. Elsewhere it is named "<target>.tmp-XXXXXXXX" (8
+// lowercase hex digits) and removed on SIGINT, SIGTERM and SIGHUP once
+// RemoveTemporaryFilesOnSignals() is installed. Such files older than an hour, left by a process
+// that was killed outright, are removed by the next save into their folder.
 class AtomicFile {
 public:
     // Creates the temporary file; throws PictureError "Cannot create file ..." when it cannot.
@@ -31,13 +37,22 @@ public:
 private:
     bool fail(int errnoValue);
     void discard();
+    bool openUnnamed();
+    bool openNamed();
+    bool linkUnnamed();
 
     std::string m_path;
     std::string m_target;
-    std::string m_temporaryPath;
+    std::string m_temporaryPath; // empty while the file has no name
     int m_descriptor = -1;
+    int m_signalSlot = -1;
     std::string m_failure;
 };
+
+// Installs handlers for SIGINT, SIGTERM and SIGHUP that remove the named temporary files of the
+// AtomicFiles alive at that moment, then end the process by the same signal. For a command-line
+// program's main(); the window keeps Qt's handling.
+void RemoveTemporaryFilesOnSignals();
 
 // Replaces the file's whole content with the bytes through an AtomicFile. Throws PictureError
 // "Cannot create file "<path>". <reason>"; a previous file is then untouched.
