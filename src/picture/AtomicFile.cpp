@@ -27,8 +27,53 @@ std::string ErrnoText(int errnoValue) {
     return std::error_code(errnoValue, std::generic_category()).message();
 }
 
+constexpr int kMostLinks = 40; // as the kernel's own limit on links in a path
+
+// The kernel's protected-symlink rule: in a sticky folder anyone may write to (like /tmp), a link
+// is followed only when it belongs to the user or to the folder's owner; otherwise a link planted
+// by another user could send the write onto any file the user may write.
+void CheckLinkMayBeFollowed(const std::string& path, const std::string& link,
+                            const struct stat& linkStatus) {
+    struct stat folder {};
+    const size_t slash = link.rfind('/');
+    const std::string folderPath =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : link.substr(0, slash));
+    if (stat(folderPath.c_str(), &folder) != 0) {
+        return;
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    if (shared && linkStatus.st_uid != geteuid() && linkStatus.st_uid != folder.st_uid) {
+        throw PictureError("Cannot create file \"" + path + "\". \"" + link +
+                           "\" is a symbolic link owned by another user in a shared folder "
+                           "with the sticky bit; it is not followed");
+    }
+}
+
+// Walks the chain of links from path, checking each by the rule above.
+void CheckLinkChain(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat status {};
+        if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return;
+        }
+        CheckLinkMayBeFollowed(path, current, status);
+        char text[PATH_MAX];
+        const ssize_t length = readlink(current.c_str(), text, sizeof text - 1);
+        if (length <= 0) {
+            return;
+        }
+        const std::string destination(text, static_cast<size_t>(length));
+        const size_t slash = current.rfind('/');
+        current = destination[0] == '/' || slash == std::string::npos
+                      ? destination
+                      : current.substr(0, slash + 1) + destination;
+    }
+}
+
 // The file that writing to path really replaces: the end of a chain of symbolic links.
 std::string ResolveTarget(const std::string& path) {
+    CheckLinkChain(path);
     char resolved[PATH_MAX];
     struct stat status {};
     if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) &&
