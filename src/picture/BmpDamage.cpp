@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -20,6 +21,7 @@ constexpr uint32_t kBitfields = 3;
 
 const char* const kCutShort = "The file ends before its last pixel row.";
 const char* const kRunsLeaveGaps = "Its run-length data leaves pixels without a colour.";
+const char* const kMaskAllOnes = "A colour mask has every bit set.";
 
 struct BmpHeader {
     int64_t pixelOffset = 0;
@@ -29,6 +31,7 @@ struct BmpHeader {
     int bitCount = 0;
     uint32_t compression = kRgb;
     uint32_t coloursUsed = 0;
+    std::array<uint32_t, 3> masks{}; // red, green, blue, for bit-field bitmaps
 };
 
 uint32_t Little(const QByteArray& bytes, int at, int size) {
@@ -61,6 +64,13 @@ std::optional<BmpHeader> ReadHeader(QIODevice& device) {
     header.bitCount = int(Little(bytes, 28, 2));
     header.compression = Little(bytes, 30, 4);
     header.coloursUsed = Little(bytes, 46, 4);
+    // The masks follow a 40-byte info header and are part of the longer ones: same offsets.
+    const QByteArray masks = device.read(12);
+    if (masks.size() == 12) {
+        for (int i = 0; i < 3; ++i) {
+            header.masks[size_t(i)] = Little(masks, 4 * i, 4);
+        }
+    }
     return header;
 }
 
@@ -116,12 +126,25 @@ bool RunsCoverEveryPixel(QIODevice& device, const BmpHeader& header) {
     return true;
 }
 
+// Qt's reader shifts each mask down to its lowest set bit and adds one to find the colour's
+// range; a mask of all ones wraps to 0 there and the file is refused at decode, although its
+// size reads. Such a file is named damaged, so that intake and decode agree.
+bool HasAllOnesMask(const BmpHeader& header) {
+    if (header.compression != kBitfields) {
+        return false;
+    }
+    return std::find(header.masks.begin(), header.masks.end(), 0xFFFFFFFFu) != header.masks.end();
+}
+
 } // namespace
 
 std::string FindBmpDamage(QIODevice& device) {
     const std::optional<BmpHeader> header = ReadHeader(device);
     if (!header || header->width <= 0 || header->height <= 0) {
         return {}; // Qt refuses it
+    }
+    if (HasAllOnesMask(*header)) {
+        return kMaskAllOnes;
     }
     const int64_t start = PixelStart(*header);
     if (header->compression == kRle8 || header->compression == kRle4) {
@@ -130,8 +153,11 @@ std::string FindBmpDamage(QIODevice& device) {
         }
         return {};
     }
+    // Width up to 2^31 - 1 times at most 65535 bits fits in 64 bits; the product with the height
+    // may not, so the height is compared with the rows the file can hold instead.
     const int64_t rowBytes = (header->width * header->bitCount + 31) / 32 * 4;
-    if (device.size() < start + rowBytes * header->height) {
+    const int64_t pixelBytes = std::max<int64_t>(0, device.size() - start);
+    if (rowBytes > 0 && header->height > pixelBytes / rowBytes) {
         return kCutShort;
     }
     return {};

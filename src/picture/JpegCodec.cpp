@@ -112,12 +112,19 @@ QImage DecodeSampled(JpegDecompressor& jpeg, int width, int height, const std::s
     return picture;
 }
 
+// The size of a picture the decoder will take, or nullopt.
+std::optional<QSize> DecodableSize(JpegDecompressor& jpeg) {
+    const QSize size = jpeg.readHeader();
+    jpeg.refuseOversize();
+    return size;
+}
+
 } // namespace
 
 std::optional<QSize> ReadJpegSize(const std::string& path) {
     try {
         JpegDecompressor jpeg(path);
-        return jpeg.readHeader();
+        return DecodableSize(jpeg);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -126,7 +133,7 @@ std::optional<QSize> ReadJpegSize(const std::string& path) {
 std::optional<QSize> ReadJpegSizeFromMemory(const uint8_t* data, size_t size) {
     try {
         JpegDecompressor jpeg(data, size, kMemoryName);
-        return jpeg.readHeader();
+        return DecodableSize(jpeg);
     } catch (const std::exception&) {
         return std::nullopt;
     }

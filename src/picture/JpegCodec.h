@@ -14,13 +14,26 @@ namespace morvel {
 inline constexpr long kJpegMaxMemoryBytes = 512L * 1024 * 1024;
 inline constexpr int kJpegMaxScans = 1000;
 
+// Budget of decoding work for one progressive picture, counted as blocks of 8 x 8 coefficients
+// visited by the scans (a scan visits every block of the components it holds). Each scan costs
+// time in proportion to the blocks it visits, so this bounds the time where the scan cap cannot.
+// A picture may visit each of its blocks kJpegMaxScansPerBlock times on average: libjpeg's own
+// progressive script visits a luma block 6 times and a chroma block 4 times, other encoders stay
+// within 10, so 12 passes every real photo. Since the memory cap holds at most 4 M blocks
+// (512 MB at 128 bytes a block), no progressive file can ask for more than 48 M block visits,
+// about 8 s of scan decoding. Small pictures may always visit kJpegMinWorkBlocks blocks, so that
+// only the scan cap bounds them.
+inline constexpr int64_t kJpegMaxScansPerBlock = 12;
+inline constexpr int64_t kJpegMinWorkBlocks = 4LL * 1024 * 1024;
+
 // The largest width and height a JPEG file can hold.
 inline constexpr int kJpegMaxSide = 65500;
 // Largest picture decoded, in pixels (1 GiB as 32-bit pixels). A header claiming more is refused
 // before anything is allocated for it.
 inline constexpr int64_t kJpegMaxPixels = 256LL * 1024 * 1024;
 
-// Header only: width and height, or nullopt. Streams the file; never starts decompression.
+// Header only: width and height, or nullopt, also for a header the decoder refuses for its size
+// alone (over kJpegMaxPixels). Streams the file; never starts decompression.
 std::optional<QSize> ReadJpegSize(const std::string& path);
 
 // ReadJpegSize for a JPEG held in memory.

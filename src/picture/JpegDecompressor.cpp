@@ -4,6 +4,7 @@
 #include "picture/PictureError.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
 #include <jerror.h>
 #include <utility>
@@ -16,17 +17,54 @@ constexpr J_COLOR_SPACE kQRgbColourSpace =
     Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
 
 // Progressive files are decoded scan by scan; a crafted file can hold so many tiny scans that
-// decoding never seems to end. libjpeg calls this at least once a scan.
-void RefuseEndlessScans(j_common_ptr cinfo) {
+// decoding never seems to end.
+void RefuseEndlessScans(j_decompress_ptr cinfo) {
+    if (cinfo->input_scan_number > kJpegMaxScans) {
+        char text[96];
+        std::snprintf(text, sizeof text, "The file holds more than %d scans.", kJpegMaxScans);
+        FailJpeg(reinterpret_cast<j_common_ptr>(cinfo), text);
+    }
+}
+
+int64_t PictureBlocks(j_decompress_ptr cinfo) {
+    int64_t blocks = 0;
+    for (int i = 0; i < cinfo->num_components; ++i) {
+        const jpeg_component_info& component = cinfo->comp_info[i];
+        blocks += int64_t(component.width_in_blocks) * component.height_in_blocks;
+    }
+    return blocks;
+}
+
+// Adds the blocks of a scan not counted yet and refuses the picture once they pass its budget.
+void CountScanWork(j_decompress_ptr cinfo, JpegWorkMeter& meter) {
+    if (cinfo->input_scan_number == meter.countedScan || cinfo->comps_in_scan < 1) {
+        return;
+    }
+    meter.countedScan = cinfo->input_scan_number;
+    for (int i = 0; i < cinfo->comps_in_scan; ++i) {
+        const jpeg_component_info* component = cinfo->cur_comp_info[i];
+        meter.blockVisits += int64_t(component->width_in_blocks) * component->height_in_blocks;
+    }
+    const int64_t budget =
+        std::max(kJpegMinWorkBlocks, kJpegMaxScansPerBlock * PictureBlocks(cinfo));
+    if (meter.blockVisits > budget) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Its scans ask for more decoding work than a picture of its size needs "
+                      "(%d scans so far).",
+                      cinfo->input_scan_number);
+        FailJpeg(reinterpret_cast<j_common_ptr>(cinfo), text);
+    }
+}
+
+// libjpeg calls this at least once a scan, and every few rows.
+void MeterDecoding(j_common_ptr cinfo) {
     if (!cinfo->is_decompressor) {
         return;
     }
-    const auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (decompress->input_scan_number > kJpegMaxScans) {
-        char text[96];
-        std::snprintf(text, sizeof text, "The file holds more than %d scans.", kJpegMaxScans);
-        FailJpeg(cinfo, text);
-    }
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+    RefuseEndlessScans(decompress);
+    CountScanWork(decompress, *reinterpret_cast<JpegWorkMeter*>(cinfo->progress));
 }
 
 } // namespace
@@ -47,12 +85,12 @@ JpegDecompressor::~JpegDecompressor() {
 
 template <typename AttachSource> void JpegDecompressor::create(AttachSource&& attachSource) {
     m_cinfo.err = InstallErrorManager(m_errors);
-    m_progress.progress_monitor = RefuseEndlessScans;
+    m_progress.base.progress_monitor = MeterDecoding;
     try {
         run([this, &attachSource] {
             jpeg_create_decompress(&m_cinfo);
             m_cinfo.mem->max_memory_to_use = kJpegMaxMemoryBytes;
-            m_cinfo.progress = &m_progress;
+            m_cinfo.progress = &m_progress.base;
             attachSource();
         });
     } catch (...) {
@@ -80,7 +118,7 @@ QSize JpegDecompressor::readHeader() {
     return QSize(int(m_cinfo.image_width), int(m_cinfo.image_height));
 }
 
-void JpegDecompressor::start() {
+void JpegDecompressor::refuseOversize() const {
     const int64_t pixels = int64_t(m_cinfo.image_width) * m_cinfo.image_height;
     if (pixels > kJpegMaxPixels) {
         throw PictureError("Cannot read JPEG file \"" + m_name + "\". The picture is " +
@@ -88,6 +126,10 @@ void JpegDecompressor::start() {
                            std::to_string(m_cinfo.image_height) +
                            " pixels, more than this program decodes.");
     }
+}
+
+void JpegDecompressor::start() {
+    refuseOversize();
     const bool cmyk = m_cinfo.jpeg_color_space == JCS_CMYK || m_cinfo.jpeg_color_space == JCS_YCCK;
     // Adobe applications write CMYK inverted (0 = full ink) and say so with their marker.
     m_rowFormat = !cmyk                      ? JpegRowFormat::Rgb32

@@ -14,9 +14,17 @@ namespace morvel {
 // How a decoded scanline is laid out: 4-byte pixels in QRgb memory order, or CMYK to convert.
 enum class JpegRowFormat { Rgb32, Cmyk, InvertedCmyk };
 
+// libjpeg's progress manager with the count of decoding work (see kJpegMaxScansPerBlock).
+struct JpegWorkMeter {
+    jpeg_progress_mgr base{}; // first, so that a jpeg_progress_mgr* is a JpegWorkMeter*
+    int countedScan = 0;
+    int64_t blockVisits = 0;
+};
+
 // One decompression of a JPEG file or memory buffer with the program's safety limits: libjpeg's
-// memory cap, the scan cap and the pixel cap. Every libjpeg error becomes a PictureError that
-// names the file. Owns the libjpeg object and the file; both are released with it.
+// memory cap, the scan cap, the work budget and the pixel cap. Every libjpeg error becomes a
+// PictureError that names the file. Owns the libjpeg object and the file; both are released with
+// it.
 class JpegDecompressor {
 public:
     // Opens the file; throws PictureError "Cannot open file ..." when it cannot be opened.
@@ -29,6 +37,10 @@ public:
 
     // Parses the markers up to the first scan; the pixel size of the picture.
     QSize readHeader();
+
+    // Throws when the header promises a picture start() will refuse (over kJpegMaxPixels), so
+    // that reading the size and decoding agree. After readHeader().
+    void refuseOversize() const;
 
     // Chooses the output layout, refuses pictures over kJpegMaxPixels and starts decompression
     // (for multi-scan files this reads all scans). After readHeader().
@@ -49,7 +61,7 @@ private:
     std::string m_name;
     FileHandle m_file;
     JpegErrorManager m_errors;
-    jpeg_progress_mgr m_progress{};
+    JpegWorkMeter m_progress;
     jpeg_decompress_struct m_cinfo{};
     JpegRowFormat m_rowFormat = JpegRowFormat::Rgb32;
 };

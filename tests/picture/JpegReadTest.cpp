@@ -318,17 +318,94 @@ TEST(JpegReadTest, FileWithThousandsOfScansIsRefused) {
     EXPECT_EQ(ErrorOf([&] { DecodeJpegSampled(path, 4, 4); }), expected);
 }
 
+// A flat grey 2048 x 2048 progressive file (65536 blocks, a few kilobytes) with its last scan,
+// a refinement of every block, repeated: each repeat costs a pass over the whole picture.
+std::string WithLastScanRepeated(const std::string& jpeg, int repeats) {
+    const size_t lastScan = jpeg.rfind("\xFF\xDA");
+    const std::string scan = jpeg.substr(lastScan, jpeg.size() - 2 - lastScan);
+    std::string repeated = jpeg.substr(0, jpeg.size() - 2);
+    for (int i = 0; i < repeats; ++i) {
+        repeated += scan;
+    }
+    return repeated + "\xFF\xD9";
+}
+
+TEST(JpegReadTest, RepeatedScansAreRefusedOnceTheyPassTheWorkBudget) {
+    PictureTestFolder folder;
+    QImage flat(2048, 2048, QImage::Format_RGB32);
+    flat.fill(qRgb(128, 128, 128));
+    WriteTestJpeg(folder.path("flat.jpg"), flat, {.progressive = true, .greyscale = true});
+    const std::string bytes = ReadBytes(folder.path("flat.jpg"));
+    const int64_t blocks = 256 * 256;
+    const int64_t budget = std::max(kJpegMinWorkBlocks, kJpegMaxScansPerBlock * blocks);
+    // libjpeg's greyscale script has 6 scans, each visiting every block.
+    const int withinBudget = int(budget / blocks) - 6;
+    struct Case {
+        const char* name;
+        int repeats;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"scans up to the budget", withinBudget, true},
+        {"one scan past the budget", withinBudget + 1, false},
+        {"a hundred scans past it", withinBudget + 100, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.path("repeated.jpg");
+        WriteBytes(path, WithLastScanRepeated(bytes, c.repeats));
+        EXPECT_EQ(ReadJpegSize(path), QSize(2048, 2048)) << c.name;
+        if (c.decodes) {
+            EXPECT_NO_THROW(DecodeJpegSampled(path, 16, 16)) << c.name;
+        } else {
+            EXPECT_EQ(ErrorOf([&] { DecodeJpegSampled(path, 16, 16); }),
+                      "Cannot read JPEG file \"" + path +
+                          "\". Its scans ask for more decoding work than a picture of its size "
+                          "needs (" +
+                          std::to_string(budget / blocks + 1) + " scans so far).")
+                << c.name;
+        }
+    }
+}
+
 TEST(JpegReadTest, ForgedHugeHeaderIsRefusedBeforeAnythingIsAllocated) {
     PictureTestFolder folder;
     const std::string path = folder.path("forged-65500x65500.jpg");
     WriteTestJpeg(folder.path("small.jpg"), MakePattern(16, 16));
     WriteBytes(path, WithForgedSize(ReadBytes(folder.path("small.jpg")), 65500, 65500));
-    EXPECT_EQ(ReadJpegSize(path), QSize(65500, 65500));
+    // Intake reads no size for it, so that a sketch never takes in what a full sheet refuses.
+    EXPECT_EQ(ReadJpegSize(path), std::nullopt);
     const std::string expected = "Cannot read JPEG file \"" + path +
                                  "\". The picture is 65500 x 65500 pixels, more than this "
                                  "program decodes.";
     EXPECT_EQ(ErrorOf([&] { DecodeJpeg(path); }), expected);
     EXPECT_EQ(ErrorOf([&] { DecodeJpegSampled(path, 100, 100); }), expected);
+}
+
+// The size reader and the decoder share the pixel cap: a header over it gives no size.
+TEST(JpegReadTest, SizeIsReadExactlyUpToThePixelCap) {
+    PictureTestFolder folder;
+    WriteTestJpeg(folder.path("small.jpg"), MakePattern(16, 16));
+    const std::string small = ReadBytes(folder.path("small.jpg"));
+    struct Case {
+        const char* name;
+        QSize claimed;
+        bool sizeRead;
+    };
+    const Case cases[] = {
+        {"exactly the cap", QSize(16384, 16384), true},
+        {"one row over the cap", QSize(16384, 16385), false},
+        {"widest and tallest a file holds", QSize(65500, 65500), false},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = WithForgedSize(small, c.claimed.width(), c.claimed.height());
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        const std::optional<QSize> expected =
+            c.sizeRead ? std::optional<QSize>(c.claimed) : std::nullopt;
+        EXPECT_EQ(ReadJpegSizeFromMemory(data, bytes.size()), expected) << c.name;
+        const std::string path = folder.path("forged.jpg");
+        WriteBytes(path, bytes);
+        EXPECT_EQ(ReadJpegSize(path), expected) << c.name;
+    }
 }
 
 TEST(JpegReadTest, ProgressiveFileNeedingTooMuchMemoryIsRefused) {
