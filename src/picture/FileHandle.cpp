@@ -3,21 +3,67 @@
 #include "picture/PictureError.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace morvel {
 
-FileHandle OpenForReading(const std::string& path) {
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+namespace {
+
+// Owns a descriptor until a stdio file takes it over.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+// Only a regular file is a picture file: a FIFO, a device or a socket named like a photo would
+// block the reader or never end. A folder gets the system's own reason.
+void RefuseAllButRegularFiles(const std::string& path, int fd) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
         throw CannotOpenFile(path, errno);
     }
-    // fopen opens a folder too; its first read would fail with a less helpful reason.
-    struct stat status {};
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (S_ISDIR(status.st_mode)) {
         throw CannotOpenFile(path, EISDIR);
     }
-    return file;
+    if (!S_ISREG(status.st_mode)) {
+        throw PictureError("Cannot open file \"" + path + "\". Not a regular file");
+    }
+}
+
+} // namespace
+
+FileHandle OpenForReading(const std::string& path) {
+    // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
+    Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) {
+        throw CannotOpenFile(path, errno);
+    }
+    RefuseAllButRegularFiles(path, file.get());
+    const int flags = fcntl(file.get(), F_GETFL);
+    if (flags < 0 || fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        throw CannotOpenFile(path, errno);
+    }
+    FileHandle handle(fdopen(file.get(), "rb"));
+    if (!handle) {
+        throw CannotOpenFile(path, errno);
+    }
+    file.release();
+    return handle;
 }
 
 } // namespace morvel

@@ -1,10 +1,18 @@
 #include "photolist/Intake.h"
+#include "photolist/FolderScan.h"
 #include "photolist/PhotoEntry.h"
+#include "support/ChildWithin.h"
 #include "support/TestPhotos.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 namespace morvel {
 namespace {
@@ -131,6 +139,90 @@ TEST_F(IntakeTest, OnlyUnusablePathsLeaveTheListAndEmptyThePending) {
     EXPECT_EQ(ProcessPendingPaths(pending, photoList), 0);
     EXPECT_TRUE(photoList.empty());
     EXPECT_TRUE(pending.empty());
+}
+
+// Files named like photos that are no regular files: opening the FIFO for reading would wait for
+// a writer for ever, /dev/zero never ends.
+bool MakeFifo(const std::string& path) {
+    return mkfifo(path.c_str(), 0600) == 0;
+}
+
+bool MakeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound =
+        fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) {
+        close(fd);
+    }
+    return bound;
+}
+
+bool LinkTo(const char* target, const std::string& path) {
+    return symlink(target, path.c_str()) == 0;
+}
+
+struct SpecialFile {
+    std::string name;
+    std::function<bool(const std::string&)> make;
+};
+
+const std::vector<SpecialFile> kSpecialFiles = {
+    {"fifo.jpg", MakeFifo},
+    {"FIFO.BMP", MakeFifo},
+    {"socket.jpg", MakeSocket},
+    {"zero.jpg", [](const std::string& path) { return LinkTo("/dev/zero", path); }},
+    {"null.bmp", [](const std::string& path) { return LinkTo("/dev/null", path); }},
+};
+
+class SpecialFileIntakeTest : public IntakeTest {
+protected:
+    // The special files and one real photo between them, in a folder of their own.
+    void SetUp() override {
+        IntakeTest::SetUp();
+        std::filesystem::create_directory(pathOf("special"));
+        for (const SpecialFile& file : kSpecialFiles) {
+            ASSERT_TRUE(file.make(pathOf("special/" + file.name))) << file.name;
+            m_specialPaths.push_back(pathOf("special/" + file.name));
+        }
+        m_photoPath = pathOf("special/real.jpg");
+        test::WriteTestJpeg(m_photoPath, MakePattern(5, 4));
+    }
+
+    // Runs the intake in a child process bounded in time; the photo list it made, or a failure.
+    static std::string intakeWithin(std::vector<std::string> pending) {
+        const auto result = test::ResultWithin(std::chrono::seconds(10), [&pending] {
+            std::vector<std::string> photoList;
+            ProcessPendingPaths(pending, photoList);
+            std::string text;
+            for (const std::string& entry : photoList) {
+                text += entry + '\n';
+            }
+            return text;
+        });
+        return result.value_or("the intake did not finish within 10 s");
+    }
+
+    std::vector<std::string> m_specialPaths;
+    std::string m_photoPath;
+};
+
+TEST_F(SpecialFileIntakeTest, SpecialFilesGivenDirectlyAreSkippedWithoutWaiting) {
+    std::vector<std::string> pending = m_specialPaths;
+    pending.insert(pending.begin() + 2, m_photoPath);
+    EXPECT_EQ(intakeWithin(pending), MakePhotoEntry(m_photoPath, 5, 4) + '\n');
+}
+
+TEST_F(SpecialFileIntakeTest, SpecialFilesMetInAFolderWalkAreSkippedWithoutWaiting) {
+    std::vector<std::string> pending;
+    ScanFolder(pathOf("special"), pending);
+    ASSERT_EQ(pending.size(), kSpecialFiles.size() + 1) << "the walk missed a file";
+    EXPECT_EQ(intakeWithin(pending), MakePhotoEntry(m_photoPath, 5, 4) + '\n');
 }
 
 } // namespace
