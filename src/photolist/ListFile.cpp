@@ -1,13 +1,11 @@
 #include "photolist/ListFile.h"
 
+#include "photolist/RegularFile.h"
 #include "picture/AtomicFile.h"
 
 #include <QFile>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include <cstdint>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace morvel {
 
@@ -17,43 +15,43 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr std::string_view kWrittenLineEnd = "\r\n";
 
-struct FileDescriptor {
-    explicit FileDescriptor(int value) : fd(value) {}
-    ~FileDescriptor() {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int fd;
-};
+constexpr std::uint64_t kListFileByteLimit = 64 * 1024 * 1024;
 
-std::runtime_error CannotOpen(const std::string& path, int errnoValue) {
-    return std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(errnoValue));
+std::runtime_error CannotOpen(const std::string& path, const std::string& reason) {
+    return std::runtime_error("Cannot open file \"" + path + "\". " + reason);
 }
 
 std::runtime_error CannotCreate(const std::string& path, const std::string& reason) {
     return std::runtime_error("Cannot create file \"" + path + "\". " + reason);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.fd < 0) {
-        throw CannotOpen(path, errno);
+bool HoldsLineEnd(const std::string& path) {
+    return path.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+}
+
+// The path as one line of text: its line ends and NUL bytes written as escapes.
+std::string VisibleLineEnds(const std::string& path) {
+    std::string visible;
+    for (const char c : path) {
+        if (c == kCarriageReturn) {
+            visible += "\\r";
+        } else if (c == kLineFeed) {
+            visible += "\\n";
+        } else if (c == '\0') {
+            visible += "\\0";
+        } else {
+            visible += c;
+        }
     }
-    std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = read(file.fd, buffer, sizeof buffer);
-        if (got == 0) {
-            return bytes;
-        }
-        if (got < 0 && errno != EINTR) {
-            throw CannotOpen(path, errno);
-        }
-        if (got > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(got));
+    return visible;
+}
+
+// A line end inside a path would read back as two paths, and a NUL byte would end the list.
+void RefusePathsThatSplitLines(const std::string& listPath, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (HoldsLineEnd(path)) {
+            throw CannotCreate(listPath, "The photo path \"" + VisibleLineEnds(path) +
+                                             "\" holds a line break");
         }
     }
 }
@@ -105,11 +103,16 @@ std::vector<std::string> ParseListText(std::string_view text) {
 }
 
 std::vector<std::string> ReadListFile(const std::string& path) {
-    return ParseListText(ReadWholeFile(path));
+    try {
+        return ParseListText(ReadRegularFile(path, kListFileByteLimit));
+    } catch (const FileReadRefusal& refusal) {
+        throw CannotOpen(path, refusal.what());
+    }
 }
 
 void WriteListFile(const std::string& path, const std::vector<std::string>& paths) {
     RefuseNameQtCannotCarry(path);
+    RefusePathsThatSplitLines(path, paths);
     WriteFileAtomically(path, ListText(paths));
 }
 

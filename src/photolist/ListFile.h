@@ -11,13 +11,18 @@ namespace morvel {
 std::vector<std::string> ParseListText(std::string_view text);
 
 // Reads a list file. Throws std::runtime_error "Cannot open file "<path>". <reason>" when the
-// file cannot be opened or read (a folder, for one), with the system's reason.
+// file cannot be opened or read (a folder, for one), with the system's reason, and when it is
+// not a regular file ("Not a regular file": a FIFO or a device would block or never end) or is
+// larger than 64 MB ("Larger than 64 MB"), far beyond any real list.
 std::vector<std::string> ReadListFile(const std::string& path);
 
 // Writes one line per path, each followed by CR LF, replacing the file atomically. Throws
 // std::runtime_error "Cannot create file "<path>". <reason>"; a previous file is then untouched.
 // A name whose bytes are not valid in the system's file name encoding is refused the same way,
-// since the window, which names files by QString, could not choose it again.
+// since the window, which names files by QString, could not choose it again. A photo path
+// holding a line end (CR or LF) or a NUL byte would not read back as one path: the list is then
+// refused with "... The photo path "<path, line ends as \r \n>" holds a line break" and no
+// file is written.
 void WriteListFile(const std::string& path, const std::vector<std::string>& paths);
 
 } // namespace morvel

@@ -3,5 +3,6 @@ target_sources(morvel_core PRIVATE
   src/photolist/FolderScan.cpp
   src/photolist/Intake.cpp
   src/photolist/ListFile.cpp
+  src/photolist/RegularFile.cpp
   src/photolist/ListOperations.cpp
 )

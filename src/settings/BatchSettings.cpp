@@ -56,8 +56,11 @@ bool ApplyParameterSetting(IndexParameters& parameters, const std::string& key,
 
 bool ReadParameterFile(const std::string& path, IndexParameters& parameters) {
     const IniStore store(path);
-    if (store.fileState() != IniStore::FileState::Read) {
+    if (store.fileState() == IniStore::FileState::Missing) {
         throw std::runtime_error("Unable to read " + path);
+    }
+    if (store.fileState() == IniStore::FileState::Unreadable) {
+        throw std::runtime_error("Unable to read " + path + ". " + store.readError());
     }
     if (!store.sectionExists(kParametersSection)) {
         return false;

@@ -17,7 +17,8 @@ bool ApplyParameterSetting(IndexParameters& parameters, const std::string& key,
 
 // Reads the "Parametry" section of a settings file, all keys but the grid's ("Kolumny" and
 // "Rzedy"), as loading does. Returns false, changing nothing, when the section holds no key.
-// Throws std::runtime_error "Unable to read <path>" when the file is missing or unreadable.
+// Throws std::runtime_error "Unable to read <path>" when the file is missing, and "Unable to read
+// <path>. <reason>" when it cannot be read, is not a regular file or is larger than 16 MB.
 bool ReadParameterFile(const std::string& path, IndexParameters& parameters);
 
 } // namespace morvel

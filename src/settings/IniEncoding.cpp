@@ -50,7 +50,9 @@ QByteArray AsByteArray(std::string_view bytes) {
 } // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Stateless: a sequence cut off by the end of the text is an error, not a wait for more.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
     const QString decoded = decoder.decode(AsByteArray(bytes));
     return !decoder.hasError();
 }
@@ -66,7 +68,9 @@ std::string Windows1250ToUtf8(std::string_view bytes) {
 }
 
 std::string DecodeIniText(std::string_view bytes) {
-    if (bytes.starts_with(kUtf8ByteOrderMark)) {
+    // Every mark at the start goes: the file is written without one, so a second mark kept as
+    // text would be taken for the mark, and dropped, when the file is read again.
+    while (bytes.starts_with(kUtf8ByteOrderMark)) {
         bytes.remove_prefix(kUtf8ByteOrderMark.size());
     }
     return IsValidUtf8(bytes) ? std::string(bytes) : Windows1250ToUtf8(bytes);

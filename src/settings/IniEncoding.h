@@ -14,8 +14,8 @@ bool IsValidUtf8(std::string_view bytes);
 // control character of the same number, as Windows does.
 std::string Windows1250ToUtf8(std::string_view bytes);
 
-// A file's whole content as UTF-8: without a leading UTF-8 byte-order mark, read as UTF-8 when it
-// is valid UTF-8 and as Windows-1250 otherwise.
+// A file's whole content as UTF-8: without its leading UTF-8 byte-order marks, read as UTF-8 when
+// it is valid UTF-8 and as Windows-1250 otherwise.
 std::string DecodeIniText(std::string_view bytes);
 
 // The text with every invalid UTF-8 sequence replaced by U+FFFD.

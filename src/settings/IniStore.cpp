@@ -5,8 +5,12 @@
 #include "settings/IniEncoding.h"
 #include "settings/IniValue.h"
 
-#include <QFile>
+#include "photolist/RegularFile.h"
+
 #include <QString>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 
 namespace morvel {
@@ -49,10 +53,6 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    return FromUtf8(a).compare(FromUtf8(b), Qt::CaseInsensitive) == 0;
-}
-
 bool IsBlankLine(std::string_view line) {
     return TrimIniBlanks(line).empty();
 }
@@ -71,8 +71,27 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-QString FileName(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+constexpr std::uint64_t kSettingsFileByteLimit = 16 * 1024 * 1024;
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The name under which sections and keys are indexed: two names fold alike exactly when they
+// are equal without letter case, character by character (QString's simple case folding, which
+// its case-insensitive comparison uses too).
+std::string FoldName(std::string_view name) {
+    if (IsAscii(name)) {
+        std::string folded(name);
+        for (char& c : folded) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return folded;
+    }
+    return FromUtf8(name).toCaseFolded().toStdString();
 }
 
 [[noreturn]] void ThrowUnableToWrite(const std::string& path) {
@@ -86,48 +105,80 @@ IniStore::IniStore(std::string path) : m_path(std::move(path)) {
 }
 
 void IniStore::load() {
-    QFile file(FileName(m_path));
-    if (!file.exists()) {
+    m_sections.assign(1, Section{});
+    std::string bytes;
+    try {
+        bytes = ReadRegularFile(m_path, kSettingsFileByteLimit);
+    } catch (const FileReadRefusal& refusal) {
+        if (refusal.errnoValue() != ENOENT && refusal.errnoValue() != ENOTDIR) {
+            m_fileState = FileState::Unreadable;
+            m_readError = refusal.what();
+        }
         return;
     }
-    m_fileState = FileState::Unreadable;
-    if (!file.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return;
-    }
-    m_lines = SplitLines(DecodeIniText(std::string_view(bytes.constData(), bytes.size())));
+    loadLines(SplitLines(DecodeIniText(bytes)));
     m_fileState = FileState::Read;
 }
 
-std::vector<IniStore::SectionSpan> IniStore::findSections(std::string_view section) const {
-    std::vector<SectionSpan> spans;
-    bool inSection = false;
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        const ParsedLine parsed = ParseLine(m_lines[i]);
-        if (parsed.kind != LineKind::Section) {
-            continue;
-        }
-        if (inSection) {
-            spans.back().end = i;
-        }
-        inSection = SameName(parsed.name, section);
-        if (inSection) {
-            spans.push_back({i, m_lines.size()});
-        }
+void IniStore::loadLines(std::vector<std::string> lines) {
+    m_sections.assign(1, Section{});
+    m_sectionsByName.clear();
+    for (std::string& line : lines) {
+        appendLine(std::move(line));
     }
-    return spans;
 }
 
-std::optional<std::size_t> IniStore::findKey(std::string_view section, std::string_view key) const {
-    for (const SectionSpan& span : findSections(section)) {
-        for (std::size_t i = span.header + 1; i < span.end; ++i) {
-            const ParsedLine parsed = ParseLine(m_lines[i]);
-            if (parsed.kind == LineKind::Key && SameName(parsed.name, key)) {
-                return i;
-            }
+// Adds a line at the end of the file and indexes it the way it reads back from a file.
+void IniStore::appendLine(std::string line) {
+    const ParsedLine parsed = ParseLine(line);
+    if (parsed.kind == LineKind::Section) {
+        Section section;
+        section.foldedName = FoldName(parsed.name);
+        section.header = std::move(line);
+        m_sectionsByName[section.foldedName].push_back(m_sections.size());
+        m_sections.push_back(std::move(section));
+        return;
+    }
+    Section& section = m_sections.back();
+    if (parsed.kind == LineKind::Key) {
+        section.keys.try_emplace(FoldName(parsed.name), section.lines.size());
+        section.lastKey = section.lines.size();
+    }
+    section.lines.push_back(std::move(line));
+}
+
+void IniStore::indexSections() {
+    m_sectionsByName.clear();
+    for (std::size_t i = kBeforeFirstSection + 1; i < m_sections.size(); ++i) {
+        m_sectionsByName[m_sections[i].foldedName].push_back(i);
+    }
+}
+
+std::vector<std::string> IniStore::allLines() const {
+    std::vector<std::string> lines = m_sections.front().lines;
+    for (std::size_t i = kBeforeFirstSection + 1; i < m_sections.size(); ++i) {
+        lines.push_back(m_sections[i].header);
+        lines.insert(lines.end(), m_sections[i].lines.begin(), m_sections[i].lines.end());
+    }
+    return lines;
+}
+
+const std::vector<std::size_t>* IniStore::findSections(std::string_view section) const {
+    const auto found = m_sectionsByName.find(FoldName(section));
+    return found == m_sectionsByName.end() ? nullptr : &found->second;
+}
+
+std::optional<IniStore::KeyPlace> IniStore::findKey(std::string_view section,
+                                                    std::string_view key) const {
+    const std::vector<std::size_t>* sections = findSections(section);
+    if (sections == nullptr) {
+        return std::nullopt;
+    }
+    const std::string foldedKey = FoldName(key);
+    for (const std::size_t index : *sections) {
+        const auto& keys = m_sections[index].keys;
+        if (const auto found = keys.find(foldedKey); found != keys.end()) {
+            return KeyPlace{index, found->second};
         }
     }
     return std::nullopt;
@@ -135,11 +186,11 @@ std::optional<std::size_t> IniStore::findKey(std::string_view section, std::stri
 
 std::string IniStore::readString(std::string_view section, std::string_view key,
                                  std::string_view defaultValue) const {
-    const auto index = findKey(section, key);
-    if (!index) {
+    const auto place = findKey(section, key);
+    if (!place) {
         return std::string(defaultValue);
     }
-    const std::string_view line = m_lines[*index];
+    const std::string_view line = m_sections[place->section].lines[place->line];
     const std::string_view value = UnquoteIniValue(line.substr(ParseLine(line).valueStart));
     return std::string(FirstCharacters(value, kMaxIniValueCharacters));
 }
@@ -153,40 +204,51 @@ bool IniStore::readBool(std::string_view section, std::string_view key, bool def
 }
 
 bool IniStore::sectionExists(std::string_view section) const {
-    for (const SectionSpan& span : findSections(section)) {
-        for (std::size_t i = span.header + 1; i < span.end; ++i) {
-            if (ParseLine(m_lines[i]).kind == LineKind::Key) {
-                return true;
-            }
-        }
+    const std::vector<std::size_t>* sections = findSections(section);
+    return sections != nullptr &&
+           std::any_of(sections->begin(), sections->end(),
+                       [this](std::size_t index) { return m_sections[index].lastKey.has_value(); });
+}
+
+// Puts the line after the section's last key, or right after its header. Only blank lines and
+// comments follow the last key, so no key moves.
+void IniStore::insertKeyLine(Section& section, std::string line) {
+    const std::size_t at = section.lastKey ? *section.lastKey + 1 : 0;
+    const ParsedLine parsed = ParseLine(line);
+    const LineKind kind = parsed.kind;
+    if (kind == LineKind::Key) {
+        section.keys.try_emplace(FoldName(parsed.name), at);
+        section.lastKey = at;
     }
-    return false;
+    section.lines.insert(section.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    if (kind == LineKind::Section) {
+        loadLines(allLines()); // a key named like "[name]" reads back as a header: split there
+    }
+}
+
+void IniStore::appendSection(std::string_view name, std::string keyLine) {
+    const Section& last = m_sections.back();
+    const bool fileIsEmpty = m_sections.size() == 1 && last.lines.empty();
+    if (!fileIsEmpty && (last.lines.empty() || !IsBlankLine(last.lines.back()))) {
+        m_sections.back().lines.emplace_back(); // a blank line between sections
+    }
+    appendLine('[' + std::string(name) + ']');
+    appendLine(std::move(keyLine));
 }
 
 void IniStore::writeString(std::string_view section, std::string_view key, std::string_view value) {
     const std::string storedValue = QuoteIniValue(RepairUtf8(value));
-    if (const auto index = findKey(section, key)) {
-        std::string& line = m_lines[*index];
+    if (const auto place = findKey(section, key)) {
+        std::string& line = m_sections[place->section].lines[place->line];
         line = std::string(ParseLine(line).name) + '=' + storedValue;
         return;
     }
-    const std::string keyLine = std::string(key) + '=' + storedValue;
-    const std::vector<SectionSpan> sections = findSections(section);
-    if (!sections.empty()) {
-        std::size_t lastKey = sections.front().header;
-        for (std::size_t i = lastKey + 1; i < sections.front().end; ++i) {
-            if (ParseLine(m_lines[i]).kind == LineKind::Key) {
-                lastKey = i;
-            }
-        }
-        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(lastKey + 1), keyLine);
+    std::string keyLine = std::string(key) + '=' + storedValue;
+    if (const std::vector<std::size_t>* sections = findSections(section)) {
+        insertKeyLine(m_sections[sections->front()], std::move(keyLine));
         return;
     }
-    if (!m_lines.empty() && !IsBlankLine(m_lines.back())) {
-        m_lines.emplace_back(); // a blank line between sections
-    }
-    m_lines.push_back('[' + std::string(section) + ']');
-    m_lines.push_back(keyLine);
+    appendSection(section, std::move(keyLine));
 }
 
 void IniStore::writeInteger(std::string_view section, std::string_view key, int value) {
@@ -198,14 +260,27 @@ void IniStore::writeBool(std::string_view section, std::string_view key, bool va
 }
 
 void IniStore::eraseSection(std::string_view section) {
-    const std::vector<SectionSpan> sections = findSections(section);
-    const bool erasesFileEnd = !sections.empty() && sections.back().end == m_lines.size();
-    for (auto span = sections.rbegin(); span != sections.rend(); ++span) {
-        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(span->header),
-                      m_lines.begin() + static_cast<std::ptrdiff_t>(span->end));
+    const std::vector<std::size_t>* found = findSections(section);
+    if (found == nullptr) {
+        return;
     }
-    while (erasesFileEnd && !m_lines.empty() && IsBlankLine(m_lines.back())) {
-        m_lines.pop_back(); // the separator that stood before the erased last section
+    const std::vector<std::size_t> erased = *found; // in file order
+    const bool erasesFileEnd = erased.back() == m_sections.size() - 1;
+    std::vector<Section> kept;
+    kept.reserve(m_sections.size() - erased.size());
+    auto nextErased = erased.begin();
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        if (nextErased != erased.end() && *nextErased == i) {
+            ++nextErased;
+        } else {
+            kept.push_back(std::move(m_sections[i]));
+        }
+    }
+    m_sections = std::move(kept);
+    indexSections();
+    std::vector<std::string>& lines = m_sections.back().lines;
+    while (erasesFileEnd && !lines.empty() && IsBlankLine(lines.back())) {
+        lines.pop_back(); // the separator that stood before the erased last section
     }
 }
 
@@ -214,9 +289,14 @@ void IniStore::save() const {
         ThrowUnableToWrite(m_path); // replacing it would lose what could not be read
     }
     std::string content;
-    for (const std::string& line : m_lines) {
-        content += line;
-        content += kLineEnd;
+    const auto appendLine = [&content](const std::string& line) {
+        content.append(line).append(kLineEnd);
+    };
+    for (const Section& section : m_sections) {
+        if (!section.header.empty()) {
+            appendLine(section.header);
+        }
+        std::for_each(section.lines.begin(), section.lines.end(), appendLine);
     }
     try {
         WriteFileAtomically(m_path, content);

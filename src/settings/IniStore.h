@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace morvel {
@@ -15,6 +16,10 @@ namespace morvel {
 // save() writes the whole file to a temporary file beside it and renames it over the old one,
 // throwing std::runtime_error "Unable to write to <path>" on failure; the old file then stays as
 // it was.
+// The file is read only when it is a regular file of at most 16 MB; anything else leaves the
+// store Unreadable with the reason in readError().
+// Sections and keys are indexed by their case-folded names, so loading, each read or write and
+// saving take time in proportion to the file (or the one section touched), not to its square.
 class IniStore {
 public:
     enum class FileState {
@@ -26,6 +31,9 @@ public:
     explicit IniStore(std::string path); // reads the file when it exists; touches nothing
     const std::string& path() const { return m_path; }
     FileState fileState() const { return m_fileState; }
+    // Why the file could not be read ("Larger than 16 MB", "Not a regular file", the system's
+    // reason); empty unless fileState() is Unreadable.
+    const std::string& readError() const { return m_readError; }
 
     // The stored value without surrounding blanks and one pair of surrounding quotes, at most
     // 2047 characters; an empty stored value is returned as empty, not as the default.
@@ -49,17 +57,36 @@ public:
     void save() const;
 
 private:
-    struct SectionSpan {
-        std::size_t header; // index of the "[name]" line
-        std::size_t end;    // index of the next section's header, or the line count
+    // One "[name]" header with the lines after it up to the next header; the lines before the
+    // first header form a section without a header, which is never looked up.
+    struct Section {
+        std::string header;
+        std::string foldedName;
+        std::vector<std::string> lines;
+        std::unordered_map<std::string, std::size_t> keys; // folded key name -> its first line
+        std::optional<std::size_t> lastKey;                // the line of the last key
     };
-    std::vector<SectionSpan> findSections(std::string_view section) const;
-    std::optional<std::size_t> findKey(std::string_view section, std::string_view key) const;
+    struct KeyPlace {
+        std::size_t section;
+        std::size_t line;
+    };
+    static constexpr std::size_t kBeforeFirstSection = 0;
+
+    const std::vector<std::size_t>* findSections(std::string_view section) const;
+    std::optional<KeyPlace> findKey(std::string_view section, std::string_view key) const;
     void load();
+    void loadLines(std::vector<std::string> lines);
+    void appendLine(std::string line);
+    void insertKeyLine(Section& section, std::string line);
+    void appendSection(std::string_view name, std::string keyLine);
+    void indexSections();
+    std::vector<std::string> allLines() const;
 
     std::string m_path;
     FileState m_fileState = FileState::Missing;
-    std::vector<std::string> m_lines; // the file's lines as UTF-8 text, without line ends
+    std::string m_readError;
+    std::vector<Section> m_sections; // the file in order, as UTF-8 text without line ends
+    std::unordered_map<std::string, std::vector<std::size_t>> m_sectionsByName; // folded name
 };
 
 } // namespace morvel

@@ -1,9 +1,13 @@
 #include "photolist/ListFile.h"
 #include "support/TestPhotos.h"
 
+#include "support/ChildWithin.h"
 #include "support/FileSizeLimit.h"
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -193,6 +197,86 @@ TEST_F(ListFileTest, ReadOnlyFolderKeepsThePreviousFile) {
     ExpectCannotCreate(path, {"/a.jpg"});
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadBytes(path), "/keep.jpg\r\n");
+}
+
+// A file of that many bytes that takes no room on the disk.
+bool MakeSparseFile(const std::string& path, off_t size) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const bool sized = fd >= 0 && ftruncate(fd, size) == 0;
+    if (fd >= 0) {
+        close(fd);
+    }
+    return sized;
+}
+
+constexpr off_t kListFileLimit = 64 * 1024 * 1024;
+
+struct UnreadableListCase {
+    std::string name; // in the test folder, or an absolute path
+    std::function<bool(const std::string&)> make;
+    std::string reason;
+};
+
+const std::vector<UnreadableListCase> kUnreadableLists = {
+    {"fifo.txt", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; },
+     "Not a regular file"},
+    {"/dev/zero", [](const std::string&) { return true; }, "Not a regular file"},
+    {"link to zero.txt",
+     [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; },
+     "Not a regular file"},
+    {"one byte over the limit.txt",
+     [](const std::string& path) { return MakeSparseFile(path, kListFileLimit + 1); },
+     "Larger than 64 MB"},
+};
+
+TEST_F(ListFileTest, OnlyRegularFilesUpToTheLimitAreRead) {
+    for (const UnreadableListCase& c : kUnreadableLists) {
+        const std::string path = c.name.front() == '/' ? c.name : pathOf(c.name);
+        ASSERT_TRUE(c.make(path)) << c.name;
+        const auto result = test::ResultWithin(std::chrono::seconds(10), [&path] {
+            return std::to_string(ReadListFile(path).size()) + " lines read";
+        });
+        EXPECT_EQ(result.value_or("not finished within 10 s"),
+                  "exception: Cannot open file \"" + path + "\". " + c.reason);
+    }
+}
+
+TEST_F(ListFileTest, FileOfExactlyTheLimitIsRead) {
+    const std::string path = pathOf("at the limit.txt");
+    const std::string firstLines = "/a.jpg\r\n/b.jpg\r\n";
+    WriteBytes(path, firstLines);
+    ASSERT_EQ(truncate(path.c_str(), kListFileLimit), 0);
+    EXPECT_EQ(ReadListFile(path), (Lines{"/a.jpg", "/b.jpg"})) << "the zeros end the text";
+}
+
+TEST_F(ListFileTest, PathWithALineBreakIsRefusedAndNothingIsWritten) {
+    const std::string path = pathOf("lista.txt");
+    const std::string previous = "/keep/me.jpg\r\n";
+    WriteBytes(path, previous);
+    const std::pair<std::string, std::string> kBrokenPaths[] = {
+        {"/photos/two\nlines.jpg", "/photos/two\\nlines.jpg"},
+        {"/photos/two\rlines.jpg", "/photos/two\\rlines.jpg"},
+        {"/photos/end of line.jpg\r\n", "/photos/end of line.jpg\\r\\n"},
+        {"/photos/nul\0inside.jpg"s, "/photos/nul\\0inside.jpg"},
+    };
+    for (const auto& [broken, shown] : kBrokenPaths) {
+        try {
+            WriteListFile(path, {"/a.jpg", broken, "/b.jpg"});
+            ADD_FAILURE() << "no error for " << shown;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + path +
+                                                     "\". The photo path \"" + shown +
+                                                     "\" holds a line break");
+        }
+        EXPECT_EQ(ReadBytes(path), previous) << shown;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.path().toStdString()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "a file was left beside the list";
+    const std::string fresh = pathOf("nowa.txt");
+    EXPECT_THROW(WriteListFile(fresh, {"/a\n.jpg"}), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
 }
 
 } // namespace

@@ -305,6 +305,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Windows1250Case{"\x80 \x84x\x94 \x96 \xA7\xB0", "€ „x” – §°"},
                       Windows1250Case{"\xE4\xFC\xDF \x8A\x9A\x8E\x9E", "äüß ŠšŽž"}));
 
+TEST_F(IniStoreTest, RepeatedByteOrderMarksAreAllDroppedSoTheSavedFileReadsTheSame) {
+    IniStore store = storeOn("\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\nK=1\r\n");
+    EXPECT_EQ(store.readInteger("S", "K", 0), 1);
+    store.save();
+    EXPECT_EQ(ReadBytes(iniPath()), "[S]\r\nK=1\r\n");
+}
+
+TEST_F(IniStoreTest, FileEndingInsideAUtf8SequenceIsReadAsWindows1250) {
+    for (const char* end : {"\xC5", "\xEF", "\xE2\x82", "\xF0\x9F\x98"}) {
+        IniStore store = storeOn(std::string("[Parametry]\r\nTytTresc=Za") + end);
+        const std::string read = store.readString("Parametry", "TytTresc", "");
+        EXPECT_EQ(read, "Za" + Windows1250ToUtf8(end));
+        store.save();
+        EXPECT_EQ(IniStore(iniPath()).readString("Parametry", "TytTresc", ""), read)
+            << "the saved file reads differently";
+    }
+}
+
 TEST_F(IniStoreTest, Windows1250FileIsRewrittenAsUtf8) {
     IniStore store =
         storeOn("[Parametry]\r\nTytTresc=Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\r\n");
