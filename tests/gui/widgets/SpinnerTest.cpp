@@ -68,6 +68,7 @@ protected:
         }
     }
 
+public:
     QWidget window;
     Spinner* spinner = nullptr;
     QLineEdit* other = nullptr;

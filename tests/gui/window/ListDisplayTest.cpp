@@ -49,7 +49,7 @@ protected:
     }
 
     // Whether a column of pixels in a row holds anything but the row's colour.
-    static bool HasInk(const QImage& list, int x, int screenRow, QRgb rowColour) {
+    static bool hasInk(const QImage& list, int x, int screenRow, QRgb rowColour) {
         for (int y = screenRow * kRowHeight; y < (screenRow + 1) * kRowHeight; ++y) {
             if (list.pixel(x, y) != rowColour) {
                 return true;
@@ -58,9 +58,9 @@ protected:
         return false;
     }
 
-    static int FirstInkFrom(const QImage& list, int x, int screenRow, QRgb rowColour) {
+    static int firstInkFrom(const QImage& list, int x, int screenRow, QRgb rowColour) {
         for (; x < list.width(); ++x) {
-            if (HasInk(list, x, screenRow, rowColour)) {
+            if (hasInk(list, x, screenRow, rowColour)) {
                 return x;
             }
         }
@@ -81,7 +81,7 @@ TEST_F(ListDisplayTest, TheHeaderHasANameSectionAndAFixedDimensionsSection) {
 }
 
 TEST_F(ListDisplayTest, RowsAlternateShadesByIndexAndTurnBlueWhenSelected) {
-    window->setPhotoEntries(FakeEntries({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    window->setPhotoEntries(fakeEntries({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
     parkFocus();
 
     const QImage unselected = paintedList();
@@ -101,7 +101,7 @@ TEST_F(ListDisplayTest, RowsAlternateShadesByIndexAndTurnBlueWhenSelected) {
 }
 
 TEST_F(ListDisplayTest, TheTextIsBlackAlsoOnSelectedRows) {
-    window->setPhotoEntries(FakeEntries({"HHHHHHHH.jpg", "HHHHHHHH.jpg"}));
+    window->setPhotoEntries(fakeEntries({"HHHHHHHH.jpg", "HHHHHHHH.jpg"}));
     parkFocus();
     select({1});
     const QImage list = paintedList();
@@ -121,7 +121,7 @@ TEST_F(ListDisplayTest, AShadeBelongsToThePhotoNotToTheScreenLine) {
     for (int i = 0; i < 60; ++i) {
         names.push_back("p" + std::to_string(i) + ".jpg");
     }
-    window->setPhotoEntries(FakeEntries(names));
+    window->setPhotoEntries(fakeEntries(names));
     parkFocus();
     QListView& list = *listView();
     list.scrollTo(list.model()->index(1, 0), QAbstractItemView::PositionAtTop);
@@ -144,13 +144,13 @@ TEST_F(ListDisplayTest, ALongNameIsCutBeforeTheDividerAndTheDimensionsFollowIt) 
         const int cut = nameWidth - 2;
         bool nameReachesCut = false;
         for (int x = cut - 6; x < cut; ++x) {
-            nameReachesCut = nameReachesCut || HasInk(list, x, 0, kDarkerList);
+            nameReachesCut = nameReachesCut || hasInk(list, x, 0, kDarkerList);
         }
         EXPECT_TRUE(nameReachesCut);
         for (int x = cut; x < cut + spaceWidth - 1; ++x) {
-            EXPECT_FALSE(HasInk(list, x, 0, kDarkerList)) << "the name shows at x " << x;
+            EXPECT_FALSE(hasInk(list, x, 0, kDarkerList)) << "the name shows at x " << x;
         }
-        const int dimensionsStart = FirstInkFrom(list, cut, 0, kDarkerList);
+        const int dimensionsStart = firstInkFrom(list, cut, 0, kDarkerList);
         EXPECT_GE(dimensionsStart, cut + spaceWidth - 1);
         EXPECT_LE(dimensionsStart, cut + spaceWidth + 2) << "the dimensions follow the space";
     }
@@ -169,9 +169,9 @@ TEST_F(ListDisplayTest, ASectionNarrowerThanTheGapCoversTheWholeRow) {
     const int dimensionsEnd = -1 + metrics.horizontalAdvance(QStringLiteral(" [12]x[34]"));
     const int nameEnd = 2 + metrics.horizontalAdvance(name);
     ASSERT_LT(dimensionsEnd + 2, nameEnd);
-    EXPECT_TRUE(HasInk(list, 3, 0, kDarkerList)) << "the dimensions start left of the row";
+    EXPECT_TRUE(hasInk(list, 3, 0, kDarkerList)) << "the dimensions start left of the row";
     for (int x = dimensionsEnd + 2; x < nameEnd; ++x) {
-        EXPECT_FALSE(HasInk(list, x, 0, kDarkerList)) << "the name shows at x " << x;
+        EXPECT_FALSE(hasInk(list, x, 0, kDarkerList)) << "the name shows at x " << x;
     }
 }
 

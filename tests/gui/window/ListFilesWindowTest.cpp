@@ -37,6 +37,7 @@ protected:
         waitForWork();
     }
 
+public:
     std::vector<std::string> photos;
 };
 

@@ -62,7 +62,7 @@ std::string PhotoListFixture::makeFolder(const QString& relative) {
     return bytesOf(relative);
 }
 
-std::vector<std::string> PhotoListFixture::FakeEntries(const std::vector<std::string>& names) {
+std::vector<std::string> PhotoListFixture::fakeEntries(const std::vector<std::string>& names) {
     std::vector<std::string> entries;
     for (const std::string& name : names) {
         entries.push_back(MakePhotoEntry("/photos/" + name, 120, 90));

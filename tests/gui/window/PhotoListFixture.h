@@ -33,7 +33,7 @@ public:
     void expectAnIntakeAddsOnly(const std::string& photo);
 
     // Entries for paths that need not exist (the sketch opens no photo).
-    static std::vector<std::string> FakeEntries(const std::vector<std::string>& names);
+    static std::vector<std::string> fakeEntries(const std::vector<std::string>& names);
 
     PhotoListView* listView() const;
     QHeaderView* listHeader() const;

@@ -61,6 +61,7 @@ protected:
     // The messages the window has shown, then forgets them.
     std::vector<ScriptedDialogs::Message> takeMessages();
 
+public:
     TestSettingsHome home;
     QTemporaryDir programFolder;
     std::unique_ptr<MainWindow> window;

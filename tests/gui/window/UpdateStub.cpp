@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+// NOLINTNEXTLINE(readability-identifier-naming): the entry's name is the library's interface.
 extern "C" __attribute__((visibility("default"))) int _SprVer(const char* name, const char* version,
                                                               const char* product, int flag) {
     if (const char* log = std::getenv("MORVEL_TEST_UPDATE_LOG")) {
