@@ -26,7 +26,9 @@ step "core, window and end-to-end tests under AddressSanitizer and UndefinedBeha
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVEL_WERROR=ON \
   -DMORVEL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+# Allocations are traced through Qt's frames too (slower), so that a leak report names the Qt
+# function and a suppression can name it instead of a whole library.
+ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'core|window|e2e'
