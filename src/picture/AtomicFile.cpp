@@ -141,10 +141,10 @@ void RemoveLeftovers(const std::string& folder) {
 // The named temporary files to remove when a signal ends the process. Only lock-free atomics and
 // fixed buffers, so that the handler may read it.
 constexpr int kSignalSlots = 32;
-enum SlotState : int { kFree, kClaimed, kReady };
+enum SlotState : int { SlotFree, SlotClaimed, SlotReady };
 
 struct SignalSlot {
-    std::atomic<int> state{kFree};
+    std::atomic<int> state{SlotFree};
     char path[PATH_MAX]{};
 };
 
@@ -155,10 +155,10 @@ int RegisterForSignals(const std::string& path) {
         return -1;
     }
     for (int i = 0; i < kSignalSlots; ++i) {
-        int expected = kFree;
-        if (g_signalSlots[i].state.compare_exchange_strong(expected, kClaimed)) {
+        int expected = SlotFree;
+        if (g_signalSlots[i].state.compare_exchange_strong(expected, SlotClaimed)) {
             std::memcpy(g_signalSlots[i].path, path.c_str(), path.size() + 1);
-            g_signalSlots[i].state.store(kReady);
+            g_signalSlots[i].state.store(SlotReady);
             return i;
         }
     }
@@ -167,7 +167,7 @@ int RegisterForSignals(const std::string& path) {
 
 void UnregisterForSignals(int& slot) {
     if (slot >= 0) {
-        g_signalSlots[slot].state.store(kFree);
+        g_signalSlots[slot].state.store(SlotFree);
         slot = -1;
     }
 }
@@ -175,7 +175,7 @@ void UnregisterForSignals(int& slot) {
 extern "C" void RemoveTemporaryFilesAndEnd(int signalNumber) {
     const int savedErrno = errno;
     for (SignalSlot& slot : g_signalSlots) {
-        if (slot.state.load() == kReady) {
+        if (slot.state.load() == SlotReady) {
             unlink(slot.path);
         }
     }
