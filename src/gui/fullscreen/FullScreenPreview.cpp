@@ -42,7 +42,7 @@ FullScreenPreview::FullScreenPreview(const QImage& picture, QWidget* parent)
       m_fitToScreen(Named(m_menu->addAction(QStringLiteral("Dopasuj do ekranu")), "fitToScreen")) {
     setObjectName(QStringLiteral("fullScreenPreview"));
     // Shown only by task switchers: the window has no frame.
-    setWindowTitle(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Podgląd indeksu"));
     setPalette(DarkGroundPalette(palette()));
     setAutoFillBackground(true);
     // Placed on the whole screen from the start, so that nothing centres the window first.

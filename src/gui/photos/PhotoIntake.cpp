@@ -2,7 +2,7 @@
 
 #include "gui/dialogs/DialogMemory.h"
 #include "gui/list/PhotoListModel.h"
-#include "gui/work/BusyWork.h"
+#include "gui/longwork/BusyWork.h"
 #include "photolist/FolderScan.h"
 #include "photolist/Intake.h"
 #include "photolist/ListFile.h"

@@ -2,11 +2,11 @@
 
 #include "gui/dialogs/DialogMemory.h"
 #include "gui/fullscreen/FullScreenPreview.h"
+#include "gui/longwork/BusyCursor.h"
+#include "gui/longwork/BusyWork.h"
 #include "gui/widgets/ClickSignal.h"
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
-#include "gui/work/BusyCursor.h"
-#include "gui/work/BusyWork.h"
 #include "index/Composer.h"
 #include "index/IndexJpeg.h"
 #include "picture/PictureFile.h"

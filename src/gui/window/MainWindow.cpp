@@ -4,13 +4,13 @@
 #include "gui/about/AboutBox.h"
 #include "gui/dialogs/QtDialogs.h"
 #include "gui/list/PhotoListModel.h"
+#include "gui/longwork/BusyWork.h"
 #include "gui/parameters/OptionsPage.h"
 #include "gui/parameters/ParameterPanel.h"
 #include "gui/photos/PhotoIntake.h"
 #include "gui/photos/PhotoListPanel.h"
 #include "gui/preview/PreviewPanel.h"
 #include "gui/window/UpdateVerdict.h"
-#include "gui/work/BusyWork.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -177,7 +177,7 @@ TEST_F(FullScreenPreviewTest, OpensBorderlessOnTheWholeScreenWithFitTicked) {
     EXPECT_TRUE(preview.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(preview.windowState().testFlag(Qt::WindowMaximized));
     EXPECT_EQ(preview.geometry(), preview.screen()->availableGeometry());
-    EXPECT_EQ(preview.windowTitle(), "Form3");
+    EXPECT_EQ(preview.windowTitle(), QString::fromUtf8("Podgląd indeksu"));
     ASSERT_EQ(Menu(preview)->actions().size(), 1);
     EXPECT_EQ(Menu(preview)->actions().front(), FitToScreen(preview));
     EXPECT_EQ(FitToScreen(preview)->text(), "Dopasuj do ekranu");

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "gui/longwork/BusyWork.h"
 #include "gui/widgets/Spinner.h"
-#include "gui/work/BusyWork.h"
 #include "photolist/PhotoEntry.h"
 #include "support/TestPhotos.h"
 

@@ -4,10 +4,10 @@
 
 #include "gui/about/AboutBox.h"
 #include "gui/fullscreen/FullScreenPreview.h"
+#include "gui/longwork/BusyWork.h"
 #include "gui/parameters/ParameterPanel.h"
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
-#include "gui/work/BusyWork.h"
 #include "index/Composer.h"
 #include "picture/JpegCodec.h"
 #include "support/TestPhotos.h"

@@ -2,10 +2,10 @@
 // the window, and how the grid and the sketch follow an intake.
 #include "PhotoListFixture.h"
 
+#include "gui/longwork/BusyWork.h"
 #include "gui/photos/PhotoIntake.h"
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
-#include "gui/work/BusyWork.h"
 #include "support/TestPhotos.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "StartupFixture.h"
 
-#include "gui/work/BusyWork.h"
+#include "gui/longwork/BusyWork.h"
 
 #include <QFile>
 #include <QTest>

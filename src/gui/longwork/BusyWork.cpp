@@ -1,4 +1,4 @@
-#include "gui/work/BusyWork.h"
+#include "gui/longwork/BusyWork.h"
 
 #include <QApplication>
 #include <QEvent>

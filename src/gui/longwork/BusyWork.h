@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/work/BusyCursor.h"
+#include "gui/longwork/BusyCursor.h"
 
 #include <QObject>
 #include <QPointer>

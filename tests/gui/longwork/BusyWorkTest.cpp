@@ -1,6 +1,6 @@
 // Long work off the GUI thread: the windows keep handling their events, the user's input waits,
 // the cursor comes back on every path, progress reaches the GUI thread and a cancel stops it.
-#include "gui/work/BusyWork.h"
+#include "gui/longwork/BusyWork.h"
 
 #include <QApplication>
 #include <QPushButton>
