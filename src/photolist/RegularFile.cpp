@@ -1,5 +1,7 @@
 #include "photolist/RegularFile.h"
 
+#include "picture/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,22 +13,6 @@ namespace morvel {
 namespace {
 
 constexpr std::uint64_t kMegabyte = 1024 * 1024;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 FileReadRefusal SystemRefusal(int errnoValue) {
     return FileReadRefusal(std::strerror(errnoValue), errnoValue);
@@ -40,12 +26,12 @@ std::string TooLargeReason(std::uint64_t byteLimit) {
 }
 
 // O_NONBLOCK: opening a FIFO without a writer, or a terminal, returns at once instead of waiting.
-Descriptor OpenWithoutBlocking(const std::string& path) {
-    return Descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+FileDescriptor OpenWithoutBlocking(const std::string& path) {
+    return FileDescriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
 }
 
 // Throws unless the open file is a regular file; returns its size.
-std::uint64_t RegularFileSize(const Descriptor& file) {
+std::uint64_t RegularFileSize(const FileDescriptor& file) {
     struct stat info {};
     if (fstat(file.get(), &info) != 0) {
         throw SystemRefusal(errno);
@@ -62,7 +48,7 @@ std::uint64_t RegularFileSize(const Descriptor& file) {
 } // namespace
 
 std::string ReadRegularFile(const std::string& path, std::uint64_t byteLimit) {
-    const Descriptor file = OpenWithoutBlocking(path);
+    const FileDescriptor file = OpenWithoutBlocking(path);
     if (file.get() < 0) {
         throw SystemRefusal(errno);
     }

@@ -1,5 +1,6 @@
 #include "picture/FileHandle.h"
 
+#include "picture/FileDescriptor.h"
 #include "picture/PictureError.h"
 
 #include <cerrno>
@@ -11,24 +12,6 @@
 namespace morvel {
 
 namespace {
-
-// Owns a descriptor until a stdio file takes it over.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 // Only a regular file is a picture file: a FIFO, a device or a socket named like a photo would
 // block the reader or never end. A folder gets the system's own reason.
@@ -49,7 +32,7 @@ void RefuseAllButRegularFiles(const std::string& path, int fd) {
 
 FileHandle OpenForReading(const std::string& path) {
     // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
-    Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         throw CannotOpenFile(path, errno);
     }
