@@ -10,6 +10,9 @@ namespace morvel::cli {
 namespace {
 
 constexpr int kMostJobs = 256;
+// Decode memory limits --decode-memory takes, in megabytes.
+constexpr int kLeastDecodeMemoryMb = 16;
+constexpr int kMostDecodeMemoryMb = 1024 * 1024;
 
 int ParseNumber(const std::string& option, const std::string& text, int lowest, int highest) {
     int value = 0;
@@ -56,8 +59,8 @@ struct OptionSpec {
     std::function<void(SheetOptions&, const std::string&)> apply;
 };
 
-const std::array<OptionSpec, 13>& Options() {
-    static const std::array<OptionSpec, 13> options{{
+const std::array<OptionSpec, 14>& Options() {
+    static const std::array<OptionSpec, 14> options{{
         {"-o", "--output", true, [](SheetOptions& o, const std::string& v) { o.output = v; }},
         {"-s", "--settings", true,
          [](SheetOptions& o, const std::string& v) { o.settingsFile = v; }},
@@ -79,6 +82,11 @@ const std::array<OptionSpec, 13>& Options() {
         {"-j", "--jobs", true,
          [](SheetOptions& o, const std::string& v) {
              o.jobs = ParseNumber("--jobs", v, 1, kMostJobs);
+         }},
+        {nullptr, "--decode-memory", true,
+         [](SheetOptions& o, const std::string& v) {
+             o.decodeMemoryMb =
+                 ParseNumber("--decode-memory", v, kLeastDecodeMemoryMb, kMostDecodeMemoryMb);
          }},
         {"-h", "--help", false, [](SheetOptions& o, const std::string&) { o.help = true; }},
         {nullptr, "--version", false,
@@ -187,6 +195,9 @@ Options:
                         and drawn as a white placeholder; without it the first
                         such photo stops the sheet
   -j, --jobs N          decoding threads (default: one per core)
+      --decode-memory MB
+                        memory all decoding threads may hold at once (default
+                        1024); a photo needing more is skipped
   -h, --help            this text
       --version         the version
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "index/ParameterRanges.h"
+#include "picture/DecodeMemory.h"
 
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ struct SheetOptions {
     bool sketch = false;
     bool keepGoing = false; // a photo that cannot be drawn becomes a placeholder, not the end
     int jobs = 0;           // 0: one per core
+    int decodeMemoryMb = int(kDefaultDecodeMemoryBytes / (1024 * 1024));
     bool help = false;
     bool version = false;
 };

@@ -3,6 +3,7 @@
 #include "cli/SheetOptions.h"
 #include "index/Composer.h"
 #include "picture/AtomicFile.h"
+#include "picture/DecodeMemory.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -32,6 +33,7 @@ void ReportSkippedPhoto(const std::string& path, const std::string& reason) {
 int MakeSheet(const morvel::cli::SheetOptions& options) {
     using namespace morvel;
     IndexParameters parameters = cli::BuildParameters(options);
+    SetDecodeMemoryLimit(int64_t(options.decodeMemoryMb) * 1024 * 1024);
     const std::vector<std::string> photos = cli::CollectPhotos(options.inputs);
     if (photos.empty()) {
         std::cerr << "morvel-sheet: no readable JPEG or BMP photos among the inputs\n";

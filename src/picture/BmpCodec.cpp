@@ -8,12 +8,16 @@
 #include "picture/BmpCodec.h"
 
 #include "picture/BmpDamage.h"
+#include "picture/DecodeMemory.h"
 #include "picture/FileHandle.h"
 #include "picture/PictureError.h"
+#include "picture/Raster.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace morvel {
 namespace {
@@ -57,12 +61,79 @@ public:
         throw PictureError("Cannot read bitmap file \"" + m_path + "\". " + reason);
     }
 
+    // Bytes of the picture Qt's reader makes (8 bits a pixel for palette bitmaps, 32 for the
+    // others), after checkedReader().
+    int64_t decodedBytes() {
+        const QSize size = m_reader.size();
+        const int depth = BitsPerPixel(m_reader.imageFormat());
+        const int64_t lineBytes = (int64_t(size.width()) * depth + 31) / 32 * 4;
+        return lineBytes * std::abs(int64_t(size.height()));
+    }
+
+    // Refuses a decode that needs more than the decode memory limit, with outputBytes for the
+    // picture made from Qt's; otherwise waits for room and holds it until the reader goes.
+    void reserveMemory(int64_t outputBytes) {
+        const int64_t needed = decodedBytes() + outputBytes;
+        if (!FitsDecodeMemory(needed)) {
+            constexpr int64_t kMegabyte = 1024 * 1024;
+            fail("The picture needs " + std::to_string((needed + kMegabyte - 1) / kMegabyte) +
+                 " MB of memory to decode, more than the " +
+                 std::to_string(DecodeMemoryLimit() / kMegabyte) + " MB set aside for decoding.");
+        }
+        m_memory.emplace(needed);
+    }
+
+    QImage read() {
+        QImage picture;
+        if (!m_reader.read(&picture)) {
+            fail(m_reader.errorString().toStdString());
+        }
+        return picture;
+    }
+
 private:
     std::string m_path;
     FileHandle m_file;
     QFile m_device;
     QImageReader m_reader;
+    std::optional<DecodeMemoryReservation> m_memory;
+
+    static int BitsPerPixel(QImage::Format format) {
+        return format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    }
 };
+
+int64_t Rgb32Bytes(int width, int height) {
+    return int64_t(width) * height * 4;
+}
+
+bool IsRgb32(const QImage& picture) {
+    return picture.format() == QImage::Format_RGB32;
+}
+
+// The sampling of StretchDraw into a width x height picture, converting to RGB32 only the rows
+// that are sampled, so that a palette bitmap is never held at 32 bits a pixel whole.
+QImage SampleRows(const QImage& picture, int width, int height) {
+    QImage sampled(width, height, QImage::Format_RGB32);
+    const std::vector<int> columns = StretchSourceIndexes(0, width, picture.width(), width);
+    int64_t previousSourceRow = -1;
+    for (int y = 0; y < height; ++y) {
+        const int64_t sourceRow = StretchSourceIndex(y, picture.height(), height);
+        auto* out = reinterpret_cast<QRgb*>(sampled.scanLine(y));
+        if (sourceRow == previousSourceRow) {
+            std::memcpy(out, sampled.constScanLine(y - 1), size_t(width) * sizeof(QRgb));
+            continue;
+        }
+        const QImage row = picture.copy(0, int(sourceRow), picture.width(), 1)
+                               .convertToFormat(QImage::Format_RGB32);
+        const auto* in = reinterpret_cast<const QRgb*>(row.constScanLine(0));
+        for (int x = 0; x < width; ++x) {
+            out[x] = in[columns[size_t(x)]];
+        }
+        previousSourceRow = sourceRow;
+    }
+    return sampled;
+}
 
 } // namespace
 
@@ -71,7 +142,7 @@ std::optional<QSize> ReadBmpSize(const std::string& path) {
         BmpReader bmp(path);
         // Qt gives a top-down bitmap its header's negative height.
         const QSize size = bmp.checkedReader().size();
-        if (size.width() <= 0 || size.height() == 0) {
+        if (size.width() <= 0 || size.height() == 0 || !FitsDecodeMemory(bmp.decodedBytes())) {
             return std::nullopt;
         }
         return QSize(size.width(), std::abs(size.height()));
@@ -82,12 +153,19 @@ std::optional<QSize> ReadBmpSize(const std::string& path) {
 
 QImage DecodeBmp(const std::string& path) {
     BmpReader bmp(path);
-    QImageReader& reader = bmp.checkedReader();
-    QImage picture;
-    if (!reader.read(&picture)) {
-        bmp.fail(reader.errorString().toStdString());
-    }
-    return picture.convertToFormat(QImage::Format_RGB32);
+    const QImageReader& reader = bmp.checkedReader();
+    const QSize size = reader.size();
+    const bool converted = reader.imageFormat() != QImage::Format_RGB32;
+    bmp.reserveMemory(converted ? Rgb32Bytes(size.width(), std::abs(size.height())) : 0);
+    const QImage picture = bmp.read();
+    return IsRgb32(picture) ? picture : picture.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage DecodeBmpSampled(const std::string& path, int width, int height) {
+    BmpReader bmp(path);
+    const QSize size = bmp.checkedReader().size();
+    bmp.reserveMemory(Rgb32Bytes(width, height) + Rgb32Bytes(size.width(), 1));
+    return SampleRows(bmp.read(), width, height);
 }
 
 } // namespace morvel

@@ -11,11 +11,17 @@ namespace morvel {
 inline constexpr int kBmpAllocationLimitMb = 1024;
 
 // Width and height from the headers (top-down bitmaps give a positive height), or nullopt when
-// the file is not a readable bitmap or is damaged (cut short; run-length data that leaves pixels
-// without a colour, which needs a walk over the runs). Uncompressed pixels are never read.
+// the file is not a readable bitmap, is damaged (cut short; run-length data that leaves pixels
+// without a colour, which needs a walk over the runs) or needs more memory to decode than the
+// decode memory limit (DecodeMemory.h). Uncompressed pixels are never read.
 std::optional<QSize> ReadBmpSize(const std::string& path);
 
 // Full decode to Format_RGB32. Throws PictureError naming the file, also for a damaged bitmap.
+// Holds its memory in the decode memory limit while it decodes.
 QImage DecodeBmp(const std::string& path);
+
+// DecodeBmp sampled by nearest neighbour into width x height, bit for bit as StretchDraw samples;
+// only the sampled rows of Qt's picture are converted to 32 bits. width and height are >= 1.
+QImage DecodeBmpSampled(const std::string& path, int width, int height);
 
 } // namespace morvel

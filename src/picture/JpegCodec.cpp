@@ -62,13 +62,21 @@ QImage NewPicture(const QSize& size, const std::string& name) {
     return picture;
 }
 
+int64_t PictureBytes(const QSize& size) {
+    return int64_t(size.width()) * size.height() * int64_t(sizeof(QRgb));
+}
+
+int64_t RowBytes(int width) {
+    return int64_t(width) * int64_t(sizeof(QRgb));
+}
+
 QRgb* RowOf(QImage& picture, int y) {
     return reinterpret_cast<QRgb*>(picture.scanLine(y));
 }
 
 QImage DecodeWhole(JpegDecompressor& jpeg, const std::string& name) {
     const QSize size = jpeg.readHeader();
-    jpeg.start();
+    jpeg.start(PictureBytes(size) + RowBytes(size.width()));
     QImage picture = NewPicture(size, name);
     if (jpeg.rowFormat() == JpegRowFormat::Rgb32) {
         for (int y = 0; y < size.height(); ++y) {
@@ -89,7 +97,7 @@ QImage DecodeWhole(JpegDecompressor& jpeg, const std::string& name) {
 // Decodes only the scanlines that some target row samples and keeps only the sampled columns.
 QImage DecodeSampled(JpegDecompressor& jpeg, int width, int height, const std::string& name) {
     const QSize source = jpeg.readHeader();
-    jpeg.start();
+    jpeg.start(PictureBytes(QSize(width, height)) + RowBytes(source.width()));
     QImage picture = NewPicture(QSize(width, height), name);
     const std::vector<int> columns = StretchSourceIndexes(0, width, source.width(), width);
     std::vector<QRgb> row(size_t(source.width()));
@@ -115,7 +123,7 @@ QImage DecodeSampled(JpegDecompressor& jpeg, int width, int height, const std::s
 // The size of a picture the decoder will take, or nullopt.
 std::optional<QSize> DecodableSize(JpegDecompressor& jpeg) {
     const QSize size = jpeg.readHeader();
-    jpeg.refuseOversize();
+    jpeg.refuseUndecodable();
     return size;
 }
 
@@ -155,6 +163,14 @@ QImage DecodeJpegSampled(const std::string& path, int width, int height) {
     }
     JpegDecompressor jpeg(path);
     return DecodeSampled(jpeg, width, height, path);
+}
+
+QImage DecodeJpegSampledFromMemory(const uint8_t* data, size_t size, int width, int height) {
+    if (width < 1 || height < 1) {
+        return {};
+    }
+    JpegDecompressor jpeg(data, size, kMemoryName);
+    return DecodeSampled(jpeg, width, height, kMemoryName);
 }
 
 } // namespace morvel

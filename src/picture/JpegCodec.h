@@ -14,6 +14,13 @@ namespace morvel {
 inline constexpr long kJpegMaxMemoryBytes = 512L * 1024 * 1024;
 inline constexpr int kJpegMaxScans = 1000;
 
+// Files whose scans must all be read before the first row comes out (progressive files, and
+// sequential files with a scan per component) keep the coefficients of every block, 128 bytes a
+// block. A header asking for more than this is refused before libjpeg allocates anything; the
+// rest of kJpegMaxMemoryBytes is left for libjpeg's row buffers. 448 MB holds a 12000 x 12000
+// colour photo (4:2:0) or a 10000 x 10000 one without chroma subsampling.
+inline constexpr int64_t kJpegMaxCoefficientBytes = 448LL * 1024 * 1024;
+
 // Budget of decoding work for one progressive picture, counted as blocks of 8 x 8 coefficients
 // visited by the scans (a scan visits every block of the components it holds). Each scan costs
 // time in proportion to the blocks it visits, so this bounds the time where the scan cap cannot.
@@ -32,8 +39,10 @@ inline constexpr int kJpegMaxSide = 65500;
 // before anything is allocated for it.
 inline constexpr int64_t kJpegMaxPixels = 256LL * 1024 * 1024;
 
-// Header only: width and height, or nullopt, also for a header the decoder refuses for its size
-// alone (over kJpegMaxPixels). Streams the file; never starts decompression.
+// Header only: width and height, or nullopt, also for a header the decoder refuses for what it
+// claims alone: over kJpegMaxPixels or kJpegMaxCoefficientBytes, a file too short for the scans
+// its header needs, or more memory than the decode memory limit (DecodeMemory.h). Streams the
+// file; never starts decompression.
 std::optional<QSize> ReadJpegSize(const std::string& path);
 
 // ReadJpegSize for a JPEG held in memory.
@@ -51,6 +60,9 @@ QImage DecodeJpegFromMemory(const uint8_t* data, size_t size);
 // StretchDraw into a width x height rectangle. A width or height below 1 gives a null image.
 // Throws PictureError naming the file.
 QImage DecodeJpegSampled(const std::string& path, int width, int height);
+
+// DecodeJpegSampled for a JPEG held in memory; messages name it "<memory>".
+QImage DecodeJpegSampledFromMemory(const uint8_t* data, size_t size, int width, int height);
 
 // Encodes an RGB32 image as a baseline JFIF file, 24-bit colour: jpeg_set_defaults, then
 // jpeg_set_quality(quality, TRUE). The file is replaced atomically: a failed write leaves any

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <jerror.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace morvel {
@@ -33,6 +34,47 @@ int64_t PictureBlocks(j_decompress_ptr cinfo) {
         blocks += int64_t(component.width_in_blocks) * component.height_in_blocks;
     }
     return blocks;
+}
+
+// Blocks of 8 x 8 coefficients libjpeg keeps when all scans are read before the first row: each
+// component rounded up to whole MCUs, as libjpeg's coefficient buffer is.
+int64_t BufferedBlocks(j_decompress_ptr cinfo) {
+    int64_t blocks = 0;
+    for (int i = 0; i < cinfo->num_components; ++i) {
+        const jpeg_component_info& component = cinfo->comp_info[i];
+        const auto roundUp = [](int64_t value, int64_t step) {
+            return (value + step - 1) / step * step;
+        };
+        blocks += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                  roundUp(component.height_in_blocks, component.v_samp_factor);
+    }
+    return blocks;
+}
+
+int64_t CoefficientBytes(j_decompress_ptr cinfo) {
+    if (!jpeg_has_multiple_scans(cinfo)) {
+        return 0;
+    }
+    return BufferedBlocks(cinfo) * int64_t(sizeof(JBLOCK));
+}
+
+// A Huffman-coded scan spends at least one bit on every block it codes, and the first scans
+// together code every block of the picture, so a file with fewer bytes than blocks / 8 ends
+// before its first scans do. Arithmetic coding can spend less than a bit on a block, so no such
+// bound holds for it.
+bool TooShortForItsScans(j_decompress_ptr cinfo, int64_t inputBytes) {
+    return inputBytes >= 0 && !cinfo->arith_code && jpeg_has_multiple_scans(cinfo) &&
+           inputBytes * 8 < PictureBlocks(cinfo);
+}
+
+int64_t WholeMegabytes(int64_t bytes) {
+    constexpr int64_t kMegabyte = 1024 * 1024;
+    return (bytes + kMegabyte - 1) / kMegabyte;
+}
+
+int64_t FileBytes(std::FILE* file) {
+    struct stat status {};
+    return fstat(fileno(file), &status) == 0 ? int64_t(status.st_size) : -1;
 }
 
 // Adds the blocks of a scan not counted yet and refuses the picture once they pass its budget.
@@ -70,12 +112,12 @@ void MeterDecoding(j_common_ptr cinfo) {
 } // namespace
 
 JpegDecompressor::JpegDecompressor(const std::string& path)
-    : m_name(path), m_file(OpenForReading(path)) {
+    : m_name(path), m_file(OpenForReading(path)), m_inputBytes(FileBytes(m_file.get())) {
     create([this] { jpeg_stdio_src(&m_cinfo, m_file.get()); });
 }
 
 JpegDecompressor::JpegDecompressor(const uint8_t* data, size_t size, std::string name)
-    : m_name(std::move(name)) {
+    : m_name(std::move(name)), m_inputBytes(int64_t(size)) {
     create([this, data, size] { jpeg_mem_src(&m_cinfo, data, static_cast<unsigned long>(size)); });
 }
 
@@ -110,6 +152,10 @@ template <typename Call> void JpegDecompressor::run(Call&& call) {
                                          std::to_string(kJpegMaxMemoryBytes / (1024 * 1024)) +
                                          " MB of memory to decode."
                                    : std::string(m_errors.message);
+    fail(reason);
+}
+
+void JpegDecompressor::fail(const std::string& reason) const {
     throw PictureError("Cannot read JPEG file \"" + m_name + "\". " + reason);
 }
 
@@ -118,18 +164,43 @@ QSize JpegDecompressor::readHeader() {
     return QSize(int(m_cinfo.image_width), int(m_cinfo.image_height));
 }
 
-void JpegDecompressor::refuseOversize() const {
-    const int64_t pixels = int64_t(m_cinfo.image_width) * m_cinfo.image_height;
-    if (pixels > kJpegMaxPixels) {
-        throw PictureError("Cannot read JPEG file \"" + m_name + "\". The picture is " +
-                           std::to_string(m_cinfo.image_width) + " x " +
-                           std::to_string(m_cinfo.image_height) +
-                           " pixels, more than this program decodes.");
+int64_t JpegDecompressor::workingBytes() const {
+    // libjpeg's row buffers and ours: a generous 32 rows of 4-byte pixels.
+    constexpr int64_t kRowBufferRows = 32;
+    auto* cinfo = const_cast<j_decompress_ptr>(&m_cinfo);
+    return CoefficientBytes(cinfo) + kRowBufferRows * 4 * int64_t(m_cinfo.image_width);
+}
+
+void JpegDecompressor::refuseUndecodable() const {
+    auto* cinfo = const_cast<j_decompress_ptr>(&m_cinfo);
+    const std::string size =
+        std::to_string(m_cinfo.image_width) + " x " + std::to_string(m_cinfo.image_height);
+    if (int64_t(m_cinfo.image_width) * m_cinfo.image_height > kJpegMaxPixels) {
+        fail("The picture is " + size + " pixels, more than this program decodes.");
+    }
+    if (CoefficientBytes(cinfo) > kJpegMaxCoefficientBytes) {
+        fail("The picture needs more than " +
+             std::to_string(WholeMegabytes(kJpegMaxCoefficientBytes)) + " MB of memory to decode.");
+    }
+    if (TooShortForItsScans(cinfo, m_inputBytes)) {
+        fail("The file is too short to hold the " + size + " picture its header claims.");
+    }
+    refuseOverDecodeMemory(workingBytes());
+}
+
+void JpegDecompressor::refuseOverDecodeMemory(int64_t needed) const {
+    if (!FitsDecodeMemory(needed)) {
+        fail("The picture needs " + std::to_string(WholeMegabytes(needed)) +
+             " MB of memory to decode, more than the " +
+             std::to_string(WholeMegabytes(DecodeMemoryLimit())) + " MB set aside for decoding.");
     }
 }
 
-void JpegDecompressor::start() {
-    refuseOversize();
+void JpegDecompressor::start(int64_t outputBytes) {
+    refuseUndecodable();
+    const int64_t needed = workingBytes() + outputBytes;
+    refuseOverDecodeMemory(needed);
+    m_memory.emplace(needed);
     const bool cmyk = m_cinfo.jpeg_color_space == JCS_CMYK || m_cinfo.jpeg_color_space == JCS_YCCK;
     // Adobe applications write CMYK inverted (0 = full ink) and say so with their marker.
     m_rowFormat = !cmyk                      ? JpegRowFormat::Rgb32

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/DecodeMemory.h"
 #include "picture/FileHandle.h"
 #include "picture/JpegErrors.h"
 
@@ -7,6 +8,7 @@
 #include <QSize>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace morvel {
@@ -22,9 +24,9 @@ struct JpegWorkMeter {
 };
 
 // One decompression of a JPEG file or memory buffer with the program's safety limits: libjpeg's
-// memory cap, the scan cap, the work budget and the pixel cap. Every libjpeg error becomes a
-// PictureError that names the file. Owns the libjpeg object and the file; both are released with
-// it.
+// memory cap, the scan cap, the work budget, the pixel cap and the decode memory limit shared
+// with other decodes. Every libjpeg error becomes a PictureError that names the file. Owns the
+// libjpeg object, the file and the memory reservation; all are released with it.
 class JpegDecompressor {
 public:
     // Opens the file; throws PictureError "Cannot open file ..." when it cannot be opened.
@@ -38,13 +40,17 @@ public:
     // Parses the markers up to the first scan; the pixel size of the picture.
     QSize readHeader();
 
-    // Throws when the header promises a picture start() will refuse (over kJpegMaxPixels), so
-    // that reading the size and decoding agree. After readHeader().
-    void refuseOversize() const;
+    // Throws when the header promises what start() will refuse whatever the output: more pixels
+    // than kJpegMaxPixels, more coefficients than kJpegMaxCoefficientBytes, scans that the file
+    // is too short to hold, or more memory than the decode memory limit. Reading the size and
+    // decoding agree through it. After readHeader().
+    void refuseUndecodable() const;
 
-    // Chooses the output layout, refuses pictures over kJpegMaxPixels and starts decompression
-    // (for multi-scan files this reads all scans). After readHeader().
-    void start();
+    // Refuses what refuseUndecodable() refuses and a decode whose memory, with outputBytes for
+    // the caller's picture, passes the decode memory limit; waits until other decodes leave room
+    // for it; then chooses the output layout and starts decompression (for multi-scan files this
+    // reads all scans). After readHeader().
+    void start(int64_t outputBytes);
     JpegRowFormat rowFormat() const { return m_rowFormat; }
     // Bytes of one decoded scanline.
     size_t rowBytes() const;
@@ -56,14 +62,20 @@ public:
 
 private:
     template <typename Call> void run(Call&& call);
+    [[noreturn]] void fail(const std::string& reason) const;
+    // Memory libjpeg and the row buffers need for this picture, apart from the caller's output.
+    int64_t workingBytes() const;
+    void refuseOverDecodeMemory(int64_t needed) const;
     template <typename AttachSource> void create(AttachSource&& attachSource);
 
     std::string m_name;
     FileHandle m_file;
+    int64_t m_inputBytes = -1; // -1: not known
     JpegErrorManager m_errors;
     JpegWorkMeter m_progress;
     jpeg_decompress_struct m_cinfo{};
     JpegRowFormat m_rowFormat = JpegRowFormat::Rgb32;
+    std::optional<DecodeMemoryReservation> m_memory;
 };
 
 } // namespace morvel

@@ -2,7 +2,6 @@
 
 #include "picture/BmpCodec.h"
 #include "picture/JpegCodec.h"
-#include "picture/Raster.h"
 
 #include <array>
 #include <string_view>
@@ -23,12 +22,6 @@ constexpr std::array kExtensionTypes{
 
 char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-QImage Sample(const QImage& picture, int width, int height) {
-    QImage sampled(width, height, QImage::Format_RGB32);
-    StretchDraw(sampled, PixelRect{0, 0, width, height}, picture);
-    return sampled;
 }
 
 } // namespace
@@ -86,8 +79,7 @@ QImage LoadPictureSampled(const std::string& path, int width, int height) {
     case PictureType::Jpeg:
         return DecodeJpegSampled(path, width, height);
     case PictureType::Bmp:
-        // Qt decodes a bitmap whole; it is sampled with the same rule as StretchDraw.
-        return Sample(DecodeBmp(path), width, height);
+        return DecodeBmpSampled(path, width, height);
     case PictureType::None:
         break;
     }

@@ -3,6 +3,7 @@ target_sources(morvel_core PRIVATE
   src/picture/AtomicFileDevice.cpp
   src/picture/BmpCodec.cpp
   src/picture/BmpDamage.cpp
+  src/picture/DecodeMemory.cpp
   src/picture/FileDescriptor.h
   src/picture/FileHandle.cpp
   src/picture/JpegCodec.cpp

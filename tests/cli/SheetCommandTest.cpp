@@ -148,6 +148,20 @@ std::string WithoutQuantizationTables(const std::string& jpeg) {
     return kept;
 }
 
+TEST_F(SheetCommand, DecodeMemoryLimitSkipsPhotosNeedingMore) {
+    // 4096 x 4096 grey progressive: 32 MB of coefficients are kept while its scans come in.
+    QImage flat(4096, 4096, QImage::Format_RGB32);
+    flat.fill(qRgb(70, 70, 70));
+    test::WriteTestJpeg(path("large.jpg"), flat, {.progressive = true, .greyscale = true});
+    const QStringList inputs{q("b.bmp"), q("large.jpg")};
+    EXPECT_EQ(run(QStringList{"-o", q("both.png")} + inputs).out,
+              "Wymiary Indeksu : [200]x[400]\n");
+    const CommandResult limited =
+        run(QStringList{"--decode-memory", "16", "-o", q("limited.png")} + inputs);
+    EXPECT_EQ(limited.exitCode, 0) << limited.err;
+    EXPECT_EQ(limited.out, "Wymiary Indeksu : [200]x[200]\n");
+}
+
 TEST_F(SheetCommand, KeepGoingDrawsAPhotoThatCannotBeReadAsAPlaceholder) {
     test::WriteBytes(path("broken.jpg"), WithoutQuantizationTables(test::ReadBytes(path("a.jpg"))));
     const QStringList inputs{q("b.bmp"), q("broken.jpg")};

@@ -17,7 +17,7 @@ std::vector<std::string> Split(const std::string& line) {
 TEST(SheetOptions, ParsesEveryOption) {
     const SheetOptions o = ParseSheetOptions(
         Split("-o out.jpg -s my.ini --set DopInfo=1 --set=Tlo=255 --columns 4 -q 75 --sketch "
-              "--keep-going -j 3 a.jpg dir @list.txt"));
+              "--keep-going -j 3 --decode-memory 256 a.jpg dir @list.txt"));
     EXPECT_EQ(o.output, "out.jpg");
     EXPECT_EQ(o.settingsFile, "my.ini");
     ASSERT_EQ(o.settings.size(), 2u);
@@ -28,6 +28,8 @@ TEST(SheetOptions, ParsesEveryOption) {
     EXPECT_TRUE(o.keepGoing);
     EXPECT_FALSE(ParseSheetOptions(Split("-o x.jpg a.jpg")).keepGoing);
     EXPECT_EQ(o.jobs, 3);
+    EXPECT_EQ(o.decodeMemoryMb, 256);
+    EXPECT_EQ(ParseSheetOptions(Split("-o x.jpg a.jpg")).decodeMemoryMb, 1024);
     EXPECT_EQ(o.inputs, (std::vector<std::string>{"a.jpg", "dir", "@list.txt"}));
     EXPECT_EQ(ParseSheetOptions(Split("-o x.png --grid 3x2 -- -odd.jpg")).grid,
               (std::pair<int, int>{3, 2}));
@@ -49,6 +51,7 @@ TEST(SheetOptions, RefusesWhatItCannotTake) {
         "-o",
         "--sketch=1 -o x.jpg a.jpg",
         "--keep-going=1 -o x.jpg a.jpg",
+        "-o x.jpg --decode-memory 15 a.jpg", // below the least limit
     };
     for (const std::string& line : bad)
         EXPECT_THROW(ParseSheetOptions(Split(line)), UsageError) << line;

@@ -1,5 +1,6 @@
 #include "picture/BmpBytes.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace morvel::test {
@@ -179,6 +180,37 @@ QImage IndexedPicture(int width, int height, const std::vector<int>& indexes,
         }
     }
     return picture;
+}
+
+std::string AllOnesMaskFile() {
+    BmpLayout layout{2, 2, 32, BmpCompression::Bitfields, false, {}, {0xFFFFFFFF, 0xFF00, 0xFF}};
+    return BmpFile(layout, std::string(16, '\x40'));
+}
+
+std::string OverflowingSizeFile() {
+    std::string bmp =
+        BmpFile(BmpLayout{1, 1, 24, BmpCompression::Rgb, false, {}, {}}, std::string(4, '\x40'));
+    bmp.resize(154, '\0');
+    for (size_t at : {18, 22}) {
+        bmp.replace(at, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+    }
+    return bmp;
+}
+
+std::string LongRunRle8File(int width, int height) {
+    std::string row;
+    for (int left = width; left > 0; left -= 255) {
+        row += {char(std::min(left, 255)), char(1)};
+    }
+    row += std::string("\0\0", 2); // end of line
+    std::string runs;
+    for (int y = 0; y < height; ++y) {
+        runs += row;
+    }
+    runs += std::string("\0\1", 2); // end of bitmap
+    const BmpLayout layout{width, height, 8, BmpCompression::Rle8, false, {0xFF000000, 0xFF3366CC},
+                           {}};
+    return BmpFile(layout, runs);
 }
 
 } // namespace morvel::test

@@ -45,4 +45,18 @@ std::string RleRows(const BmpLayout& layout, const std::vector<int>& indexes,
 QImage IndexedPicture(int width, int height, const std::vector<int>& indexes,
                       const std::vector<QRgb>& palette);
 
+// Hostile bitmaps.
+
+// A 2 x 2 32-bit bit-field bitmap whose red mask has every bit set: Qt reads its size but
+// refuses to decode it.
+std::string AllOnesMaskFile();
+
+// A 154-byte 24-bit file claiming 2^31 - 1 x 2^31 - 1 pixels: its row size times its height does
+// not fit in 64 bits.
+std::string OverflowingSizeFile();
+
+// A valid RLE8 bitmap of one colour in runs of 255 pixels: a few bytes a row whatever its width,
+// so that a small file makes a large picture.
+std::string LongRunRle8File(int width, int height);
+
 } // namespace morvel::test

@@ -187,24 +187,6 @@ std::string Rgb24File() {
     return MakeFixture({"rgb24", 24, BmpCompression::Rgb}, false).bytes;
 }
 
-// A 2 x 2 32-bit bit-field bitmap whose red mask has every bit set: Qt reads its size but
-// refuses to decode it.
-std::string AllOnesMaskFile() {
-    BmpLayout layout{2, 2, 32, BmpCompression::Bitfields, false, {}, {0xFFFFFFFF, 0xFF00, 0xFF}};
-    return BmpFile(layout, std::string(16, '\x40'));
-}
-
-// A 154-byte file claiming 2^31 - 1 x 2^31 - 1 pixels: its row size times its height does not
-// fit in 64 bits.
-std::string OverflowingSizeFile() {
-    std::string bmp = Rgb24File();
-    bmp.resize(154, '\0');
-    for (int at : {18, 22}) {
-        bmp.replace(size_t(at), 4, std::string("\xFF\xFF\xFF\x7F", 4));
-    }
-    return bmp;
-}
-
 const std::string kEnd = std::string("\0\0", 2);
 const std::string kEndOfBitmap = std::string("\0\1", 2);
 

@@ -65,4 +65,18 @@ std::string WithoutAdobeSegment(std::string jpeg) {
     return jpeg.erase(app14, 2 + SegmentLength(jpeg, app14));
 }
 
+std::string WithLastScanRepeated(const std::string& jpeg, int repeats) {
+    const size_t lastScan = jpeg.rfind("\xFF\xDA");
+    const std::string scan = jpeg.substr(lastScan, jpeg.size() - 2 - lastScan);
+    std::string repeated = jpeg.substr(0, jpeg.size() - 2);
+    for (int i = 0; i < repeats; ++i) {
+        repeated += scan;
+    }
+    return repeated + "\xFF\xD9";
+}
+
+std::string WithoutScanData(const std::string& jpeg) {
+    return jpeg.substr(0, ScanDataStart(jpeg));
+}
+
 } // namespace morvel::test

@@ -18,4 +18,11 @@ std::string WithForgedSize(std::string jpeg, int width, int height);
 // The file without its APP14 (Adobe) segment.
 std::string WithoutAdobeSegment(std::string jpeg);
 
+// The file with its last scan repeated, each repeat costing a pass over every block that scan
+// visits.
+std::string WithLastScanRepeated(const std::string& jpeg, int repeats);
+
+// The file up to the end of its first scan header: markers only, no coded data.
+std::string WithoutScanData(const std::string& jpeg);
+
 } // namespace morvel::test

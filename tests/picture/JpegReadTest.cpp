@@ -318,18 +318,6 @@ TEST(JpegReadTest, FileWithThousandsOfScansIsRefused) {
     EXPECT_EQ(ErrorOf([&] { DecodeJpegSampled(path, 4, 4); }), expected);
 }
 
-// A flat grey 2048 x 2048 progressive file (65536 blocks, a few kilobytes) with its last scan,
-// a refinement of every block, repeated: each repeat costs a pass over the whole picture.
-std::string WithLastScanRepeated(const std::string& jpeg, int repeats) {
-    const size_t lastScan = jpeg.rfind("\xFF\xDA");
-    const std::string scan = jpeg.substr(lastScan, jpeg.size() - 2 - lastScan);
-    std::string repeated = jpeg.substr(0, jpeg.size() - 2);
-    for (int i = 0; i < repeats; ++i) {
-        repeated += scan;
-    }
-    return repeated + "\xFF\xD9";
-}
-
 TEST(JpegReadTest, RepeatedScansAreRefusedOnceTheyPassTheWorkBudget) {
     PictureTestFolder folder;
     QImage flat(2048, 2048, QImage::Format_RGB32);
@@ -417,7 +405,7 @@ TEST(JpegReadTest, ProgressiveFileNeedingTooMuchMemoryIsRefused) {
     WriteBytes(path, WithForgedSize(ReadBytes(folder.path("small.jpg")), 12000, 12000));
     EXPECT_EQ(ErrorOf([&] { DecodeJpeg(path); }),
               "Cannot read JPEG file \"" + path +
-                  "\". The picture needs more than 512 MB of memory to decode.");
+                  "\". The picture needs more than 448 MB of memory to decode.");
 }
 
 TEST(JpegReadTest, MemoryReaderRefusesNothingAtAll) {

@@ -166,10 +166,13 @@ TEST_P(PictureSampledTest, EqualsLoadThenStretchDrawForBothTypes) {
     PictureTestFolder folder;
     const QImage picture = MakePattern(45, 31, 4);
     WriteTestBmp(folder.path("p.bmp"), picture);
+    // Palette bitmaps are sampled from Qt's 8-bit and 1-bit pictures a row at a time.
+    WriteTestBmp(folder.path("p8.bmp"), picture, QImage::Format_Indexed8);
+    WriteTestBmp(folder.path("p1.bmp"), picture, QImage::Format_Mono);
     WriteTestJpeg(folder.path("p.jpg"), picture);
     const int width = GetParam().width;
     const int height = GetParam().height;
-    for (const char* name : {"p.bmp", "p.jpg"}) {
+    for (const char* name : {"p.bmp", "p8.bmp", "p1.bmp", "p.jpg"}) {
         QImage expected(width, height, QImage::Format_RGB32);
         StretchDraw(expected, PixelRect{0, 0, width, height}, LoadPicture(folder.path(name)));
         EXPECT_EQ(FirstDifference(expected, LoadPictureSampled(folder.path(name), width, height)),
