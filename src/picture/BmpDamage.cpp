@@ -12,16 +12,22 @@ namespace {
 
 // Sizes of the info header variants, and the compression codes Qt reads.
 constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kWindowsHeaderSize = 40;
+constexpr uint32_t kOs2HeaderSize = 64;
 constexpr uint32_t kV4HeaderSize = 108;
+constexpr uint32_t kV5HeaderSize = 124;
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kRgb = 0;
 constexpr uint32_t kRle8 = 1;
 constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitfields = 3;
+constexpr int64_t kMostPaletteColours = 256;
 
 const char* const kCutShort = "The file ends before its last pixel row.";
 const char* const kRunsLeaveGaps = "Its run-length data leaves pixels without a colour.";
 const char* const kMaskAllOnes = "A colour mask has every bit set.";
+const char* const kBadPalette = "Its palette has more than 256 colours.";
+const char* const kBadV5Header = "Its version 5 header has a reserved field that is not zero.";
 
 struct BmpHeader {
     int64_t pixelOffset = 0;
@@ -31,7 +37,9 @@ struct BmpHeader {
     int bitCount = 0;
     uint32_t compression = kRgb;
     uint32_t coloursUsed = 0;
-    std::array<uint32_t, 3> masks{}; // red, green, blue, for bit-field bitmaps
+    // Red, green, blue and, in version 4 headers and later, alpha, for bit-field bitmaps.
+    std::array<uint32_t, 4> masks{};
+    uint32_t v5Reserved = 0;
 };
 
 uint32_t Little(const QByteArray& bytes, int at, int size) {
@@ -42,21 +50,52 @@ uint32_t Little(const QByteArray& bytes, int at, int size) {
     return value;
 }
 
+// Qt reads the long layout for these sizes and the core layout (16-bit fields) for any other.
+bool HasWindowsLayout(uint32_t infoSize) {
+    return infoSize == kWindowsHeaderSize || infoSize == kOs2HeaderSize ||
+           infoSize == kV4HeaderSize || infoSize == kV5HeaderSize;
+}
+
+// Where Qt reads the masks or the palette: after the first 40 bytes of the longer headers, as
+// the masks of a version 4 header are where a 40-byte header's masks would follow it.
+int64_t ColourTableStart(const BmpHeader& header) {
+    return kFileHeaderSize + std::min(header.infoSize, kWindowsHeaderSize);
+}
+
+// The masks and the version 5 header's reserved field, as Qt reads them.
+void ReadMasks(QIODevice& device, BmpHeader& header) {
+    const int maskCount = header.infoSize >= kV4HeaderSize ? 4 : 3;
+    if (!device.seek(ColourTableStart(header))) {
+        return;
+    }
+    const QByteArray masks = device.read(4 * maskCount);
+    if (masks.size() == 4 * maskCount) {
+        for (int i = 0; i < maskCount; ++i) {
+            header.masks[size_t(i)] = Little(masks, 4 * i, 4);
+        }
+    }
+    constexpr int kReservedAt = int(kFileHeaderSize + kV5HeaderSize - 4);
+    if (header.infoSize == kV5HeaderSize && device.seek(kReservedAt)) {
+        const QByteArray reserved = device.read(4);
+        header.v5Reserved = reserved.size() == 4 ? Little(reserved, 0, 4) : 0;
+    }
+}
+
 std::optional<BmpHeader> ReadHeader(QIODevice& device) {
-    const QByteArray bytes = device.read(kFileHeaderSize + 40);
+    const QByteArray bytes = device.read(kFileHeaderSize + kWindowsHeaderSize);
     if (bytes.size() < int(kFileHeaderSize + kCoreHeaderSize) || !bytes.startsWith("BM")) {
         return std::nullopt;
     }
     BmpHeader header;
     header.pixelOffset = Little(bytes, 10, 4);
     header.infoSize = Little(bytes, 14, 4);
-    if (header.infoSize == kCoreHeaderSize) {
+    if (!HasWindowsLayout(header.infoSize)) {
         header.width = int16_t(Little(bytes, 18, 2));
         header.height = std::abs(int16_t(Little(bytes, 20, 2)));
         header.bitCount = int(Little(bytes, 24, 2));
         return header;
     }
-    if (bytes.size() < int(kFileHeaderSize + 40)) {
+    if (bytes.size() < int(kFileHeaderSize + kWindowsHeaderSize)) {
         return std::nullopt;
     }
     header.width = int32_t(Little(bytes, 18, 4));
@@ -64,25 +103,26 @@ std::optional<BmpHeader> ReadHeader(QIODevice& device) {
     header.bitCount = int(Little(bytes, 28, 2));
     header.compression = Little(bytes, 30, 4);
     header.coloursUsed = Little(bytes, 46, 4);
-    // The masks follow a 40-byte info header and are part of the longer ones: same offsets.
-    const QByteArray masks = device.read(12);
-    if (masks.size() == 12) {
-        for (int i = 0; i < 3; ++i) {
-            header.masks[size_t(i)] = Little(masks, 4 * i, 4);
-        }
-    }
+    ReadMasks(device, header);
     return header;
 }
 
-// Where Qt starts reading pixels: after the headers, masks and palette, or at the file header's
-// offset when that lies further on.
+int64_t PaletteColours(const BmpHeader& header) {
+    if (header.bitCount > 8) {
+        return 0;
+    }
+    return header.coloursUsed ? header.coloursUsed : int64_t(1) << header.bitCount;
+}
+
+// Where Qt starts reading pixels: after the masks or the palette, or at the file header's offset
+// when that lies further on. For the longer headers this counts the whole header, which lies
+// past where Qt reads the masks or the palette: a later start is the safer guess for the check
+// that the pixels are all there.
 int64_t PixelStart(const BmpHeader& header) {
     const bool masksFollow = header.infoSize < kV4HeaderSize && header.compression == kBitfields;
-    const int64_t paletteSize =
-        header.bitCount <= 8 ? (header.coloursUsed ? header.coloursUsed : 1u << header.bitCount)
-                             : 0;
-    const int64_t headersEnd = kFileHeaderSize + header.infoSize + (masksFollow ? 12 : 0) +
-                               paletteSize * (header.infoSize == kCoreHeaderSize ? 3 : 4);
+    const int64_t headersEnd =
+        kFileHeaderSize + header.infoSize + (masksFollow ? 12 : 0) +
+        PaletteColours(header) * (header.infoSize == kCoreHeaderSize ? 3 : 4);
     return std::max(header.pixelOffset, headersEnd);
 }
 
@@ -136,6 +176,20 @@ bool HasAllOnesMask(const BmpHeader& header) {
     return std::find(header.masks.begin(), header.masks.end(), 0xFFFFFFFFu) != header.masks.end();
 }
 
+// Header fields that Qt's reader accepts when it reads the size and refuses when it decodes.
+const char* HeaderDamage(const BmpHeader& header) {
+    if (header.v5Reserved != 0) {
+        return kBadV5Header;
+    }
+    if (PaletteColours(header) > kMostPaletteColours) {
+        return kBadPalette;
+    }
+    if (HasAllOnesMask(header)) {
+        return kMaskAllOnes;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::string FindBmpDamage(QIODevice& device) {
@@ -143,8 +197,8 @@ std::string FindBmpDamage(QIODevice& device) {
     if (!header || header->width <= 0 || header->height <= 0) {
         return {}; // Qt refuses it
     }
-    if (HasAllOnesMask(*header)) {
-        return kMaskAllOnes;
+    if (const char* damage = HeaderDamage(*header)) {
+        return damage;
     }
     const int64_t start = PixelStart(*header);
     if (header->compression == kRle8 || header->compression == kRle4) {

@@ -187,6 +187,36 @@ std::string AllOnesMaskFile() {
     return BmpFile(layout, std::string(16, '\x40'));
 }
 
+// A 2 x 2 32-bit bit-field bitmap with sound colour masks and a version 4 or 5 header (108 or
+// 124 bytes) holding the given alpha mask and, for version 5, reserved field.
+std::string LongHeaderFile(uint32_t infoSize, uint32_t alphaMask, uint32_t reserved) {
+    BmpLayout layout{2, 2, 32, BmpCompression::Bitfields, false, {}, {0xFF0000, 0xFF00, 0xFF}};
+    std::string bmp = BmpFile(layout, std::string(16, '\x40'));
+    constexpr size_t kMasksEnd = 14 + 40 + 12;
+    std::string rest; // alpha mask, colour space type, end points, gammas, then version 5 fields
+    Put32(rest, alphaMask);
+    rest += std::string(infoSize - 40 - 12 - 8, '\0');
+    Put32(rest, reserved);
+    bmp.insert(kMasksEnd, rest);
+    const auto put = [&bmp](size_t at, uint32_t value) {
+        std::string field;
+        Put32(field, value);
+        bmp.replace(at, 4, field);
+    };
+    put(2, uint32_t(bmp.size()));
+    put(10, 14 + infoSize);
+    put(14, infoSize);
+    return bmp;
+}
+
+std::string AllOnesAlphaMaskFile() {
+    return LongHeaderFile(108, 0xFFFFFFFF, 0);
+}
+
+std::string ReservedFieldSetFile() {
+    return LongHeaderFile(124, 0, 1);
+}
+
 std::string OverflowingSizeFile() {
     std::string bmp =
         BmpFile(BmpLayout{1, 1, 24, BmpCompression::Rgb, false, {}, {}}, std::string(4, '\x40'));

@@ -51,6 +51,14 @@ QImage IndexedPicture(int width, int height, const std::vector<int>& indexes,
 // refuses to decode it.
 std::string AllOnesMaskFile();
 
+// The same with a version 4 header whose colour masks are sound and whose alpha mask has every
+// bit set, which Qt refuses alike.
+std::string AllOnesAlphaMaskFile();
+
+// A sound 2 x 2 bit-field bitmap with a version 5 header whose reserved field is not zero, which
+// Qt refuses at decode.
+std::string ReservedFieldSetFile();
+
 // A 154-byte 24-bit file claiming 2^31 - 1 x 2^31 - 1 pixels: its row size times its height does
 // not fit in 64 bits.
 std::string OverflowingSizeFile();

@@ -187,6 +187,17 @@ std::string Rgb24File() {
     return MakeFixture({"rgb24", 24, BmpCompression::Rgb}, false).bytes;
 }
 
+std::string PaletteOf300ColoursFile() {
+    BmpLayout layout{4, 2, 8, BmpCompression::Rgb, false, std::vector<QRgb>(300, 0xFF000000), {}};
+    return BmpFile(layout, PackedIndexRows(layout, std::vector<int>(8, 1)));
+}
+
+// A header claiming 0 bytes, read by Qt as a 6 x 174 8-bit core header, and nothing after it.
+std::string UnknownHeaderSizeFile() {
+    return std::string("BM\x1e\0\0\0\0\0\0\0\x1e\0\0\0\0\0\0\0\x06\0\xae\0\x01\0\x08\0\0\0\0\0",
+                       30);
+}
+
 const std::string kEnd = std::string("\0\0", 2);
 const std::string kEndOfBitmap = std::string("\0\1", 2);
 
@@ -207,6 +218,14 @@ const std::vector<DamageCase> kDamages = {
     {"rleLiteralCutShort", Rle8File("\4\1" + kEnd + std::string("\0\4\1", 3)),
      "Its run-length data leaves pixels without a colour."},
     {"colourMaskWithEveryBitSet", AllOnesMaskFile(), "A colour mask has every bit set."},
+    {"alphaMaskWithEveryBitSet", AllOnesAlphaMaskFile(), "A colour mask has every bit set."},
+    {"version5HeaderWithReservedFieldSet", ReservedFieldSetFile(),
+     "Its version 5 header has a reserved field that is not zero."},
+    {"paletteOfMoreThan256Colours", PaletteOf300ColoursFile(),
+     "Its palette has more than 256 colours."},
+    // Qt reads a header of any size but the known ones in the 12-byte layout.
+    {"unknownHeaderSizeWithoutPixels", UnknownHeaderSizeFile(),
+     "The file ends before its last pixel row."},
     {"sizeOverflowingTheRowArithmetic", OverflowingSizeFile(),
      "The file ends before its last pixel row."},
 };
