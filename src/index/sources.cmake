@@ -1,5 +1,4 @@
 target_sources(morvel_core PRIVATE
-  src/index/BackgroundPainter.cpp
   src/index/CellLayout.cpp
   src/index/Composer.cpp
   src/index/FileSizeText.cpp
@@ -7,4 +6,5 @@ target_sources(morvel_core PRIVATE
   src/index/GridRules.cpp
   src/index/IndexJpeg.cpp
   src/index/OrderedDecoder.cpp
+  src/index/SheetComposition.cpp
 )

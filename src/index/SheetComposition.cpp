@@ -1,0 +1,338 @@
+#include "index/SheetComposition.h"
+
+#include "index/FileSizeText.h"
+#include "index/FontSpec.h"
+#include "index/OrderedDecoder.h"
+#include "photolist/PhotoEntry.h"
+#include "picture/PictureFile.h"
+#include "picture/Raster.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+namespace morvel {
+
+namespace {
+
+// Decoded photos a worker may hold ahead of the drawing, per thread.
+constexpr int kLookaheadPerThread = 2;
+
+std::runtime_error SheetTooLarge(long long width, long long height) {
+    return std::runtime_error("Cannot create an index sheet of " + std::to_string(width) + " x " +
+                              std::to_string(height) +
+                              " pixels: it is too large for memory or for one picture");
+}
+
+// Grids whose pixel size does not even fit the integers the layout is computed in.
+void CheckSheetFitsIntegers(const IndexParameters& parameters, int titleLineHeight) {
+    const long long width = static_cast<long long>(parameters.cellWidth) * parameters.columns;
+    const long long height = static_cast<long long>(parameters.cellHeight) * parameters.rows +
+                             (parameters.addTitle ? titleLineHeight + parameters.margin : 0);
+    constexpr long long kLargest = std::numeric_limits<int>::max();
+    if (width > kLargest || height > kLargest) {
+        throw SheetTooLarge(width, height);
+    }
+}
+
+// Writes one line of text with the top of its line box at (x, y) of the sheet into the band that
+// starts at sheet row top; nothing behind the glyphs.
+void WriteText(QPainter& painter, const QFontMetrics& metrics, int x, int y, int top,
+               const QString& text) {
+    painter.drawText(x, y - top + metrics.ascent(), text);
+}
+
+QString CaptionText(CaptionLine line, const PlacedCell& cell) {
+    switch (line) {
+    case CaptionLine::Name:
+        return QFile::decodeName(QByteArray::fromStdString(FileNamePart(cell.path)));
+    case CaptionLine::Dimensions:
+        return QStringLiteral("[%1]x[%2]").arg(cell.width).arg(cell.height);
+    case CaptionLine::Size:
+        return FormatFileSize(cell.path);
+    }
+    return {};
+}
+
+std::vector<DecodeJob> DecodeJobs(const std::vector<PlacedCell>& cells) {
+    std::vector<DecodeJob> jobs;
+    jobs.reserve(cells.size());
+    for (const PlacedCell& cell : cells) {
+        DecodeJob job{cell.path, 0, 0};
+        if (cell.placement.photo) {
+            job.width = std::max(0, cell.placement.photo->width());
+            job.height = std::max(0, cell.placement.photo->height());
+        }
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
+PixelRect Shifted(const PixelRect& rect, int top) {
+    return {rect.left, rect.top - top, rect.right, rect.bottom - top};
+}
+
+// The tiled background: every band row repeats the picture row its sheet row falls on.
+void TileBand(QImage& band, int top, const QImage& picture) {
+    const QImage source = picture.format() == QImage::Format_RGB32
+                              ? picture
+                              : picture.convertToFormat(QImage::Format_RGB32);
+    const int width = band.width();
+    const int pictureWidth = source.width();
+    const size_t pixel = sizeof(QRgb);
+    for (int y = 0; y < band.height(); ++y) {
+        uchar* row = band.scanLine(y);
+        const uchar* sourceRow = source.constScanLine((top + y) % source.height());
+        for (int x = 0; x < width; x += pictureWidth) {
+            std::memcpy(row + pixel * size_t(x), sourceRow,
+                        pixel * size_t(std::min(pictureWidth, width - x)));
+        }
+    }
+}
+
+} // namespace
+
+SheetComposition::SheetComposition(const IndexParameters& parameters,
+                                   const std::vector<std::string>& photoList, ComposeMode mode,
+                                   ComposeOptions options)
+    : m_parameters(parameters), m_mode(mode), m_options(std::move(options)),
+      m_titleFont(ToQFont(parameters.titleFont)), m_captionFont(ToQFont(parameters.infoFont)),
+      m_lineHeight(TextHeight(m_captionFont)), m_captionLines(EnabledCaptionLines(parameters)) {
+    const int titleLineHeight = parameters.addTitle ? TextHeight(m_titleFont) : 0;
+    CheckSheetFitsIntegers(parameters, titleLineHeight);
+    m_layout = ComputeSheetLayout(parameters, titleLineHeight);
+    if (m_layout.sheetWidth < 1 || m_layout.sheetHeight < 1) {
+        throw SheetTooLarge(m_layout.sheetWidth, m_layout.sheetHeight);
+    }
+    if (m_options.onSizeKnown) {
+        m_options.onSizeKnown(size());
+    }
+    placeCells(photoList);
+    if (mode == ComposeMode::Sketch) {
+        return;
+    }
+    if (parameters.useBackgroundFile && !parameters.backgroundFile.empty()) {
+        m_backgroundPicture = LoadPicture(parameters.backgroundFile);
+    }
+    if (!m_cells.empty()) {
+        const int threads = DecodingThreads(m_options.jobs);
+        m_decoder = std::make_unique<OrderedDecoder>(DecodeJobs(m_cells), threads,
+                                                     threads * kLookaheadPerThread);
+    }
+}
+
+SheetComposition::~SheetComposition() = default;
+
+void SheetComposition::placeCells(const std::vector<std::string>& photoList) {
+    const PhotoArea area = ComputePhotoArea(m_parameters, m_lineHeight);
+    const long long cellCount = static_cast<long long>(m_parameters.rows) * m_parameters.columns;
+    const size_t count = static_cast<size_t>(
+        std::min<long long>(cellCount, static_cast<long long>(photoList.size())));
+    // Glyphs may reach past their line boxes: a line's height of room above and below.
+    const int slack = m_lineHeight + QFontMetrics(m_captionFont).height();
+    const int captionRows = int(m_captionLines.size()) * m_lineHeight;
+    m_cells.resize(count);
+    for (size_t j = 0; j < count; ++j) {
+        PlacedCell& cell = m_cells[j];
+        const std::string& entry = photoList[j];
+        cell.path = EntryPath(entry);
+        cell.width = EntryWidth(entry);
+        cell.height = EntryHeight(entry);
+        cell.row = static_cast<int>(j / m_parameters.columns);
+        cell.col = static_cast<int>(j % m_parameters.columns);
+        cell.placement = PlaceCell(m_parameters, area, m_lineHeight, m_layout.titleBand, cell.row,
+                                   cell.col, cell.width, cell.height);
+        long long inkTop = std::numeric_limits<int>::max();
+        long long inkBottom = std::numeric_limits<int>::min();
+        if (cell.placement.photo) {
+            inkTop = cell.placement.photo->top;
+            inkBottom = cell.placement.photo->bottom;
+        }
+        if (captionRows > 0) {
+            inkTop = std::min<long long>(inkTop, (long long)cell.placement.captionTop - slack);
+            inkBottom = std::max<long long>(inkBottom, (long long)cell.placement.captionTop +
+                                                           captionRows + slack);
+        }
+        if (inkTop > inkBottom) { // draws nothing: an empty span where its row starts
+            inkTop = inkBottom = static_cast<long long>(cell.row) * m_parameters.cellHeight;
+        }
+        cell.inkTop = int(std::clamp<long long>(inkTop, 0, m_layout.sheetHeight));
+        cell.inkBottom = int(std::clamp<long long>(inkBottom, cell.inkTop, m_layout.sheetHeight));
+    }
+    m_lowestTopFrom.resize(count);
+    m_highestBottomTo.resize(count);
+    for (size_t j = count; j-- > 0;) {
+        m_lowestTopFrom[j] =
+            std::min(m_cells[j].inkTop, j + 1 < count ? m_lowestTopFrom[j + 1] : m_cells[j].inkTop);
+    }
+    for (size_t j = 0; j < count; ++j) {
+        m_highestBottomTo[j] =
+            std::max(m_cells[j].inkBottom, j > 0 ? m_highestBottomTo[j - 1] : m_cells[j].inkBottom);
+    }
+}
+
+void SheetComposition::drawBand(QImage& band, int top) {
+    try {
+        const int bottom = top + band.height();
+        FillRect(band, {0, 0, band.width(), band.height()}, m_parameters.backgroundColor);
+        drawBackground(band, top);
+        if (m_layout.titleBand > 0) {
+            drawTitle(band, top);
+        }
+        forgetCellsAbove(top);
+        // Cells that may draw on the band lie between the first whose rows reach below its top
+        // and the last whose rows start above its bottom.
+        const auto first =
+            std::upper_bound(m_highestBottomTo.begin(), m_highestBottomTo.end(), top);
+        const auto last = std::lower_bound(m_lowestTopFrom.begin(), m_lowestTopFrom.end(), bottom);
+        for (auto j = size_t(first - m_highestBottomTo.begin());
+             j < size_t(last - m_lowestTopFrom.begin()); ++j) {
+            if (m_cells[j].inkTop < bottom && m_cells[j].inkBottom > top) {
+                drawCell(band, top, j);
+            }
+        }
+        reportProgress(bottom);
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error("Out of memory while composing a sheet of " +
+                                 std::to_string(m_layout.sheetWidth) + " x " +
+                                 std::to_string(m_layout.sheetHeight) + " pixels");
+    }
+}
+
+QImage SheetComposition::drawWhole() {
+    QImage sheet(size(), QImage::Format_RGB32);
+    if (sheet.isNull()) {
+        throw std::runtime_error("Out of memory while composing a sheet of " +
+                                 std::to_string(m_layout.sheetWidth) + " x " +
+                                 std::to_string(m_layout.sheetHeight) + " pixels");
+    }
+    // Bands of about a cell row, drawn into the sheet's own rows, so that progress comes as the
+    // cells are drawn.
+    const int bandHeight = std::clamp(m_parameters.cellHeight, 16, 1024);
+    for (int top = 0; top < sheet.height(); top += bandHeight) {
+        const int height = std::min(bandHeight, sheet.height() - top);
+        QImage band(sheet.scanLine(top), sheet.width(), height, sheet.bytesPerLine(),
+                    QImage::Format_RGB32);
+        drawBand(band, top);
+    }
+    return sheet;
+}
+
+void SheetComposition::drawBackground(QImage& band, int top) const {
+    if (m_backgroundPicture.isNull()) {
+        return;
+    }
+    using Kind = BackgroundPlacement::Kind;
+    const BackgroundPlacement placement =
+        PlaceBackground(m_parameters.backgroundLayout, m_backgroundPicture.width(),
+                        m_backgroundPicture.height(), m_layout.sheetWidth, m_layout.sheetHeight);
+    switch (placement.kind) {
+    case Kind::Tiled:
+        TileBand(band, top, m_backgroundPicture);
+        break;
+    case Kind::Natural:
+        DrawPicture(band, m_backgroundPicture, placement.x, placement.y - top);
+        break;
+    case Kind::Stretched:
+        StretchDraw(band, Shifted(placement.target, top), m_backgroundPicture);
+        break;
+    case Kind::None:
+        break;
+    }
+}
+
+void SheetComposition::drawTitle(QImage& band, int top) const {
+    const QFontMetrics metrics(m_titleFont);
+    const int width = metrics.horizontalAdvance(m_parameters.titleText);
+    const TextPosition at = PlaceTitle(m_parameters, m_layout, width);
+    QPainter painter(&band);
+    painter.setFont(m_titleFont);
+    painter.setPen(QColor::fromRgb(m_parameters.titleFont.color));
+    WriteText(painter, metrics, at.x, at.y, top, m_parameters.titleText);
+}
+
+void SheetComposition::drawCell(QImage& band, int top, std::size_t index) {
+    const PlacedCell& cell = m_cells[index];
+    if (m_decoder) {
+        drawPhoto(band, top, index);
+    } else if (cell.placement.photo) {
+        FillRect(band, Shifted(*cell.placement.photo, top), kWhite);
+    }
+    writeCaptions(band, top, cell);
+}
+
+void SheetComposition::drawPhoto(QImage& band, int top, std::size_t index) {
+    const PlacedCell& cell = m_cells[index];
+    auto taken = m_photos.find(index);
+    if (taken == m_photos.end()) {
+        QImage photo;
+        try {
+            photo = m_decoder->take(index);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& error) {
+            if (!m_options.onPhotoFailed) {
+                throw;
+            }
+            m_options.onPhotoFailed(cell.path, error.what());
+            m_failed.insert(index);
+        }
+        taken = m_photos.emplace(index, std::move(photo)).first;
+    }
+    if (!cell.placement.photo) {
+        return;
+    }
+    if (m_failed.count(index)) {
+        FillRect(band, Shifted(*cell.placement.photo, top), kWhite); // as a sketch draws it
+    } else if (!taken->second.isNull()) {
+        DrawPicture(band, taken->second, cell.placement.photo->left,
+                    cell.placement.photo->top - top);
+    }
+}
+
+void SheetComposition::writeCaptions(QImage& band, int top, const PlacedCell& cell) const {
+    if (m_captionLines.empty()) {
+        return;
+    }
+    QPainter painter(&band);
+    painter.setFont(m_captionFont);
+    painter.setPen(QColor::fromRgb(m_parameters.infoFont.color));
+    const QFontMetrics metrics(m_captionFont);
+    const int cellLeft = cell.col * m_parameters.cellWidth;
+    int y = cell.placement.captionTop;
+    for (const CaptionLine line : m_captionLines) {
+        const QString text = CaptionText(line, cell);
+        const int x = CaptionX(m_parameters, cellLeft, metrics.horizontalAdvance(text));
+        WriteText(painter, metrics, x, y, top, text);
+        y += m_lineHeight;
+    }
+}
+
+// Photos of cells that no later band reaches are let go.
+void SheetComposition::forgetCellsAbove(int top) {
+    for (auto it = m_photos.begin(); it != m_photos.end();) {
+        if (m_cells[it->first].inkBottom <= top) {
+            m_failed.erase(it->first);
+            it = m_photos.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SheetComposition::reportProgress(int bandBottom) {
+    const std::size_t before = m_cellsDone;
+    while (m_cellsDone < m_cells.size() && m_cells[m_cellsDone].inkBottom <= bandBottom) {
+        ++m_cellsDone;
+    }
+    if (m_options.onProgress && m_cellsDone != before) {
+        m_options.onProgress(int(m_cellsDone), int(m_cells.size()));
+    }
+}
+
+} // namespace morvel

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "index/CellLayout.h"
+#include "index/Composer.h"
+#include "index/IndexParameters.h"
+
+#include <QFont>
+#include <QImage>
+#include <QSize>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+class OrderedDecoder;
+
+// One photo's cell on the sheet, and the rows it draws on: its photo and its caption lines with
+// room for glyphs that reach past their line boxes.
+struct PlacedCell {
+    std::string path;
+    int width = 0;
+    int height = 0;
+    int row = 0;
+    int col = 0;
+    CellPlacement placement;
+    int inkTop = 0;    // first sheet row the cell may draw on
+    int inkBottom = 0; // one past the last
+};
+
+// The index sheet of a photo list, drawn a band of rows at a time: any band comes out exactly as
+// the same rows of the whole sheet (colour, background picture, title, photos or placeholders,
+// captions, with text reaching into neighbouring cells drawn in list order). Only the band and the
+// photos of the cells it touches are held, so a sheet of any size is drawn in bounded memory.
+// Bands are asked for from the top down: each band starts at or below the previous one's top.
+class SheetComposition {
+public:
+    // Lays the sheet out; throws like ComposeIndex for a sheet too large for one picture.
+    SheetComposition(const IndexParameters& parameters, const std::vector<std::string>& photoList,
+                     ComposeMode mode, ComposeOptions options = {});
+    ~SheetComposition();
+    SheetComposition(const SheetComposition&) = delete;
+    SheetComposition& operator=(const SheetComposition&) = delete;
+
+    QSize size() const { return QSize(m_layout.sheetWidth, m_layout.sheetHeight); }
+    int cellCount() const { return int(m_cells.size()); }
+
+    // Draws sheet rows top .. top + band.height() - 1 into band, a Format_RGB32 image as wide as
+    // the sheet. Reports progress (cells whose rows are all drawn) through the options.
+    void drawBand(QImage& band, int top);
+
+    // The whole sheet in one picture.
+    QImage drawWhole();
+
+private:
+    void placeCells(const std::vector<std::string>& photoList);
+    void drawBackground(QImage& band, int top) const;
+    void drawTitle(QImage& band, int top) const;
+    void drawCell(QImage& band, int top, std::size_t index);
+    void drawPhoto(QImage& band, int top, std::size_t index);
+    void writeCaptions(QImage& band, int top, const PlacedCell& cell) const;
+    void forgetCellsAbove(int top);
+    void reportProgress(int bandBottom);
+
+    IndexParameters m_parameters;
+    ComposeMode m_mode;
+    ComposeOptions m_options;
+    QFont m_titleFont;
+    QFont m_captionFont;
+    int m_lineHeight = 0;
+    SheetLayout m_layout;
+    std::vector<CaptionLine> m_captionLines;
+    std::vector<PlacedCell> m_cells;
+    std::vector<int> m_lowestTopFrom;   // per cell: the least inkTop of it and every later cell
+    std::vector<int> m_highestBottomTo; // per cell: the greatest inkBottom of it and every earlier
+    QImage m_backgroundPicture;
+    std::unique_ptr<OrderedDecoder> m_decoder;
+    std::map<std::size_t, QImage> m_photos; // decoded photos of cells still to be drawn on
+    std::set<std::size_t> m_failed;         // of those, the ones that could not be decoded
+    std::size_t m_cellsDone = 0;
+};
+
+} // namespace morvel

@@ -1,0 +1,131 @@
+// Bands of sheet rows drawn one after another make exactly the sheet drawn in one piece.
+#include "index/SheetComposition.h"
+#include "photolist/PhotoEntry.h"
+#include "support/TestPhotos.h"
+
+#include <QTemporaryDir>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace morvel {
+namespace {
+
+using test::FirstDifference;
+using test::MakePattern;
+
+// Photos of several sizes and shapes, a background picture, in one temporary folder.
+class SheetBandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        const QSize sizes[] = {{64, 48}, {30, 90}, {200, 120}, {12, 12}, {90, 91}, {5, 140}};
+        for (int i = 0; i < int(std::size(sizes)); ++i) {
+            const std::string name =
+                path("photo" + std::to_string(i) + (i % 2 ? "-with-a-long-name.bmp" : ".jpg"));
+            const QImage picture = MakePattern(sizes[i].width(), sizes[i].height(), unsigned(i));
+            if (i % 2) {
+                test::WriteTestBmp(name, picture);
+            } else {
+                test::WriteTestJpeg(name, picture);
+            }
+            m_photos.push_back(MakePhotoEntry(name, sizes[i].width(), sizes[i].height()));
+        }
+        test::WriteTestBmp(path("background.bmp"), MakePattern(37, 23, 9));
+    }
+
+    std::string path(const std::string& name) const {
+        return (m_dir.path() + "/").toStdString() + name;
+    }
+
+    IndexParameters randomParameters(std::mt19937& random) const {
+        const auto pick = [&random](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        const char* const families[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono"};
+        IndexParameters p;
+        p.cellWidth = pick(20, 140);
+        p.cellHeight = pick(20, 140);
+        p.columns = pick(1, 4);
+        p.rows = pick(1, 4);
+        p.margin = pick(0, 12);
+        p.enlargeSmall = pick(0, 1);
+        p.addInfo = pick(0, 3) > 0;
+        p.infoName = pick(0, 1);
+        p.infoDimensions = pick(0, 1);
+        p.infoSize = pick(0, 1);
+        p.infoFont = {families[pick(0, 2)], kEastEuropeCharset, qRgb(pick(0, 255), 200, 40),
+                      pick(5, 22),          bool(pick(0, 1)),   bool(pick(0, 1))};
+        p.infoAlignment = TextAlignment(pick(0, 2));
+        p.backgroundColor = qRgb(pick(0, 255), pick(0, 255), pick(0, 255));
+        p.useBackgroundFile = pick(0, 1);
+        p.backgroundFile = path("background.bmp");
+        p.backgroundLayout = BackgroundLayout(pick(0, 4));
+        p.addTitle = pick(0, 1);
+        p.titleText = QStringLiteral("Zażółć gęślą jaźń %1").arg(pick(0, 999));
+        p.titlePosition = TitlePosition(pick(0, 1));
+        p.titleAlignment = TextAlignment(pick(0, 2));
+        p.titleFont = {families[pick(0, 2)], kEastEuropeCharset, kWhite,
+                       pick(6, 40),          bool(pick(0, 1)),   bool(pick(0, 1))};
+        return p;
+    }
+
+    QTemporaryDir m_dir;
+    std::vector<std::string> m_photos;
+};
+
+// The sheet drawn as bands of the given heights (the last one repeated to the bottom).
+QImage DrawInBands(SheetComposition& composition, const std::vector<int>& heights) {
+    QImage sheet(composition.size(), QImage::Format_RGB32);
+    size_t next = 0;
+    for (int top = 0; top < sheet.height();) {
+        const int height =
+            std::min(heights[std::min(next++, heights.size() - 1)], sheet.height() - top);
+        QImage band(sheet.width(), height, QImage::Format_RGB32);
+        composition.drawBand(band, top);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(sheet.scanLine(top + y), band.constScanLine(y),
+                        size_t(band.bytesPerLine()));
+        }
+        top += height;
+    }
+    return sheet;
+}
+
+TEST_F(SheetBandTest, BandsStackedTogetherEqualTheWholeSheetBitForBit) {
+    std::mt19937 random(20261217);
+    const std::vector<std::vector<int>> bandings = {{1}, {7}, {64}, {3, 50, 1, 17, 5}};
+    for (int round = 0; round < 24; ++round) {
+        const IndexParameters p = randomParameters(random);
+        const ComposeMode mode = round % 3 == 0 ? ComposeMode::Sketch : ComposeMode::Full;
+        const size_t count = std::uniform_int_distribution<size_t>(0, m_photos.size())(random);
+        const std::vector<std::string> photos(m_photos.begin(), m_photos.begin() + long(count));
+        SheetComposition whole(p, photos, mode);
+        QImage reference(whole.size(), QImage::Format_RGB32);
+        whole.drawBand(reference, 0);
+        for (const std::vector<int>& heights : bandings) {
+            SheetComposition banded(p, photos, mode);
+            EXPECT_EQ(FirstDifference(reference, DrawInBands(banded, heights)), "")
+                << "round " << round << ", first band " << heights.front() << " rows";
+        }
+    }
+}
+
+TEST_F(SheetBandTest, ProgressCountsCellsWhoseRowsAreAllDrawn) {
+    IndexParameters p;
+    p.cellWidth = p.cellHeight = 40;
+    p.columns = 2;
+    p.rows = 3;
+    std::vector<std::pair<int, int>> reports;
+    ComposeOptions options;
+    options.onProgress = [&reports](int done, int total) { reports.emplace_back(done, total); };
+    SheetComposition composition(p, m_photos, ComposeMode::Sketch, options);
+    QImage band(80, 40, QImage::Format_RGB32);
+    for (int top = 0; top < 120; top += 40) {
+        composition.drawBand(band, top);
+    }
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{2, 6}, {4, 6}, {6, 6}}));
+}
+
+} // namespace
+} // namespace morvel
