@@ -1,9 +1,10 @@
 # make run   - installs what is missing, builds, starts Morvel
 # make test  - installs what is missing, builds, runs every test (as CI does)
+# make package - installs what is missing, builds, makes morvel_<version>_<arch>.deb in $(BUILD)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test format clean
+.PHONY: all deps build run test package format clean
 
 all: build
 
@@ -19,6 +20,9 @@ run: build
 
 test: deps
 	@bash scripts/run-tests.sh
+
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
