@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and benchmarking Morvel needs.
+# Installs every Debian package that building, testing, packaging and benchmarking Morvel needs.
 # Does nothing when all of them are already there.
 set -euo pipefail
 
@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-dev clang-format clang-tidy
   xvfb xauth xdotool x11-utils openbox
   imagemagick libvips-tools libjpeg-turbo-progs time
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()
