@@ -2,28 +2,27 @@
 
 #include "index/GridRules.h"
 #include "index/IndexJpeg.h"
-#include "photolist/FolderScan.h"
-#include "photolist/Intake.h"
-#include "photolist/ListFile.h"
 #include "picture/AtomicFile.h"
 #include "picture/AtomicFileDevice.h"
+#include "picture/FileDescriptor.h"
 #include "picture/JpegCodec.h"
-#include "picture/PictureFile.h"
 #include "settings/BatchSettings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImageWriter>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace morvel::cli {
 
 namespace {
-
-bool IsFolder(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 [[noreturn]] void CannotCreate(const std::string& path, const QString& reason) {
     throw std::runtime_error("Cannot create file \"" + path + "\". " + reason.toStdString());
@@ -43,25 +42,46 @@ void WriteLossless(const QImage& sheet, const std::string& path, const char* for
     file.commit();
 }
 
-} // namespace
-
-std::vector<std::string> CollectPhotos(const std::vector<std::string>& inputs) {
-    std::vector<std::string> pending;
-    for (const std::string& input : inputs) {
-        if (input.size() > 1 && input[0] == '@') {
-            for (std::string& line : ReadListFile(input.substr(1))) {
-                pending.push_back(std::move(line));
-            }
-        } else if (IsFolder(input)) {
-            ScanFolder(input.back() == '/' ? input : input + '/', pending);
-        } else {
-            pending.push_back(input);
-        }
-    }
-    std::vector<std::string> photos;
-    ProcessPendingPaths(pending, photos);
-    return photos;
+std::string OutputName(const SheetOptions& options) {
+    return options.toStandardOutput() ? "<standard output>" : options.output;
 }
+
+[[noreturn]] void CannotWriteOut(const std::string& reason) {
+    throw std::runtime_error("Cannot write the sheet to standard output. " + reason);
+}
+
+void WriteAll(int descriptor, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            CannotWriteOut(std::strerror(errno));
+        }
+        data += written;
+        size -= size_t(written);
+    }
+}
+
+void CopyToStandardOutput(int source) {
+    std::array<char, 64 * 1024> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(source, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            CannotWriteOut(std::strerror(errno));
+        }
+        if (got == 0) {
+            return;
+        }
+        WriteAll(STDOUT_FILENO, buffer.data(), size_t(got));
+    }
+}
+
+} // namespace
 
 IndexParameters BuildParameters(const SheetOptions& options) {
     IndexParameters parameters;
@@ -96,33 +116,46 @@ void ChooseGrid(const SheetOptions& options, int photoCount, IndexParameters& pa
     }
 }
 
-void CheckOutputCanHold(const std::string& path, QSize size) {
-    const std::string extension = LowerExtension(path);
-    const bool jpeg = extension == ".jpg" || extension == ".jpeg";
-    if (jpeg && (size.width() > kJpegMaxSide || size.height() > kJpegMaxSide)) {
-        CannotCreate(path, QStringLiteral("The sheet is %1 x %2 pixels; a JPEG file holds at most "
-                                          "%3 x %3.")
-                               .arg(size.width())
-                               .arg(size.height())
-                               .arg(kJpegMaxSide));
+void CheckOutputCanHold(const SheetOptions& options, QSize size) {
+    if (options.format == SheetFormat::Jpeg &&
+        (size.width() > kJpegMaxSide || size.height() > kJpegMaxSide)) {
+        CannotCreate(OutputName(options),
+                     QStringLiteral("The sheet is %1 x %2 pixels; a JPEG file holds at most "
+                                    "%3 x %3.")
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(kJpegMaxSide));
     }
 }
 
-bool IsSupportedOutput(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    return extension == ".jpg" || extension == ".jpeg" || extension == ".png" ||
-           extension == ".bmp";
-}
-
-void WriteSheet(const QImage& sheet, const std::string& path, int quality) {
-    const std::string extension = LowerExtension(path);
-    if (extension == ".png") {
-        WriteLossless(sheet, path, "PNG");
-    } else if (extension == ".bmp") {
-        WriteLossless(sheet, path, "BMP");
-    } else {
+void WriteSheet(const QImage& sheet, const std::string& path, SheetFormat format, int quality) {
+    if (format == SheetFormat::Jpeg) {
         SaveIndexJpeg(sheet, path, quality);
+    } else {
+        WriteLossless(sheet, path, QtFormatName(format));
     }
+}
+
+void WriteSheetOut(const QImage& sheet, const SheetOptions& options) {
+    if (!options.toStandardOutput()) {
+        WriteSheet(sheet, options.output, options.format, options.quality);
+        return;
+    }
+    // The sheet is written as to a file, then the file, already unnamed, is copied out.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/morvel-sheet-XXXXXX"));
+    if (!folder.isValid()) {
+        CannotWriteOut("No temporary folder for the sheet: " + folder.errorString().toStdString());
+    }
+    const std::string path =
+        QFile::encodeName(folder.filePath(QStringLiteral("sheet"))).toStdString();
+    WriteSheet(sheet, path, options.format, options.quality);
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int openError = errno;
+    folder.remove();
+    if (file.get() < 0) {
+        CannotWriteOut(std::strerror(openError));
+    }
+    CopyToStandardOutput(file.get());
 }
 
 } // namespace morvel::cli

@@ -4,15 +4,9 @@
 #include "index/IndexParameters.h"
 
 #include <QImage>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace morvel::cli {
-
-// Takes the inputs in as the window does: files as given, folders walked, @files read as lists;
-// then keeps the readable photos. Throws std::runtime_error for a list file that cannot be read.
-std::vector<std::string> CollectPhotos(const std::vector<std::string>& inputs);
 
 // Index parameters from the defaults, the settings file and the --set overrides, in that order.
 // Throws UsageError for an unknown key or a value of the wrong form.
@@ -22,15 +16,16 @@ IndexParameters BuildParameters(const SheetOptions& options);
 // all photos (both clamped to 1..n, as the window's spinners are); --grid exactly.
 void ChooseGrid(const SheetOptions& options, int photoCount, IndexParameters& parameters);
 
-// Writes the sheet by the output's extension (JPEG at the quality, PNG or BMP), replacing the file
+// Writes the sheet in the format (JPEG at the quality, PNG or BMP), replacing the file
 // atomically. Throws std::runtime_error naming the file on failure.
-void WriteSheet(const QImage& sheet, const std::string& path, int quality);
+void WriteSheet(const QImage& sheet, const std::string& path, SheetFormat format, int quality);
+
+// Writes the sheet to the output the options name: the file, or standard output for "-" (the
+// whole sheet is encoded first, so that a failure writes nothing). Throws std::runtime_error.
+void WriteSheetOut(const QImage& sheet, const SheetOptions& options);
 
 // Refuses, before anything is drawn, a sheet size the output format cannot hold (JPEG: 65500 on
-// a side). Throws std::runtime_error naming the file.
-void CheckOutputCanHold(const std::string& path, QSize size);
-
-// Output extensions that WriteSheet understands.
-bool IsSupportedOutput(const std::string& path);
+// a side). Throws std::runtime_error naming the output.
+void CheckOutputCanHold(const SheetOptions& options, QSize size);
 
 } // namespace morvel::cli

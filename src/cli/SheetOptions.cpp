@@ -1,158 +1,113 @@
 #include "cli/SheetOptions.h"
 
-#include <array>
-#include <charconv>
-#include <functional>
-#include <string_view>
+#include "cli/SheetOptionTable.h"
+
+#include <algorithm>
 
 namespace morvel::cli {
 
 namespace {
 
-constexpr int kMostJobs = 256;
-// Decode memory limits --decode-memory takes, in megabytes.
-constexpr int kLeastDecodeMemoryMb = 16;
-constexpr int kMostDecodeMemoryMb = 1024 * 1024;
+// The help's column where the options' descriptions start.
+constexpr size_t kHelpColumn = 24;
 
-int ParseNumber(const std::string& option, const std::string& text, int lowest, int highest) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || value < lowest || value > highest) {
-        throw UsageError{option + " takes a whole number from " + std::to_string(lowest) + " to " +
-                         std::to_string(highest) + ", not \"" + text + "\""};
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const std::vector<std::string>& arguments) : m_arguments(arguments) {}
+
+    ParsedOptions read() {
+        bool onlyInputs = false;
+        while (m_next < m_arguments.size()) {
+            const std::string& argument = m_arguments[m_next++];
+            if (onlyInputs || argument.size() < 2 || argument[0] != '-') {
+                m_parsed.options.inputs.push_back(argument);
+            } else if (argument == "--") {
+                onlyInputs = true;
+            } else if (argument[1] == '-') {
+                readLong(argument.substr(2));
+            } else {
+                readShortBundle(argument.substr(1));
+            }
+        }
+        return std::move(m_parsed);
     }
-    return value;
-}
 
-int ParseNumber(const std::string& option, const std::string& text, const ParameterRange& range) {
-    return ParseNumber(option, text, range.minimum, range.maximum);
-}
-
-// A count of columns or rows.
-int ParseGridCount(const std::string& option, const std::string& text) {
-    static_assert(kColumnsRange.minimum == kRowsRange.minimum);
-    return ParseNumber(option, text, kColumnsRange.minimum, kLargestGridCount);
-}
-
-std::pair<int, int> ParseGrid(const std::string& text) {
-    const size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) {
-        throw UsageError{"--grid takes COLUMNSxROWS, not \"" + text + "\""};
+private:
+    // "--name", "--name=value" or "--name value".
+    void readLong(const std::string& text) {
+        const size_t equals = text.find('=');
+        const OptionSpec& option = FindLongOption(text.substr(0, equals));
+        const std::string shown = "--" + option.longName;
+        if (equals == std::string::npos) {
+            option.apply(m_parsed, option.valueName.empty() ? std::string() : nextValue(shown));
+        } else if (option.valueName.empty()) {
+            throw UsageError{shown + " takes no value"};
+        } else {
+            option.apply(m_parsed, text.substr(equals + 1));
+        }
     }
-    return {ParseGridCount("--grid", text.substr(0, x)),
-            ParseGridCount("--grid", text.substr(x + 1))};
-}
 
-std::pair<std::string, std::string> ParseSetting(const std::string& text) {
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0) {
-        throw UsageError{"--set takes KEY=VALUE, not \"" + text + "\""};
+    // "-h", "-q50", "-q 50", or several options in one word ("-0j2"): an option with a value
+    // takes the rest of the word, or the next argument when the word ends.
+    void readShortBundle(const std::string& letters) {
+        for (size_t at = 0; at < letters.size(); ++at) {
+            const OptionSpec* option = FindShortOption(letters[at]);
+            const std::string shown = std::string("-") + letters[at];
+            if (!option) {
+                throw UsageError{"unknown option " + shown};
+            }
+            if (option->valueName.empty()) {
+                option->apply(m_parsed, {});
+                continue;
+            }
+            const std::string rest = letters.substr(at + 1);
+            option->apply(m_parsed, rest.empty() ? nextValue(shown) : rest);
+            return;
+        }
     }
-    return {text.substr(0, equals), text.substr(equals + 1)};
-}
 
-struct OptionSpec {
-    const char* shortName;
-    const char* longName;
-    bool takesValue;
-    std::function<void(SheetOptions&, const std::string&)> apply;
+    const std::string& nextValue(const std::string& shown) {
+        if (m_next >= m_arguments.size()) {
+            throw UsageError{shown + " needs a value"};
+        }
+        return m_arguments[m_next++];
+    }
+
+    const std::vector<std::string>& m_arguments;
+    size_t m_next = 0;
+    ParsedOptions m_parsed;
 };
 
-const std::array<OptionSpec, 14>& Options() {
-    static const std::array<OptionSpec, 14> options{{
-        {"-o", "--output", true, [](SheetOptions& o, const std::string& v) { o.output = v; }},
-        {"-s", "--settings", true,
-         [](SheetOptions& o, const std::string& v) { o.settingsFile = v; }},
-        {nullptr, "--set", true,
-         [](SheetOptions& o, const std::string& v) { o.settings.push_back(ParseSetting(v)); }},
-        {nullptr, "--columns", true,
-         [](SheetOptions& o, const std::string& v) { o.columns = ParseGridCount("--columns", v); }},
-        {nullptr, "--rows", true,
-         [](SheetOptions& o, const std::string& v) { o.rows = ParseGridCount("--rows", v); }},
-        {nullptr, "--grid", true,
-         [](SheetOptions& o, const std::string& v) { o.grid = ParseGrid(v); }},
-        {"-q", "--quality", true,
-         [](SheetOptions& o, const std::string& v) {
-             o.quality = ParseNumber("--quality", v, kJpegQualityRange);
-         }},
-        {nullptr, "--sketch", false, [](SheetOptions& o, const std::string&) { o.sketch = true; }},
-        {nullptr, "--keep-going", false,
-         [](SheetOptions& o, const std::string&) { o.keepGoing = true; }},
-        {"-j", "--jobs", true,
-         [](SheetOptions& o, const std::string& v) {
-             o.jobs = ParseNumber("--jobs", v, 1, kMostJobs);
-         }},
-        {nullptr, "--decode-memory", true,
-         [](SheetOptions& o, const std::string& v) {
-             o.decodeMemoryMb =
-                 ParseNumber("--decode-memory", v, kLeastDecodeMemoryMb, kMostDecodeMemoryMb);
-         }},
-        {"-h", "--help", false, [](SheetOptions& o, const std::string&) { o.help = true; }},
-        {nullptr, "--version", false,
-         [](SheetOptions& o, const std::string&) { o.version = true; }},
-        {nullptr, "--", false, [](SheetOptions&, const std::string&) {}},
-    }};
-    return options;
+// -o - needs --format; a file's format comes from --format or else from its extension.
+SheetFormat ChooseFormat(const SheetOptions& options, std::optional<SheetFormat> format) {
+    if (format) {
+        return *format;
+    }
+    if (options.toStandardOutput()) {
+        throw UsageError{"-o - needs --format " + std::string(kSheetFormatNames)};
+    }
+    if (const auto fromPath = SheetFormatOfPath(options.output)) {
+        return *fromPath;
+    }
+    throw UsageError{"the output must end in .jpg, .jpeg, .png or .bmp (or give --format): " +
+                     options.output};
 }
 
-const OptionSpec* FindOption(const std::string& name) {
-    for (const OptionSpec& option : Options()) {
-        if ((option.shortName && name == option.shortName) || name == option.longName) {
-            return &option;
-        }
+// Standard input is read once, and -0 reads it when no input is named.
+void CheckStandardInput(SheetOptions& options) {
+    const auto readers = std::ranges::count_if(
+        options.inputs, [](const std::string& input) { return ReadsStandardInput(input); });
+    if (readers > 1) {
+        throw UsageError{"standard input can be read only once (- or @-)"};
     }
-    return nullptr;
+    if (options.nullSeparated && options.inputs.empty()) {
+        options.inputs.emplace_back(kStandardStream);
+    } else if (options.nullSeparated && readers == 0) {
+        throw UsageError{"--null reads a list from standard input: give - or @- among the inputs"};
+    }
 }
 
-// The quality's range and default come from the index parameters.
-std::string UsageWithQuality(std::string_view head, std::string_view tail) {
-    return std::string(head) + "  -q, --quality N       JPEG quality " +
-           std::to_string(kJpegQualityRange.minimum) + ".." +
-           std::to_string(kJpegQualityRange.maximum) + " (default " +
-           std::to_string(kJpegQualityRange.initial) + ")\n" + std::string(tail);
-}
-
-} // namespace
-
-SheetOptions ParseSheetOptions(const std::vector<std::string>& arguments) {
-    SheetOptions options;
-    bool onlyInputs = false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        std::string argument = arguments[i];
-        if (onlyInputs || argument.size() < 2 || argument[0] != '-') {
-            options.inputs.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            onlyInputs = true;
-            continue;
-        }
-        std::string value;
-        bool hasInlineValue = false;
-        if (const size_t equals = argument.find('=');
-            argument.starts_with("--") && equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-            argument.resize(equals);
-            hasInlineValue = true;
-        }
-        const OptionSpec* option = FindOption(argument);
-        if (!option) {
-            throw UsageError{"unknown option " + argument};
-        }
-        if (option->takesValue && !hasInlineValue) {
-            if (i + 1 >= arguments.size()) {
-                throw UsageError{argument + " needs a value"};
-            }
-            value = arguments[++i];
-        } else if (!option->takesValue && hasInlineValue) {
-            throw UsageError{argument + " takes no value"};
-        }
-        option->apply(options, value);
-    }
-    if (options.help || options.version) {
-        return options;
-    }
+void CheckTogether(SheetOptions& options) {
     if (options.grid && (options.columns || options.rows)) {
         throw UsageError{"--grid cannot be combined with --columns or --rows"};
     }
@@ -160,51 +115,79 @@ SheetOptions ParseSheetOptions(const std::vector<std::string>& arguments) {
         throw UsageError{"give --columns or --rows, not both (or --grid CxR)"};
     }
     if (options.output.empty()) {
-        throw UsageError{"no output file: give -o FILE"};
+        throw UsageError{"no output file: give -o FILE (or -o - for standard output)"};
     }
+    CheckStandardInput(options);
     if (options.inputs.empty()) {
         throw UsageError{"no input: give photo files, folders or @list files"};
     }
+}
+
+// "  -o, --output FILE     the sheet..." with the description's further lines under its first.
+std::string OptionHelp(const OptionSpec& option) {
+    std::string head = option.shortName ? std::string("  -") + option.shortName + ", " : "      ";
+    head += "--" + option.longName;
+    if (!option.valueName.empty()) {
+        head += " " + option.valueName;
+    }
+    const std::string indent(kHelpColumn, ' ');
+    std::string text = head.size() < kHelpColumn
+                           ? head + std::string(kHelpColumn - head.size(), ' ')
+                           : head + "\n" + indent;
+    for (size_t at = 0; at < option.help.size();) {
+        const size_t end = option.help.find('\n', at) + 1;
+        text += (at == 0 ? "" : indent) + option.help.substr(at, end - at);
+        at = end;
+    }
+    return text;
+}
+
+} // namespace
+
+SheetOptions ParseSheetOptions(const std::vector<std::string>& arguments) {
+    ParsedOptions parsed = ArgumentReader(arguments).read();
+    SheetOptions& options = parsed.options;
+    if (options.help || options.version) {
+        return options;
+    }
+    CheckTogether(options);
+    options.format = ChooseFormat(options, parsed.format);
     return options;
 }
 
 const std::string& UsageText() {
-    static const std::string text =
-        UsageWithQuality(R"(Usage: morvel-sheet [OPTIONS] INPUT...
+    static const std::string text = [] {
+        std::string usage = R"(Usage: morvel-sheet [OPTIONS] INPUT...
 
 Makes a photo index sheet (contact sheet) from JPEG and BMP photos.
 
-INPUT is a photo file, a folder (walked with its subfolders) or @FILE (a list
-file with one photo path per line). Files that are not readable JPEG or BMP
-photos are skipped.
+INPUT is a photo file, a folder (walked with its subfolders), @FILE (a list
+file with one photo path per line), or - or @- (such a list on standard
+input). Every input left out (not a JPEG or BMP photo, unreadable, damaged,
+not a regular file) is named on standard error with the reason; a photo file
+named on the command line that does not exist is an error.
 
 Options:
-  -o, --output FILE     the sheet: .jpg/.jpeg (JPEG), .png or .bmp (lossless);
-                        an existing file is replaced only when the sheet is done
-  -s, --settings FILE   index parameters from the [Parametry] section of a
-                        morvel.ini-style file (Kolumny and Rzedy are ignored)
-      --set KEY=VALUE   one parameter in the settings file's form, e.g.
-                        --set DopInfo=1 --set Tlo=16777215 (repeatable)
-      --columns K       K columns; rows = photos / K rounded up
-      --rows R          R rows; columns = photos / R rounded up
-      --grid CxR        exactly C columns and R rows
-                        (default: 1 column, one row per photo)
-)",
-                         R"(      --sketch          white placeholders instead of photos
-      --keep-going      a photo that cannot be read is named on standard error
-                        and drawn as a white placeholder; without it the first
-                        such photo stops the sheet
-  -j, --jobs N          decoding threads (default: one per core)
-      --decode-memory MB
-                        memory all decoding threads may hold at once (default
-                        1024); a photo needing more is skipped
-  -h, --help            this text
-      --version         the version
-
-Prints "Wymiary Indeksu : [W]x[H]" on standard output. Exit status: 0 done,
-1 the sheet could not be made or written, 2 usage error.
-)");
+)";
+        for (const OptionSpec& option : Options()) {
+            usage += OptionHelp(option);
+        }
+        usage += R"(
+Prints "Wymiary Indeksu : [W]x[H]" on standard output, or on standard error
+when the sheet goes to standard output. Exit status: 0 done, 1 the sheet could
+not be made or written (or --strict left an input out), 2 usage error.
+)";
+        return usage;
+    }();
     return text;
+}
+
+std::vector<std::string> LongOptionNames() {
+    std::vector<std::string> names;
+    for (const OptionSpec& option : Options()) {
+        names.push_back("--" + option.longName);
+    }
+    return names;
 }
 
 } // namespace morvel::cli

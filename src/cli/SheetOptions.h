@@ -1,19 +1,31 @@
 #pragma once
 
+#include "cli/SheetFormat.h"
 #include "index/ParameterRanges.h"
 #include "picture/DecodeMemory.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace morvel::cli {
 
+// The input and the output that name the standard streams.
+inline constexpr std::string_view kStandardStream = "-";
+inline constexpr std::string_view kStandardInputList = "@-";
+
+// "-" and "@-": the list on standard input.
+inline bool ReadsStandardInput(std::string_view input) {
+    return input == kStandardStream || input == kStandardInputList;
+}
+
 // What the command line asks for, before any file is touched.
 struct SheetOptions {
-    std::vector<std::string> inputs; // photo files, folders, @list files
-    std::string output;
+    std::vector<std::string> inputs;        // photo files, folders, @list files, "-" or "@-"
+    std::string output;                     // a file, or "-" for standard output
+    SheetFormat format = SheetFormat::Jpeg; // from --format, else from the output's extension
     std::string settingsFile;
     std::vector<std::pair<std::string, std::string>> settings; // --set KEY=VALUE, in order
     std::optional<int> columns;
@@ -21,14 +33,22 @@ struct SheetOptions {
     std::optional<std::pair<int, int>> grid; // --grid CxR
     int quality = kJpegQualityRange.initial;
     bool sketch = false;
-    bool keepGoing = false; // a photo that cannot be drawn becomes a placeholder, not the end
-    int jobs = 0;           // 0: one per core
+    bool keepGoing = false;     // a photo that cannot be drawn becomes a placeholder, not the end
+    bool strict = false;        // an input left out at intake is an error
+    bool quiet = false;         // inputs left out are not named
+    bool nullSeparated = false; // the standard-input list holds NUL-separated names
+    int jobs = 0;               // 0: one per core
     int decodeMemoryMb = int(kDefaultDecodeMemoryBytes / (1024 * 1024));
     bool help = false;
     bool version = false;
+
+    bool toStandardOutput() const { return output == kStandardStream; }
 };
 
-// Parses argv (without the program name). Throws UsageError on anything it cannot take.
+// Parses argv (without the program name) in getopt_long's conventions: "-q50", "-q 50",
+// "--quality=50", "--quality 50", unambiguous prefixes of long options, bundled short options
+// ("-0j2"), inputs among the options, and "--" before inputs only. Throws UsageError on anything
+// it cannot take.
 SheetOptions ParseSheetOptions(const std::vector<std::string>& arguments);
 
 struct UsageError {
@@ -36,5 +56,8 @@ struct UsageError {
 };
 
 const std::string& UsageText();
+
+// Every option's long name with its dashes ("--output"), in the order of the help.
+std::vector<std::string> LongOptionNames();
 
 } // namespace morvel::cli

@@ -1,4 +1,5 @@
 // morvel-sheet: makes the same index sheets as the window, from the command line.
+#include "cli/SheetInputs.h"
 #include "cli/SheetJob.h"
 #include "cli/SheetOptions.h"
 #include "index/Composer.h"
@@ -30,20 +31,56 @@ void ReportSkippedPhoto(const std::string& path, const std::string& reason) {
               << "\n";
 }
 
+// Qt's own notes ("QStandardPaths: XDG_RUNTIME_DIR not set...", font fallbacks) say nothing about
+// the sheet, so only its critical and fatal messages reach standard error. The program's own
+// errors never go through Qt's logging.
+void KeepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::cerr << "morvel-sheet: " << message.toStdString() << "\n";
+    }
+}
+
+// Names what intake left out. Returns false when that ends the run: a named file that does not
+// exist always does, any input left out does under --strict.
+bool ReportInputs(const morvel::cli::SheetInputs& inputs,
+                  const morvel::cli::SheetOptions& options) {
+    for (const auto& [path, reason] : inputs.missing) {
+        std::cerr << "morvel-sheet: " << path << ": " << reason << "\n";
+    }
+    if (options.strict || !options.quiet) {
+        const char* ending = options.strict ? "\n" : ", skipped\n";
+        for (const auto& [path, reason] : inputs.leftOut) {
+            std::cerr << "morvel-sheet: " << path << ": " << reason << ending;
+        }
+    }
+    if (!inputs.missing.empty()) {
+        return false;
+    }
+    if (options.strict && !inputs.leftOut.empty()) {
+        std::cerr << "morvel-sheet: " << inputs.leftOut.size()
+                  << " input(s) left out; no sheet is made under --strict\n";
+        return false;
+    }
+    return true;
+}
+
 int MakeSheet(const morvel::cli::SheetOptions& options) {
     using namespace morvel;
     IndexParameters parameters = cli::BuildParameters(options);
     SetDecodeMemoryLimit(int64_t(options.decodeMemoryMb) * 1024 * 1024);
-    const std::vector<std::string> photos = cli::CollectPhotos(options.inputs);
-    if (photos.empty()) {
+    const cli::SheetInputs inputs = cli::CollectInputs(options, std::cin);
+    if (!ReportInputs(inputs, options)) {
+        return kExitFailed;
+    }
+    if (inputs.photos.empty()) {
         std::cerr << "morvel-sheet: no readable JPEG or BMP photos among the inputs\n";
         return kExitFailed;
     }
-    cli::ChooseGrid(options, static_cast<int>(photos.size()), parameters);
+    cli::ChooseGrid(options, static_cast<int>(inputs.photos.size()), parameters);
 
     ComposeOptions composeOptions;
     composeOptions.jobs = options.jobs;
-    composeOptions.onSizeKnown = [&](QSize size) { cli::CheckOutputCanHold(options.output, size); };
+    composeOptions.onSizeKnown = [&](QSize size) { cli::CheckOutputCanHold(options, size); };
     if (options.keepGoing) {
         composeOptions.onPhotoFailed = ReportSkippedPhoto;
     }
@@ -51,10 +88,12 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
         composeOptions.onProgress = ShowProgress;
     }
     const QImage sheet =
-        ComposeIndex(parameters, photos, options.sketch ? ComposeMode::Sketch : ComposeMode::Full,
-                     composeOptions);
-    cli::WriteSheet(sheet, options.output, options.quality);
-    std::cout << SheetSizeLabel(sheet.size()).toStdString() << std::endl;
+        ComposeIndex(parameters, inputs.photos,
+                     options.sketch ? ComposeMode::Sketch : ComposeMode::Full, composeOptions);
+    cli::WriteSheetOut(sheet, options);
+    // With the sheet on standard output, its size goes to standard error.
+    std::ostream& sizeOut = options.toStandardOutput() ? std::cerr : std::cout;
+    sizeOut << SheetSizeLabel(sheet.size()).toStdString() << std::endl;
     return 0;
 }
 
@@ -64,6 +103,7 @@ int main(int argc, char** argv) {
     using namespace morvel::cli;
     // The sheet is drawn in memory: no display is ever needed, whatever the environment says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(KeepQtQuiet);
     morvel::RemoveTemporaryFilesOnSignals();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
@@ -76,8 +116,9 @@ int main(int argc, char** argv) {
             std::cout << "morvel-sheet " << MORVEL_VERSION << "\n";
             return 0;
         }
-        if (!IsSupportedOutput(options.output)) {
-            throw UsageError{"the output must end in .jpg, .jpeg, .png or .bmp: " + options.output};
+        if (options.toStandardOutput() && ::isatty(STDOUT_FILENO)) {
+            throw UsageError{"-o - does not write a picture to a terminal: redirect standard "
+                             "output to a file or a pipe"};
         }
         // Qt sees only the program name: every other argument is ours, even one shaped like a
         // Qt option ("-platform", "-style").

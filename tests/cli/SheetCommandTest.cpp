@@ -12,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace morvel {
 namespace {
@@ -39,7 +40,7 @@ protected:
     CommandResult
     run(const QStringList& arguments,
         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-        const std::function<void()>& inChild = {}) const {
+        const std::function<void()>& inChild = {}, const std::string& standardInput = {}) const {
         QProcess process;
         process.setProcessEnvironment(environment);
         if (inChild) {
@@ -47,6 +48,8 @@ protected:
         }
         process.setWorkingDirectory(m_dir.path());
         process.start(QStringLiteral(MORVEL_SHEET_PATH), arguments);
+        process.write(QByteArray::fromStdString(standardInput));
+        process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitCode(), process.readAllStandardOutput().toStdString(),
                 process.readAllStandardError().toStdString()};
@@ -80,6 +83,143 @@ TEST_F(SheetCommand, TakesFoldersListsSettingsAndLosslessOutput) {
     ASSERT_EQ(sheet.size(), QSize(200, 50));
     // Margin 0: the 64 x 64 photo fills the 50-pixel-high first cell to its top edge.
     EXPECT_NE(sheet.pixel(50, 0) & 0xFFFFFF, 0u);
+}
+
+// What a script sees: each input left out named with its reason, --quiet and --strict, a missing
+// file, a --set value out of the window's range, lists on standard input, option spellings.
+TEST_F(SheetCommand, NamesEveryInputLeftOutAndTakesListsOnStandardInput) {
+    QImage(8, 8, QImage::Format_RGB32).save(q("x.png"));
+    test::WriteBytes(path("damaged.jpg"), test::ReadBytes(path("a.jpg")).substr(0, 40));
+    ASSERT_EQ(mkfifo(path("pipe.jpg").c_str(), 0600), 0);
+    QDir(m_dir.path()).mkpath("walk/folder.jpg");
+    test::WriteTestJpeg(path("walk/c.jpg"), test::MakePattern(64, 64, 3));
+    test::WriteBytes(path("walk/readme.txt"), "not a photo");
+    test::WriteBytes(path("list.txt"), "a.jpg\r\n/dev/null\r\ngone.jpg\r\n\r\nwalk\r\n");
+    test::WriteTestJpeg(path("line\nbreak.jpg"), test::MakePattern(50, 50, 4));
+    const std::string one = "Wymiary Indeksu : [200]x[200]\n";
+    const std::string two = "Wymiary Indeksu : [200]x[400]\n";
+    const auto skipped = [](const std::string& name, const std::string& reason) {
+        return "morvel-sheet: " + name + ": " + reason + ", skipped\n";
+    };
+    const std::string notAPhoto = "not a JPEG or BMP photo";
+    struct Case {
+        const char* meaning;
+        QStringList arguments; // the output, sheet.jpg, comes first
+        std::string standardInput;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<Case> cases{
+        {"a file that is no JPEG or BMP photo",
+         {"a.jpg", "x.png"},
+         "",
+         0,
+         one,
+         skipped("x.png", notAPhoto)},
+        {"a damaged photo",
+         {"a.jpg", "damaged.jpg"},
+         "",
+         0,
+         one,
+         skipped("damaged.jpg", "damaged or not a JPEG photo")},
+        {"a FIFO named like a photo",
+         {"pipe.jpg", "a.jpg"},
+         "",
+         0,
+         one,
+         skipped("pipe.jpg", "not a regular file (a FIFO, a device or a socket)")},
+        {"a list's device, missing file and folder; its empty line is no input",
+         {"@list.txt"},
+         "",
+         0,
+         one,
+         skipped("/dev/null", "not a regular file (a FIFO, a device or a socket)") +
+             skipped("gone.jpg", "cannot be read: No such file or directory") +
+             skipped("walk", "a folder in a list (name folders on the command line)")},
+        {"a walked folder's non-photos and subfolders named like photos",
+         {"walk"},
+         "",
+         0,
+         "Wymiary Indeksu : [200]x[200]\n",
+         skipped("walk/readme.txt", notAPhoto)},
+        {"--quiet names nothing", {"--quiet", "a.jpg", "x.png", "damaged.jpg"}, "", 0, one, ""},
+        {"--strict makes a left-out input an error",
+         {"--strict", "a.jpg", "x.png"},
+         "",
+         1,
+         "",
+         "morvel-sheet: x.png: " + notAPhoto +
+             "\nmorvel-sheet: 1 input(s) left out; no sheet is made under --strict\n"},
+        {"--strict names the inputs even with --quiet",
+         {"--strict", "--quiet", "x.png", "a.jpg"},
+         "",
+         1,
+         "",
+         "morvel-sheet: x.png: " + notAPhoto +
+             "\nmorvel-sheet: 1 input(s) left out; no sheet is made under --strict\n"},
+        {"--strict with every input a photo", {"--strict", "a.jpg", "b.bmp"}, "", 0, two, ""},
+        {"a missing file is an error, with or without --quiet",
+         {"--quiet", "a.jpg", "missing.jpg", "x.png"},
+         "",
+         1,
+         "",
+         "morvel-sheet: missing.jpg: No such file or directory\n"},
+        {"a --set value beyond the window's range",
+         {"--set", "Szerokosc=70000", "a.jpg"},
+         "",
+         2,
+         "",
+         "morvel-sheet: --set Szerokosc takes a whole number from 1 to 10000, not \"70000\"\n"
+         "Try 'morvel-sheet --help'.\n"},
+        {"a list on standard input as -", {"-"}, "a.jpg\r\nb.bmp\n", 0, two, ""},
+        {"a list on standard input as @-",
+         {"b.bmp", "@-"},
+         "x.png\na.jpg",
+         0,
+         two,
+         skipped("x.png", notAPhoto)},
+        {"NUL-separated names, a line break inside one",
+         {"-0"},
+         std::string("line\nbreak.jpg\0a.jpg\0", 20),
+         0,
+         two,
+         ""},
+        {"option spellings of getopt_long",
+         {"-q50", "--grid=1x2", "-j1", "--qui", "a.jpg", "b.bmp"},
+         "",
+         0,
+         two,
+         ""},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    for (const Case& c : cases) {
+        QFile::remove(q("sheet.jpg"));
+        const CommandResult result =
+            run(QStringList{"-o", "sheet.jpg"} + c.arguments, environment, {}, c.standardInput);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.meaning << "\n" << result.err;
+        EXPECT_EQ(result.out, c.out) << c.meaning;
+        EXPECT_EQ(result.err, c.err) << c.meaning;
+        EXPECT_EQ(QFile::exists(q("sheet.jpg")), c.exitCode == 0) << c.meaning;
+    }
+}
+
+// -o - writes to standard output the bytes -o FILE writes, and the size line goes to standard
+// error.
+TEST_F(SheetCommand, WritesTheSheetToStandardOutputInTheFormatGiven) {
+    for (const char* format : {"jpg", "png", "bmp"}) {
+        const QString file = q(std::string("sheet.") + format);
+        const CommandResult toFile = run({"-o", file, q("a.jpg"), q("b.bmp")});
+        ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+        const CommandResult piped = run({"-o", "-", "--format", format, q("a.jpg"), q("b.bmp")});
+        ASSERT_EQ(piped.exitCode, 0) << format << "\n" << piped.err;
+        EXPECT_EQ(piped.err, "Wymiary Indeksu : [200]x[400]\n") << format;
+        EXPECT_TRUE(piped.out == test::ReadBytes(file.toStdString())) << format;
+        const QImage sheet = QImage::fromData(QByteArray::fromStdString(piped.out));
+        EXPECT_EQ(sheet.size(), QSize(200, 400)) << format;
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).filter("sheet").size(), 3);
 }
 
 TEST_F(SheetCommand, ExitStatusesAndNoFileLeftBehindOnError) {
@@ -195,26 +335,34 @@ TEST_F(SheetCommand, KeepGoingDrawsAPhotoThatCannotBeReadAsAPlaceholder) {
 
 // Qt never sees the command's arguments nor the caller's platform choice: words shaped like Qt's
 // options are inputs, and a display platform that cannot start (no X server here) is not used.
+// Nothing of Qt's reaches standard error, also without XDG_RUNTIME_DIR.
 TEST_F(SheetCommand, QtOptionsAndThePlatformVariableDoNotReachQt) {
+    test::WriteBytes(path("-platform"), "not a photo");
+    test::WriteBytes(path("xcb"), "not a photo");
     QProcessEnvironment xcb = QProcessEnvironment::systemEnvironment();
     xcb.insert("QT_QPA_PLATFORM", "xcb");
     xcb.insert("DISPLAY", ":987");
+    xcb.remove("XDG_RUNTIME_DIR");
     struct Case {
         const char* name;
         QStringList arguments;
         QProcessEnvironment environment;
+        std::string err;
     };
     const std::vector<Case> cases{
         {"a Qt option after --",
          {"-o", q("s1.jpg"), "--", "-platform", "xcb", q("a.jpg"), q("b.bmp")},
-         QProcessEnvironment::systemEnvironment()},
-        {"QT_QPA_PLATFORM=xcb", {"-o", q("s2.jpg"), q("a.jpg"), q("b.bmp")}, xcb},
+         QProcessEnvironment::systemEnvironment(),
+         "morvel-sheet: -platform: not a JPEG or BMP photo, skipped\n"
+         "morvel-sheet: xcb: not a JPEG or BMP photo, skipped\n"},
+        {"QT_QPA_PLATFORM=xcb", {"-o", q("s2.jpg"), q("a.jpg"), q("b.bmp")}, xcb, ""},
     };
     for (const Case& c : cases) {
         const CommandResult result = run(c.arguments, c.environment);
         ASSERT_EQ(result.exitCode, 0) << c.name << "\n" << result.err;
-        // Both photos in each; "-platform" and "xcb" are no files and are skipped.
+        // Both photos in each; "-platform" and "xcb" are files of the working folder, no photos.
         EXPECT_EQ(result.out, "Wymiary Indeksu : [200]x[400]\n") << c.name;
+        EXPECT_EQ(result.err, c.err) << c.name;
     }
 }
 

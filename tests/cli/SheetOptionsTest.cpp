@@ -2,6 +2,7 @@
 #include "cli/SheetJob.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace morvel::cli {
 namespace {
@@ -35,26 +36,119 @@ TEST(SheetOptions, ParsesEveryOption) {
               (std::pair<int, int>{3, 2}));
 }
 
-TEST(SheetOptions, RefusesWhatItCannotTake) {
-    const std::vector<std::string> bad{
-        "a.jpg",                              // no output
-        "-o x.jpg",                           // no input
-        "-o x.jpg -q 0 a.jpg",                // quality out of range
-        "-o x.jpg -q 101 a.jpg",              //
-        "-o x.jpg --columns abc a.jpg",       // not a number
-        "-o x.jpg --grid 3 a.jpg",            // no x
-        "-o x.jpg --grid 0x2 a.jpg",          // zero columns
-        "-o x.jpg --grid 2x2 --rows 2 a.jpg", // grid with rows
-        "-o x.jpg --columns 2 --rows 2 a.jpg",
-        "-o x.jpg --set novalue a.jpg",
-        "-o x.jpg --frobnicate a.jpg",
-        "-o",
-        "--sketch=1 -o x.jpg a.jpg",
-        "--keep-going=1 -o x.jpg a.jpg",
-        "-o x.jpg --decode-memory 15 a.jpg", // below the least limit
+// The options that the spellings below set, as one line to compare.
+std::string Summary(const SheetOptions& o) {
+    const char* formats[] = {"jpg", "png", "bmp"};
+    std::string inputs;
+    for (const std::string& input : o.inputs) {
+        inputs += (inputs.empty() ? "" : ",") + input;
+    }
+    return "out=" + o.output + " format=" + formats[int(o.format)] +
+           " q=" + std::to_string(o.quality) + " j=" + std::to_string(o.jobs) +
+           " null=" + std::to_string(o.nullSeparated) + " quiet=" + std::to_string(o.quiet) +
+           " strict=" + std::to_string(o.strict) + " in=" + inputs;
+}
+
+TEST(SheetOptions, TakesGetoptLongSpellings) {
+    struct Case {
+        const char* meaning;
+        const char* line;
+        const char* summary;
     };
-    for (const std::string& line : bad)
-        EXPECT_THROW(ParseSheetOptions(Split(line)), UsageError) << line;
+    const std::vector<Case> cases{
+        {"a value glued to a short option", "-q50 -o x.jpg a",
+         "out=x.jpg format=jpg q=50 j=0 null=0 quiet=0 strict=0 in=a"},
+        {"a value in the next word", "-q 50 -o x.jpg a",
+         "out=x.jpg format=jpg q=50 j=0 null=0 quiet=0 strict=0 in=a"},
+        {"a long option's value after =", "--quality=50 --output=x.jpg a",
+         "out=x.jpg format=jpg q=50 j=0 null=0 quiet=0 strict=0 in=a"},
+        {"a long option's value in the next word", "--quality 50 --output x.jpg a",
+         "out=x.jpg format=jpg q=50 j=0 null=0 quiet=0 strict=0 in=a"},
+        {"an unambiguous prefix of a long option", "--qual=50 --out x.jpg --qui --stri a",
+         "out=x.jpg format=jpg q=50 j=0 null=0 quiet=1 strict=1 in=a"},
+        {"bundled flags ending in a glued value", "-0j2 -ox.jpg",
+         "out=x.jpg format=jpg q=90 j=2 null=1 quiet=0 strict=0 in=-"},
+        {"bundled flags ending in a value in the next word", "-0j 3 -o x.jpg @-",
+         "out=x.jpg format=jpg q=90 j=3 null=1 quiet=0 strict=0 in=@-"},
+        {"inputs among the options", "a -o x.jpg b -q 7 c",
+         "out=x.jpg format=jpg q=7 j=0 null=0 quiet=0 strict=0 in=a,b,c"},
+        {"-- makes every later word an input", "-o x.jpg -- -q50 --help -",
+         "out=x.jpg format=jpg q=90 j=0 null=0 quiet=0 strict=0 in=-q50,--help,-"},
+        {"a lone dash is the standard-input list", "-o x.jpg -",
+         "out=x.jpg format=jpg q=90 j=0 null=0 quiet=0 strict=0 in=-"},
+        {"-o - with --format", "-o - --format png a",
+         "out=- format=png q=90 j=0 null=0 quiet=0 strict=0 in=a"},
+        {"--format over the output's extension", "-o sheet.out --format=BMP a",
+         "out=sheet.out format=bmp q=90 j=0 null=0 quiet=0 strict=0 in=a"},
+        {"the format from the extension, any letter case", "-o SHEET.PNG a",
+         "out=SHEET.PNG format=png q=90 j=0 null=0 quiet=0 strict=0 in=a"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Summary(ParseSheetOptions(Split(c.line))), c.summary) << c.meaning;
+    }
+}
+
+// A window box's range for --set: the largest and smallest values it shows are taken.
+TEST(SheetOptions, TakesSettingsAtTheEndsOfTheWindowsRanges) {
+    const SheetOptions o =
+        ParseSheetOptions(Split("-o x.jpg --set Szerokosc=10000 --set wysokosc=1 --set Margines=0 "
+                                "--set Wyrownanie=2 --set TytPoz=$0 --set Tlo=16777215 a"));
+    EXPECT_EQ(o.settings.size(), 6u);
+}
+
+TEST(SheetOptions, RefusesWhatItCannotTakeAndSaysWhy) {
+    struct Case {
+        const char* line;
+        const char* message; // a part of the message
+    };
+    const std::vector<Case> cases{
+        {"a.jpg", "no output file"},
+        {"-o x.jpg", "no input"},
+        {"-o x.jpg -q 0 a.jpg", "--quality takes a whole number from 1 to 100, not \"0\""},
+        {"-o x.jpg -q 101 a.jpg", "--quality takes a whole number from 1 to 100"},
+        {"-o x.jpg -q5x a.jpg", "--quality takes a whole number from 1 to 100, not \"5x\""},
+        {"-o x.jpg --columns abc a.jpg", "--columns takes a whole number"},
+        {"-o x.jpg --grid 3 a.jpg", "--grid takes COLUMNSxROWS"},
+        {"-o x.jpg --grid 0x2 a.jpg", "--grid takes a whole number from 1"},
+        {"-o x.jpg --grid 2x2 --rows 2 a.jpg", "--grid cannot be combined"},
+        {"-o x.jpg --columns 2 --rows 2 a.jpg", "not both"},
+        {"-o x.jpg --set novalue a.jpg", "--set takes KEY=VALUE"},
+        {"-o x.jpg --set Szerokosc=70000 a.jpg",
+         "--set Szerokosc takes a whole number from 1 to 10000, not \"70000\""},
+        {"-o x.jpg --set szerokosc=65536 a.jpg", "--set Szerokosc takes a whole number from 1"},
+        {"-o x.jpg --set Wysokosc=0 a.jpg", "--set Wysokosc takes a whole number from 1 to 10000"},
+        {"-o x.jpg --set Margines=-1 a.jpg", "--set Margines takes a whole number from 0 to 200"},
+        {"-o x.jpg --set Wyrownanie=3 a.jpg", "--set Wyrownanie takes a whole number from 0 to 2"},
+        {"-o x.jpg --frobnicate a.jpg", "unknown option --frobnicate"},
+        {"-o x.jpg -x a.jpg", "unknown option -x"},
+        {"-o x.jpg --s=1 a.jpg", "--s is ambiguous (--settings, --set, --sketch, --strict"},
+        {"-o", "-o needs a value"},
+        {"-o x.jpg -q", "-q needs a value"},
+        {"--sketch=1 -o x.jpg a.jpg", "--sketch takes no value"},
+        {"--keep-going=1 -o x.jpg a.jpg", "--keep-going takes no value"},
+        {"-o x.jpg --decode-memory 15 a.jpg", "--decode-memory takes a whole number from 16"},
+        {"-o x.gif a.jpg", "the output must end in .jpg, .jpeg, .png or .bmp"},
+        {"-o - a.jpg", "-o - needs --format jpg, png or bmp"},
+        {"-o x.jpg --format gif a.jpg", "--format takes jpg, png or bmp, not \"gif\""},
+        {"-o x.jpg -0 a.jpg", "--null reads a list from standard input"},
+        {"-o x.jpg - @-", "standard input can be read only once"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseSheetOptions(Split(c.line));
+            ADD_FAILURE() << "taken: " << c.line;
+        } catch (const UsageError& error) {
+            EXPECT_NE(error.message.find(c.message), std::string::npos) << c.line << "\n"
+                                                                        << error.message;
+        }
+    }
+}
+
+TEST(SheetOptions, TheHelpFitsEightyColumns) {
+    std::istringstream lines(UsageText());
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+    }
 }
 
 TEST(SheetGrid, FollowsTheWindowsCouplingRules) {

@@ -1,0 +1,58 @@
+#include "cli/SheetFormat.h"
+
+#include "picture/PictureFile.h"
+
+#include <algorithm>
+#include <array>
+
+namespace morvel::cli {
+
+namespace {
+
+struct FormatName {
+    std::string_view name; // the extension without its dot
+    SheetFormat format;
+    const char* qtName;
+};
+
+constexpr std::array kFormatNames{
+    FormatName{"jpg", SheetFormat::Jpeg, "JPEG"},
+    FormatName{"jpeg", SheetFormat::Jpeg, "JPEG"},
+    FormatName{"png", SheetFormat::Png, "PNG"},
+    FormatName{"bmp", SheetFormat::Bmp, "BMP"},
+};
+
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = char(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+} // namespace
+
+std::optional<SheetFormat> SheetFormatNamed(std::string_view name) {
+    const std::string lower = LowerAscii(name);
+    const auto found = std::ranges::find(kFormatNames, lower, &FormatName::name);
+    if (found == kFormatNames.end()) {
+        return std::nullopt;
+    }
+    return found->format;
+}
+
+std::optional<SheetFormat> SheetFormatOfPath(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    if (extension.empty()) {
+        return std::nullopt;
+    }
+    return SheetFormatNamed(std::string_view(extension).substr(1));
+}
+
+const char* QtFormatName(SheetFormat format) {
+    return std::ranges::find(kFormatNames, format, &FormatName::format)->qtName;
+}
+
+} // namespace morvel::cli

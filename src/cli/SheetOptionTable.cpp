@@ -1,0 +1,198 @@
+#include "cli/SheetOptionTable.h"
+
+#include "settings/IniValue.h"
+#include "settings/ParameterKeys.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace morvel::cli {
+
+namespace {
+
+constexpr int kMostJobs = 256;
+// Decode memory limits --decode-memory takes, in megabytes.
+constexpr int kLeastDecodeMemoryMb = 16;
+constexpr int kMostDecodeMemoryMb = 1024 * 1024;
+
+std::string RangeText(int lowest, int highest) {
+    return "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest);
+}
+
+int ParseNumber(const std::string& option, const std::string& text, int lowest, int highest) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < lowest || value > highest) {
+        throw UsageError{option + " takes " + RangeText(lowest, highest) + ", not \"" + text +
+                         "\""};
+    }
+    return value;
+}
+
+int ParseNumber(const std::string& option, const std::string& text, const ParameterRange& range) {
+    return ParseNumber(option, text, range.minimum, range.maximum);
+}
+
+// A count of columns or rows.
+int ParseGridCount(const std::string& option, const std::string& text) {
+    static_assert(kColumnsRange.minimum == kRowsRange.minimum);
+    return ParseNumber(option, text, kColumnsRange.minimum, kLargestGridCount);
+}
+
+std::pair<int, int> ParseGrid(const std::string& text) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) {
+        throw UsageError{"--grid takes COLUMNSxROWS, not \"" + text + "\""};
+    }
+    return {ParseGridCount("--grid", text.substr(0, x)),
+            ParseGridCount("--grid", text.substr(x + 1))};
+}
+
+// The window's boxes and lists take only values in their range; so does --set. Other problems of
+// the value (an unknown key, a grid key, not a number) are named when the setting is applied.
+void RefuseOutOfRange(const std::string& key, const std::string& value) {
+    const ParameterKey* found = FindParameterKey(key);
+    if (!found || IsGridKey(*found) ||
+        (found->form != ValueForm::SpinnerPosition && found->form != ValueForm::ListIndex)) {
+        return;
+    }
+    const std::optional<int> number = ParseIniInteger(UnquoteIniValue(value));
+    if (number && (*number < found->lowest || *number > found->highest)) {
+        throw UsageError{"--set " + std::string(found->name) + " takes " +
+                         RangeText(found->lowest, found->highest) + ", not \"" + value + "\""};
+    }
+}
+
+std::pair<std::string, std::string> ParseSetting(const std::string& text) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        throw UsageError{"--set takes KEY=VALUE, not \"" + text + "\""};
+    }
+    std::pair<std::string, std::string> setting{text.substr(0, equals), text.substr(equals + 1)};
+    RefuseOutOfRange(setting.first, setting.second);
+    return setting;
+}
+
+SheetFormat ParseFormat(const std::string& text) {
+    if (const auto format = SheetFormatNamed(text)) {
+        return *format;
+    }
+    throw UsageError{"--format takes " + std::string(kSheetFormatNames) + ", not \"" + text + "\""};
+}
+
+std::string QualityHelp() {
+    return "JPEG quality " + std::to_string(kJpegQualityRange.minimum) + ".." +
+           std::to_string(kJpegQualityRange.maximum) + " (default " +
+           std::to_string(kJpegQualityRange.initial) + ")\n";
+}
+
+} // namespace
+
+const std::vector<OptionSpec>& Options() {
+    static const std::vector<OptionSpec> options{
+        {'o', "output", "FILE",
+         "the sheet: .jpg/.jpeg (JPEG), .png or .bmp (lossless);\n"
+         "an existing file is replaced only once the sheet is\n"
+         "done; - writes it to standard output (with --format)\n",
+         [](ParsedOptions& p, const std::string& v) { p.options.output = v; }},
+        {'\0', "format", "FORMAT",
+         "jpg, png or bmp: the sheet's format whatever the\n"
+         "output's name; needed with -o -\n",
+         [](ParsedOptions& p, const std::string& v) { p.format = ParseFormat(v); }},
+        {'s', "settings", "FILE",
+         "index parameters from the [Parametry] section of a\n"
+         "morvel.ini-style file (Kolumny and Rzedy are ignored)\n",
+         [](ParsedOptions& p, const std::string& v) { p.options.settingsFile = v; }},
+        {'\0', "set", "KEY=VALUE",
+         "one parameter in the settings file's form, e.g.\n"
+         "--set DopInfo=1 --set Tlo=16777215 (repeatable); a\n"
+         "value outside the window's range is refused\n",
+         [](ParsedOptions& p, const std::string& v) {
+             p.options.settings.push_back(ParseSetting(v));
+         }},
+        {'\0', "columns", "K", "K columns; rows = photos / K rounded up\n",
+         [](ParsedOptions& p, const std::string& v) {
+             p.options.columns = ParseGridCount("--columns", v);
+         }},
+        {'\0', "rows", "R", "R rows; columns = photos / R rounded up\n",
+         [](ParsedOptions& p, const std::string& v) {
+             p.options.rows = ParseGridCount("--rows", v);
+         }},
+        {'\0', "grid", "CxR",
+         "exactly C columns and R rows\n"
+         "(default: 1 column, one row per photo)\n",
+         [](ParsedOptions& p, const std::string& v) { p.options.grid = ParseGrid(v); }},
+        {'q', "quality", "N", QualityHelp(),
+         [](ParsedOptions& p, const std::string& v) {
+             p.options.quality = ParseNumber("--quality", v, kJpegQualityRange);
+         }},
+        {'\0', "sketch", "", "white placeholders instead of photos\n",
+         [](ParsedOptions& p, const std::string&) { p.options.sketch = true; }},
+        {'\0', "keep-going", "",
+         "a photo that cannot be decoded is named on standard\n"
+         "error and drawn as a white placeholder; without it the\n"
+         "first such photo stops the sheet\n",
+         [](ParsedOptions& p, const std::string&) { p.options.keepGoing = true; }},
+        {'\0', "strict", "",
+         "an input left out (not a photo, unreadable, damaged)\n"
+         "is an error: exit status 1 and no sheet\n",
+         [](ParsedOptions& p, const std::string&) { p.options.strict = true; }},
+        {'\0', "quiet", "", "inputs left out are not named on standard error\n",
+         [](ParsedOptions& p, const std::string&) { p.options.quiet = true; }},
+        {'0', "null", "",
+         "the list on standard input holds names ended by NUL\n"
+         "bytes (find -print0); reads it when no input is given\n",
+         [](ParsedOptions& p, const std::string&) { p.options.nullSeparated = true; }},
+        {'j', "jobs", "N", "decoding threads (default: one per core)\n",
+         [](ParsedOptions& p, const std::string& v) {
+             p.options.jobs = ParseNumber("--jobs", v, 1, kMostJobs);
+         }},
+        {'\0', "decode-memory", "MB",
+         "memory all decoding threads may hold at once (default\n"
+         "1024); a photo needing more is skipped\n",
+         [](ParsedOptions& p, const std::string& v) {
+             p.options.decodeMemoryMb =
+                 ParseNumber("--decode-memory", v, kLeastDecodeMemoryMb, kMostDecodeMemoryMb);
+         }},
+        {'h', "help", "", "this text\n",
+         [](ParsedOptions& p, const std::string&) { p.options.help = true; }},
+        {'\0', "version", "", "the version\n",
+         [](ParsedOptions& p, const std::string&) { p.options.version = true; }},
+    };
+    return options;
+}
+
+const OptionSpec* FindShortOption(char name) {
+    const auto& options = Options();
+    const auto found = std::ranges::find(options, name, &OptionSpec::shortName);
+    return found == options.end() ? nullptr : &*found;
+}
+
+// The option of that long name, or the only one whose name begins with it.
+const OptionSpec& FindLongOption(const std::string& name) {
+    std::vector<const OptionSpec*> matches;
+    for (const OptionSpec& option : Options()) {
+        if (option.longName == name) {
+            return option;
+        }
+        if (option.longName.starts_with(name)) {
+            matches.push_back(&option);
+        }
+    }
+    if (matches.empty()) {
+        throw UsageError{"unknown option --" + name};
+    }
+    if (matches.size() > 1) {
+        std::string names;
+        for (const OptionSpec* match : matches) {
+            names += (names.empty() ? "--" : ", --") + match->longName;
+        }
+        throw UsageError{"option --" + name + " is ambiguous (" + names + ")"};
+    }
+    return *matches.front();
+}
+
+// Walks the arguments, giving each option its value.
+
+} // namespace morvel::cli
