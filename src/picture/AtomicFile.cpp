@@ -302,6 +302,23 @@ bool AtomicFile::write(const void* data, size_t size) {
     return true;
 }
 
+bool AtomicFile::writeAt(int64_t offset, const void* data, size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::pwrite(m_descriptor, bytes, size, off_t(offset));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return fail(written < 0 ? errno : ENOSPC);
+        }
+        bytes += written;
+        offset += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
 void AtomicFile::commit() {
     bool written = fsync(m_descriptor) == 0 || fail(errno);
     if (written && m_temporaryPath.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ public:
     // Appends the bytes. false on failure; failure() then gives the reason.
     bool write(const void* data, size_t size);
     bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+    // Writes the bytes at the offset from the file's start, whatever was written before; a file
+    // written out of order this way is whole once every byte of it has been written.
+    bool writeAt(int64_t offset, const void* data, size_t size);
     const std::string& failure() const { return m_failure; }
     // Throws PictureError "Cannot create file "<path>". <failure()>".
     [[noreturn]] void throwFailure() const;

@@ -3,6 +3,7 @@
 #include "picture/JpegCodec.h"
 #include "picture/JpegErrors.h"
 #include "picture/PictureError.h"
+#include "picture/SheetWriters.h"
 
 #include <array>
 #include <vector>
@@ -72,23 +73,32 @@ public:
     JpegCompressor(const JpegCompressor&) = delete;
     JpegCompressor& operator=(const JpegCompressor&) = delete;
 
-    void compress(const QImage& picture, int quality) {
-        std::vector<JSAMPLE> row(size_t(picture.width()) * 3);
-        run([this, &picture, quality, &row] {
-            m_cinfo.image_width = JDIMENSION(picture.width());
-            m_cinfo.image_height = JDIMENSION(picture.height());
+    void start(QSize size, int quality) {
+        m_row.resize(size_t(size.width()) * 3);
+        run([this, size, quality] {
+            m_cinfo.image_width = JDIMENSION(size.width());
+            m_cinfo.image_height = JDIMENSION(size.height());
             m_cinfo.input_components = 3;
             m_cinfo.in_color_space = JCS_RGB;
             jpeg_set_defaults(&m_cinfo);
             jpeg_set_quality(&m_cinfo, quality, TRUE);
             jpeg_start_compress(&m_cinfo, TRUE);
-            while (m_cinfo.next_scanline < m_cinfo.image_height) {
-                dropFourthByte(picture, int(m_cinfo.next_scanline), row.data());
-                JSAMPROW rows[1] = {row.data()};
-                jpeg_write_scanlines(&m_cinfo, rows, 1);
-            }
-            jpeg_finish_compress(&m_cinfo);
         });
+    }
+
+    // The next rows of the picture, Format_RGB32.
+    void writeRows(const QImage& rows) {
+        run([this, &rows] {
+            for (int y = 0; y < rows.height(); ++y) {
+                dropFourthByte(rows, y, m_row.data());
+                JSAMPROW row[1] = {m_row.data()};
+                jpeg_write_scanlines(&m_cinfo, row, 1);
+            }
+        });
+    }
+
+    void finish() {
+        run([this] { jpeg_finish_compress(&m_cinfo); });
     }
 
 private:
@@ -108,6 +118,7 @@ private:
     }
 
     std::string m_path;
+    std::vector<JSAMPLE> m_row;
     JpegErrorManager m_errors;
     FileDestination m_destination;
     jpeg_compress_struct m_cinfo{};
@@ -126,6 +137,26 @@ void CheckWritable(const QImage& picture, const std::string& path) {
     }
 }
 
+// A JPEG file written a band of rows at a time.
+class JpegSheetWriter : public SheetWriter {
+public:
+    JpegSheetWriter(const std::string& path, QSize size, int quality)
+        : m_file(path), m_jpeg(m_file, path) {
+        m_jpeg.start(size, quality);
+    }
+
+    void writeBand(const QImage& band) override { m_jpeg.writeRows(band); }
+
+    void finish() override {
+        m_jpeg.finish();
+        m_file.commit();
+    }
+
+private:
+    AtomicFile m_file;
+    JpegCompressor m_jpeg;
+};
+
 } // namespace
 
 void WriteJpeg(const QImage& image, const std::string& path, int quality) {
@@ -133,12 +164,13 @@ void WriteJpeg(const QImage& image, const std::string& path, int quality) {
     const QImage picture = image.format() == QImage::Format_RGB32
                                ? image
                                : image.convertToFormat(QImage::Format_RGB32);
-    AtomicFile file(path);
-    {
-        JpegCompressor jpeg(file, path);
-        jpeg.compress(picture, quality);
-    }
-    file.commit();
+    JpegSheetWriter writer(path, picture.size(), quality);
+    writer.writeBand(picture);
+    writer.finish();
+}
+
+std::unique_ptr<SheetWriter> OpenJpegSheetWriter(const std::string& path, QSize size, int quality) {
+    return std::make_unique<JpegSheetWriter>(path, size, quality);
 }
 
 } // namespace morvel

@@ -3,6 +3,7 @@ target_sources(morvel_core PRIVATE
   src/picture/AtomicFileDevice.cpp
   src/picture/BmpCodec.cpp
   src/picture/BmpDamage.cpp
+  src/picture/BmpWriter.cpp
   src/picture/DecodeMemory.cpp
   src/picture/FileDescriptor.h
   src/picture/FileHandle.cpp
@@ -12,5 +13,11 @@ target_sources(morvel_core PRIVATE
   src/picture/JpegWriter.cpp
   src/picture/PictureError.cpp
   src/picture/PictureFile.cpp
+  src/picture/PngWriter.cpp
   src/picture/Raster.cpp
+  src/picture/SheetWriter.cpp
 )
+
+# Sheets are saved as PNG through libpng's row interface, a band of rows at a time.
+find_package(PNG REQUIRED)
+target_link_libraries(morvel_core PUBLIC PNG::PNG)

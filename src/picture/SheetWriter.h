@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace morvel {
+
+// The file formats a sheet is saved in.
+enum class SheetFileFormat { Jpeg, Png, Bmp };
+
+// The format a path's extension names: .jpg or .jpeg, .png, .bmp (any letter case), or nullopt.
+std::optional<SheetFileFormat> SheetFileFormatOf(const std::string& path);
+
+// Why a sheet of this size cannot be saved in the format, naming the format's limit, or an empty
+// text: JPEG holds at most 65500 pixels on a side, a bitmap file at most 4 GB.
+std::string SheetSizeRefusal(SheetFileFormat format, QSize size);
+
+// Saves a sheet a band of rows at a time, from the top down, so that a sheet is never held whole
+// to be saved. The file is written beside its target and takes its place only in finish(); a
+// writer let go without finish() leaves no file and any previous one untouched.
+class SheetWriter {
+public:
+    virtual ~SheetWriter() = default;
+    // Appends the band's rows (Format_RGB32, as wide as the sheet) below those written so far.
+    // Throws PictureError "Cannot create file ..." with the system's reason.
+    virtual void writeBand(const QImage& band) = 0;
+    // Completes the file once every row is written and puts it in place. Throws PictureError.
+    virtual void finish() = 0;
+};
+
+// Starts the file for a sheet of the size; quality is JPEG's (1..100). Throws PictureError naming
+// the file: it cannot be created, or the size is refused (SheetSizeRefusal).
+std::unique_ptr<SheetWriter> OpenSheetWriter(const std::string& path, SheetFileFormat format,
+                                             QSize size, int quality);
+
+} // namespace morvel

@@ -1,0 +1,20 @@
+#pragma once
+
+// The writers behind OpenSheetWriter, one per format, each in its codec's file.
+
+#include "picture/SheetWriter.h"
+
+#include <cstdint>
+
+namespace morvel {
+
+// Bytes of a 24-bit bitmap file of the size, and the most a bitmap file can hold (its size field
+// is 32 bits).
+int64_t BmpFileBytes(QSize size);
+inline constexpr int64_t kBmpMaxFileBytes = 0xFFFFFFFFLL;
+
+std::unique_ptr<SheetWriter> OpenJpegSheetWriter(const std::string& path, QSize size, int quality);
+std::unique_ptr<SheetWriter> OpenPngSheetWriter(const std::string& path, QSize size);
+std::unique_ptr<SheetWriter> OpenBmpSheetWriter(const std::string& path, QSize size);
+
+} // namespace morvel

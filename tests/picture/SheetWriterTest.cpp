@@ -1,0 +1,119 @@
+// Sheets saved a band of rows at a time, in every format.
+#include "picture/SheetWriter.h"
+#include "picture/JpegCodec.h"
+#include "picture/PictureError.h"
+#include "picture/PictureTestFolder.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestPhotos.h"
+
+#include <gtest/gtest.h>
+
+namespace morvel {
+namespace {
+
+using namespace morvel::test;
+
+// Writes the picture in bands of the given heights (the last repeated to the bottom).
+void WriteInBands(const QImage& picture, const std::string& path, std::vector<int> heights) {
+    const std::unique_ptr<SheetWriter> writer =
+        OpenSheetWriter(path, *SheetFileFormatOf(path), picture.size(), 90);
+    size_t next = 0;
+    for (int top = 0; top < picture.height();) {
+        const int height =
+            std::min(heights[std::min(next++, heights.size() - 1)], picture.height() - top);
+        writer->writeBand(picture.copy(0, top, picture.width(), height));
+        top += height;
+    }
+    writer->finish();
+}
+
+template <typename Call> std::string ErrorOf(Call&& call) {
+    try {
+        call();
+    } catch (const PictureError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+class SheetWriterTest : public ::testing::TestWithParam<const char*> {
+protected:
+    std::string path(const std::string& stem) const { return m_folder.path(stem + GetParam()); }
+
+    PictureTestFolder m_folder;
+};
+
+TEST_P(SheetWriterTest, BandsOfAnyHeightMakeTheFileTheWholePictureMakes) {
+    const QImage picture = MakePattern(61, 45, 3);
+    WriteInBands(picture, path("whole"), {45});
+    WriteInBands(picture, path("bands"), {1, 7, 16});
+    EXPECT_EQ(ReadBytes(path("bands")), ReadBytes(path("whole")));
+    if (std::string(GetParam()) == ".jpg") {
+        WriteJpeg(picture, path("written"), 90);
+        EXPECT_EQ(ReadBytes(path("bands")), ReadBytes(path("written")));
+    } else {
+        EXPECT_EQ(FirstDifference(picture, QImage(QString::fromStdString(path("bands")))), "");
+    }
+}
+
+TEST_P(SheetWriterTest, AWriterLetGoWithoutFinishingLeavesThePreviousFile) {
+    WriteBytes(path("sheet"), "previous sheet");
+    {
+        const std::unique_ptr<SheetWriter> writer =
+            OpenSheetWriter(path("sheet"), *SheetFileFormatOf(path("sheet")), QSize(20, 20), 90);
+        writer->writeBand(MakePattern(20, 10, 1));
+    }
+    EXPECT_EQ(ReadBytes(path("sheet")), "previous sheet");
+    EXPECT_EQ(m_folder.entries().size(), 1u);
+}
+
+TEST_P(SheetWriterTest, AFullDiskNamesTheFileAndTheReasonAndKeepsThePreviousFile) {
+    WriteBytes(path("sheet"), "previous sheet");
+    std::string error;
+    {
+        const FileSizeLimit limit(4096);
+        error = ErrorOf([&] { WriteInBands(MakePattern(400, 300, 7), path("sheet"), {50}); });
+    }
+    EXPECT_EQ(error, "Cannot create file \"" + path("sheet") + "\". File too large");
+    EXPECT_EQ(ReadBytes(path("sheet")), "previous sheet");
+    EXPECT_EQ(m_folder.entries().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SheetWriterTest, ::testing::Values(".jpg", ".png", ".bmp"),
+                         [](const auto& info) { return std::string(info.param + 1); });
+
+TEST(SheetWriterLimitTest, SizesAFormatCannotHoldAreRefusedBeforeAnyFileIsMade) {
+    PictureTestFolder folder;
+    struct Case {
+        const char* fileName;
+        QSize size;
+        const char* refusal; // nullptr: taken
+    };
+    const Case cases[] = {
+        {"wide.jpg", QSize(65501, 10),
+         "The sheet is 65501 x 10 pixels; a JPEG file holds at most "
+         "65500 x 65500."},
+        {"widest.jpg", QSize(65500, 1), nullptr},
+        {"huge.bmp", QSize(40000, 40000),
+         "The sheet is 40000 x 40000 pixels; as a bitmap it would take 4577 MB, and a bitmap file "
+         "holds at most 4 GB."},
+        {"large.png", QSize(40000, 40000), nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.path(c.fileName);
+        const SheetFileFormat format = *SheetFileFormatOf(path);
+        if (c.refusal) {
+            EXPECT_EQ(SheetSizeRefusal(format, c.size), c.refusal);
+            EXPECT_EQ(ErrorOf([&] { OpenSheetWriter(path, format, c.size, 90); }),
+                      "Cannot create file \"" + path + "\". " + c.refusal);
+        } else {
+            EXPECT_EQ(SheetSizeRefusal(format, c.size), "") << c.fileName;
+        }
+    }
+    EXPECT_TRUE(folder.entries().empty());
+    EXPECT_EQ(SheetFileFormatOf(folder.path("sheet.JPEG")), SheetFileFormat::Jpeg);
+    EXPECT_EQ(SheetFileFormatOf(folder.path("sheet.tif")), std::nullopt);
+}
+
+} // namespace
+} // namespace morvel
