@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libpng-dev
   fonts-liberation fontconfig
   googletest libgtest-dev
   clang libclang-rt-dev clang-format clang-tidy
