@@ -119,11 +119,27 @@ SheetComposition::SheetComposition(const IndexParameters& parameters,
     if (parameters.useBackgroundFile && !parameters.backgroundFile.empty()) {
         m_backgroundPicture = LoadPicture(parameters.backgroundFile);
     }
-    if (!m_cells.empty()) {
-        const int threads = DecodingThreads(m_options.jobs);
-        m_decoder = std::make_unique<OrderedDecoder>(DecodeJobs(m_cells), threads,
-                                                     threads * kLookaheadPerThread);
+}
+
+void SheetComposition::drawOnlyRows(const std::vector<int>& rows) {
+    m_cellWanted.assign(m_cells.size(), false);
+    for (size_t j = 0; j < m_cells.size(); ++j) {
+        const auto first = std::lower_bound(rows.begin(), rows.end(), m_cells[j].inkTop);
+        m_cellWanted[j] = first != rows.end() && *first < m_cells[j].inkBottom;
     }
+}
+
+// The workers start with the first band, so that they decode only the photos to be drawn.
+void SheetComposition::startDecoding() {
+    std::vector<DecodeJob> jobs = DecodeJobs(m_cells);
+    for (size_t j = 0; j < m_cellWanted.size(); ++j) {
+        if (!m_cellWanted[j]) {
+            jobs[j].width = jobs[j].height = 0;
+        }
+    }
+    const int threads = DecodingThreads(m_options.jobs);
+    m_decoder =
+        std::make_unique<OrderedDecoder>(std::move(jobs), threads, threads * kLookaheadPerThread);
 }
 
 SheetComposition::~SheetComposition() = default;
@@ -258,7 +274,10 @@ void SheetComposition::drawTitle(QImage& band, int top) const {
 
 void SheetComposition::drawCell(QImage& band, int top, std::size_t index) {
     const PlacedCell& cell = m_cells[index];
-    if (m_decoder) {
+    if (m_mode == ComposeMode::Full) {
+        if (!m_decoder) {
+            startDecoding();
+        }
         drawPhoto(band, top, index);
     } else if (cell.placement.photo) {
         FillRect(band, Shifted(*cell.placement.photo, top), kWhite);

@@ -54,6 +54,10 @@ public:
     // The whole sheet in one picture.
     QImage drawWhole();
 
+    // Says that only these sheet rows (rising) will be drawn, before the first band: photos of
+    // cells that none of them touches are then never decoded.
+    void drawOnlyRows(const std::vector<int>& rows);
+
 private:
     void placeCells(const std::vector<std::string>& photoList);
     void drawBackground(QImage& band, int top) const;
@@ -76,7 +80,10 @@ private:
     std::vector<int> m_lowestTopFrom;   // per cell: the least inkTop of it and every later cell
     std::vector<int> m_highestBottomTo; // per cell: the greatest inkBottom of it and every earlier
     QImage m_backgroundPicture;
+    void startDecoding();
+
     std::unique_ptr<OrderedDecoder> m_decoder;
+    std::vector<bool> m_cellWanted;         // cells whose photos are decoded; empty: every cell
     std::map<std::size_t, QImage> m_photos; // decoded photos of cells still to be drawn on
     std::set<std::size_t> m_failed;         // of those, the ones that could not be decoded
     std::size_t m_cellsDone = 0;

@@ -7,4 +7,5 @@ target_sources(morvel_core PRIVATE
   src/index/IndexJpeg.cpp
   src/index/OrderedDecoder.cpp
   src/index/SheetComposition.cpp
+  src/index/SheetPreview.cpp
 )
