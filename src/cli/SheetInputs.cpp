@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -86,6 +87,25 @@ std::string OpenProblem(const std::string& path) {
     return {};
 }
 
+// The decoder's reason for refusing the photo: its message after the quoted path
+// ("Cannot read JPEG file "<path>". <reason>"). Only for a photo intake refused, so the decode
+// stops where the header check did.
+std::string DecoderReason(const std::string& path) {
+    try {
+        (void)LoadPictureSampled(path, 1, 1);
+    } catch (const std::exception& error) {
+        const std::string message = error.what();
+        const std::string quoted = "\"" + path + "\". ";
+        const size_t at = message.find(quoted);
+        std::string reason = at == std::string::npos ? message : message.substr(at + quoted.size());
+        if (reason.ends_with('.')) {
+            reason.pop_back(); // the line goes on with ", skipped"
+        }
+        return reason;
+    }
+    return {};
+}
+
 } // namespace
 
 std::string WhyLeftOut(const std::string& path) {
@@ -106,7 +126,10 @@ std::string WhyLeftOut(const std::string& path) {
     if (std::string problem = OpenProblem(path); !problem.empty()) {
         return problem;
     }
-    return type == PictureType::Jpeg ? "damaged or not a JPEG photo" : "damaged or not a BMP photo";
+    const std::string reason = DecoderReason(path);
+    return std::string(type == PictureType::Jpeg ? "not a readable JPEG photo"
+                                                 : "not a readable BMP photo") +
+           (reason.empty() ? "" : ": " + reason);
 }
 
 SheetInputs CollectInputs(const SheetOptions& options, std::istream& standardInput) {

@@ -27,7 +27,8 @@ struct SheetInputs {
 SheetInputs CollectInputs(const SheetOptions& options, std::istream& standardInput);
 
 // Why intake refuses the path, read from the file system: "not a JPEG or BMP photo", "not a
-// regular file (a FIFO, a device or a socket)", "cannot be read: <the system's reason>"...
+// regular file (a FIFO, a device or a socket)", "cannot be read: <the system's reason>", "not a
+// readable JPEG photo: <the decoder's reason>"...
 std::string WhyLeftOut(const std::string& path);
 
 } // namespace morvel::cli

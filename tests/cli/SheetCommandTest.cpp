@@ -122,7 +122,7 @@ TEST_F(SheetCommand, NamesEveryInputLeftOutAndTakesListsOnStandardInput) {
          "",
          0,
          one,
-         skipped("damaged.jpg", "damaged or not a JPEG photo")},
+         skipped("damaged.jpg", "not a readable JPEG photo: JPEG datastream contains no image")},
         {"a FIFO named like a photo",
          {"pipe.jpg", "a.jpg"},
          "",
@@ -300,6 +300,12 @@ TEST_F(SheetCommand, DecodeMemoryLimitSkipsPhotosNeedingMore) {
         run(QStringList{"--decode-memory", "16", "-o", q("limited.png")} + inputs);
     EXPECT_EQ(limited.exitCode, 0) << limited.err;
     EXPECT_EQ(limited.out, "Wymiary Indeksu : [200]x[200]\n");
+    // Named with the decoder's reason, whatever its count of megabytes.
+    EXPECT_TRUE(limited.err.starts_with("morvel-sheet: " + path("large.jpg") +
+                                        ": not a readable JPEG photo: The picture needs "))
+        << limited.err;
+    EXPECT_TRUE(limited.err.ends_with("more than the 16 MB set aside for decoding, skipped\n"))
+        << limited.err;
 }
 
 TEST_F(SheetCommand, KeepGoingDrawsAPhotoThatCannotBeReadAsAPlaceholder) {
