@@ -23,51 +23,61 @@ std::vector<int> SamplePositions(int sheetLength, int previewLength) {
     return positions;
 }
 
-// Adds the sampled pixels of one sheet row to the sums of its preview row.
-void AddRowSamples(const QImage& row, const std::vector<int>& columns, std::vector<int>& sums) {
-    const auto* pixels = reinterpret_cast<const QRgb*>(row.constScanLine(0));
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const QRgb pixel = pixels[columns[i]];
-        int* sum = &sums[3 * (i / kPreviewSamplesPerSide)];
+QImage SampledPreview(SheetComposition& composition, QSize previewSize) {
+    PreviewSampler sampler(composition.size(), previewSize);
+    composition.drawOnlyRows(sampler.sampledRows());
+    QImage sheetRow(composition.size().width(), 1, QImage::Format_RGB32);
+    for (const int row : sampler.sampledRows()) {
+        composition.drawBand(sheetRow, row);
+        sampler.addBand(sheetRow, row);
+    }
+    return sampler.preview();
+}
+
+} // namespace
+
+PreviewSampler::PreviewSampler(QSize sheetSize, QSize previewSize)
+    : m_preview(previewSize, QImage::Format_RGB32),
+      m_columns(SamplePositions(sheetSize.width(), previewSize.width())),
+      m_rows(SamplePositions(sheetSize.height(), previewSize.height())),
+      m_sums(size_t(previewSize.width()) * 3) {
+    m_preview.fill(Qt::black);
+    m_uniqueRows = m_rows;
+    m_uniqueRows.erase(std::unique(m_uniqueRows.begin(), m_uniqueRows.end()), m_uniqueRows.end());
+}
+
+void PreviewSampler::addBand(const QImage& band, int top) {
+    const int bottom = top + band.height();
+    for (; m_nextSample < m_rows.size() && m_rows[m_nextSample] < bottom; ++m_nextSample) {
+        if (m_rows[m_nextSample] >= top) {
+            addRow(reinterpret_cast<const QRgb*>(band.constScanLine(m_rows[m_nextSample] - top)));
+        }
+        if ((m_nextSample + 1) % kPreviewSamplesPerSide == 0) {
+            finishPreviewRow(int(m_nextSample / kPreviewSamplesPerSide));
+        }
+    }
+}
+
+void PreviewSampler::addRow(const QRgb* pixels) {
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const QRgb pixel = pixels[m_columns[i]];
+        int* sum = &m_sums[3 * (i / kPreviewSamplesPerSide)];
         sum[0] += qRed(pixel);
         sum[1] += qGreen(pixel);
         sum[2] += qBlue(pixel);
     }
 }
 
-QImage SampledPreview(SheetComposition& composition, QSize previewSize) {
-    const QSize sheet = composition.size();
-    const std::vector<int> columns = SamplePositions(sheet.width(), previewSize.width());
-    const std::vector<int> rows = SamplePositions(sheet.height(), previewSize.height());
-    std::vector<int> uniqueRows = rows;
-    uniqueRows.erase(std::unique(uniqueRows.begin(), uniqueRows.end()), uniqueRows.end());
-    composition.drawOnlyRows(uniqueRows);
-    QImage preview(previewSize, QImage::Format_RGB32);
-    QImage sheetRow(sheet.width(), 1, QImage::Format_RGB32);
-    std::vector<int> sums(size_t(previewSize.width()) * 3);
+void PreviewSampler::finishPreviewRow(int y) {
     constexpr int kSamples = kPreviewSamplesPerSide * kPreviewSamplesPerSide;
-    int drawnRow = -1;
-    for (size_t r = 0; r < rows.size(); ++r) {
-        if (rows[r] != drawnRow) { // a short sheet samples a row more than once
-            composition.drawBand(sheetRow, rows[r]);
-            drawnRow = rows[r];
-        }
-        AddRowSamples(sheetRow, columns, sums);
-        if ((r + 1) % kPreviewSamplesPerSide != 0) {
-            continue;
-        }
-        auto* out = reinterpret_cast<QRgb*>(preview.scanLine(int(r / kPreviewSamplesPerSide)));
-        for (int x = 0; x < previewSize.width(); ++x) {
-            const int* sum = &sums[3 * size_t(x)];
-            out[x] = qRgb((sum[0] + kSamples / 2) / kSamples, (sum[1] + kSamples / 2) / kSamples,
-                          (sum[2] + kSamples / 2) / kSamples);
-        }
-        std::fill(sums.begin(), sums.end(), 0);
+    auto* out = reinterpret_cast<QRgb*>(m_preview.scanLine(y));
+    const int* sum = m_sums.data();
+    for (int x = 0; x < m_preview.width(); ++x, sum += 3) {
+        out[x] = qRgb((sum[0] + kSamples / 2) / kSamples, (sum[1] + kSamples / 2) / kSamples,
+                      (sum[2] + kSamples / 2) / kSamples);
     }
-    return preview;
+    std::fill(m_sums.begin(), m_sums.end(), 0);
 }
-
-} // namespace
 
 QSize FitSize(QSize picture, QSize box) {
     const int w = picture.width();

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <vector>
 
 namespace morvel {
 
@@ -18,6 +19,32 @@ inline constexpr int kPreviewSamplesPerSide = 4;
 // wider or taller than the box (the scaled side truncated, but kept at 1 pixel at least), its
 // natural size otherwise.
 QSize FitSize(QSize picture, QSize box);
+
+// The sampled preview of a sheet, gathered from bands of sheet rows as they are drawn: the mean
+// of kPreviewSamplesPerSide x kPreviewSamplesPerSide samples per preview pixel. Bands may skip
+// rows that no sample falls on, and come from the top down.
+class PreviewSampler {
+public:
+    PreviewSampler(QSize sheetSize, QSize previewSize);
+
+    // The sheet rows samples fall on, rising, each once.
+    const std::vector<int>& sampledRows() const { return m_uniqueRows; }
+    // Takes the samples that fall on the band, Format_RGB32 rows from sheet row top on.
+    void addBand(const QImage& band, int top);
+    // The preview from the samples taken; complete once every sampled row has been added.
+    const QImage& preview() const { return m_preview; }
+
+private:
+    void addRow(const QRgb* pixels);
+    void finishPreviewRow(int y);
+
+    QImage m_preview;
+    std::vector<int> m_columns; // sampled sheet columns, kPreviewSamplesPerSide a preview pixel
+    std::vector<int> m_rows;    // sampled sheet rows, likewise
+    std::vector<int> m_uniqueRows;
+    std::vector<int> m_sums; // red, green and blue sums of the preview row being gathered
+    size_t m_nextSample = 0; // index in m_rows of the next row to sample
+};
 
 // The preview of a sheet in a box, at FitSize(sheet, box): the whole sheet shrunk smoothly when it
 // has at most kWholePreviewPixels, otherwise the mean of kPreviewSamplesPerSide x

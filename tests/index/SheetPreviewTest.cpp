@@ -80,6 +80,12 @@ TEST(SheetPreviewTest, ALargeSheetIsPreviewedFromItsSampledRowsAsTheWholeSheetHa
         const QImage preview = ComposePreview(sampled, box);
         ASSERT_EQ(preview.size(), FitSize(sheet.size(), box));
         EXPECT_EQ(test::FirstDifference(SampleWholeSheet(sheet, preview.size()), preview), "");
+        // Bands streamed past a sampler while the sheet is saved give the same preview.
+        PreviewSampler streamed(sheet.size(), preview.size());
+        for (int top = 0; top < sheet.height(); top += 100) {
+            streamed.addBand(sheet.copy(0, top, sheet.width(), 100), top);
+        }
+        EXPECT_EQ(test::FirstDifference(preview, streamed.preview()), "");
     }
 }
 
