@@ -1,0 +1,53 @@
+# bash completion for morvel-sheet                                  -*- shell-script -*-
+
+# The keys --set takes: the [Parametry] keys of the settings file but the grid's.
+_morvel_sheet_keys="Szerokosc Wysokosc Margines Powiekszanie DopInfo DopNazw DopWym DopRozm
+FontName FontCharSet FontColor FontSize FontBold FontItalic FontUnderline FontStrikeOut
+Wyrownanie Tlo PlikTla PlikTlaSc Rozlozenie DodajTyt TytTresc TytPoz TytWyr TytFontName
+TytFontCharSet TytFontColor TytFontSize TytFontBold TytFontItalic TytFontUnderline
+TytFontStrikeOut"
+
+_morvel_sheet_options="--output --format --settings --set --columns --rows --grid --quality
+--sketch --keep-going --strict --quiet --null --jobs --decode-memory --help --version"
+
+_morvel_sheet() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    # bash splits "--format=png" into "--format", "=" and "png".
+    if [[ $cur == "=" ]]; then
+        cur=""
+    elif [[ $prev == "=" ]]; then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+    COMPREPLY=()
+    case $prev in
+    -o | --output | -s | --settings)
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        return
+        ;;
+    --format)
+        mapfile -t COMPREPLY < <(compgen -W "jpg png bmp" -- "$cur")
+        return
+        ;;
+    --set)
+        mapfile -t COMPREPLY < <(compgen -W "$_morvel_sheet_keys" -S "=" -- "$cur")
+        compopt -o nospace 2>/dev/null
+        return
+        ;;
+    --columns | --rows | --grid | -q | --quality | -j | --jobs | --decode-memory)
+        return # a number
+        ;;
+    esac
+    case $cur in
+    -*)
+        mapfile -t COMPREPLY < <(compgen -W "$_morvel_sheet_options" -- "$cur")
+        ;;
+    @*)
+        mapfile -t COMPREPLY < <(compgen -f -P "@" -- "${cur#@}")
+        ;;
+    *)
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        ;;
+    esac
+}
+
+complete -o filenames -o bashdefault -F _morvel_sheet morvel-sheet
