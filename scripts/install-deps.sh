@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-dev clang-format clang-tidy
   xvfb xauth xdotool x11-utils openbox
   imagemagick libvips-tools libjpeg-turbo-progs time
+  groff-base
   dpkg-dev file desktop-file-utils appstream
 )
 
