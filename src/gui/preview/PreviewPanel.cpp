@@ -9,7 +9,11 @@
 #include "gui/widgets/Spinner.h"
 #include "index/Composer.h"
 #include "index/IndexJpeg.h"
+#include "index/SheetComposition.h"
+#include "index/SheetPreview.h"
+#include "picture/PictureError.h"
 #include "picture/PictureFile.h"
+#include "picture/SheetWriter.h"
 
 #include <QFile>
 #include <QLabel>
@@ -24,6 +28,41 @@ namespace {
 // In the window: from the size label at the top to the save row at the bottom.
 constexpr QRect kPanelPlace(300, 8, 273, 342);
 constexpr QSize kPreviewSize(250, 250);
+// The real preview keeps the whole sheet up to this many bytes; a larger sheet is shown sampled.
+constexpr long long kWholeSheetBytes = 256LL * 1024 * 1024;
+
+long long SheetBytes(QSize size) {
+    return static_cast<long long>(size.width()) * size.height() * 4;
+}
+
+// Refuses a sheet the JPEG file cannot hold before anything is drawn.
+void CheckJpegCanHold(const std::string& output, QSize sheetSize) {
+    const std::string refusal = SheetSizeRefusal(SheetFileFormat::Jpeg, sheetSize);
+    if (!refusal.empty()) {
+        throw PictureError("Cannot create file \"" + output + "\". " + refusal);
+    }
+}
+
+// Draws the sheet band by band into the JPEG file, gathering the preview on the way.
+QImage SaveInBands(SheetComposition& composition, const std::string& output, int quality,
+                   QSize previewBox) {
+    const QSize sheetSize = composition.size();
+    const std::unique_ptr<SheetWriter> writer =
+        OpenSheetWriter(output, SheetFileFormat::Jpeg, sheetSize, quality);
+    PreviewSampler sampler(sheetSize, FitSize(sheetSize, previewBox));
+    constexpr int kBandRows = 256;
+    QImage band(sheetSize.width(), kBandRows, QImage::Format_RGB32);
+    for (int top = 0; top < sheetSize.height(); top += kBandRows) {
+        if (sheetSize.height() - top < kBandRows) {
+            band = QImage(sheetSize.width(), sheetSize.height() - top, QImage::Format_RGB32);
+        }
+        composition.drawBand(band, top);
+        sampler.addBand(band, top);
+        writer->writeBand(band);
+    }
+    writer->finish();
+    return sampler.preview();
+}
 
 QPushButton* MakeCommandButton(QWidget* parent, const char* name, const char* text,
                                QStyle::StandardPixmap picture, QRect place) {
@@ -108,8 +147,13 @@ void PreviewPanel::composeSketch() {
     const SheetRequest request = m_sheetSource();
     ComposeOptions options;
     options.onSizeKnown = [this](QSize sheetSize) { showSheetSize(sheetSize); };
-    m_preview->setPicture(
-        ComposeIndex(request.parameters, request.photos, ComposeMode::Sketch, options));
+    SheetComposition composition(request.parameters, request.photos, ComposeMode::Sketch, options);
+    const QSize sheetSize = composition.size();
+    if (static_cast<long long>(sheetSize.width()) * sheetSize.height() <= kWholePreviewPixels) {
+        m_preview->setPicture(composition.drawWhole());
+    } else {
+        m_preview->setPicture(ComposePreview(composition, m_preview->size()));
+    }
 }
 
 void PreviewPanel::composeRealPreview() {
@@ -131,17 +175,30 @@ void PreviewPanel::composeFull(const QString& outputPath) {
     request.parameters.jpegQuality = jpegQuality();
     auto sheet = std::make_shared<QImage>();
     const std::string output = QFile::encodeName(outputPath).toStdString();
+    const QSize previewBox = m_preview->size();
     m_work.start(
-        [this, request = std::move(request), sheet, output](WorkProgress& progress) {
+        [this, request = std::move(request), sheet, output, previewBox](WorkProgress& progress) {
             ComposeOptions options;
-            options.onSizeKnown = [this](QSize sheetSize) {
+            options.onSizeKnown = [this, output](QSize sheetSize) {
+                if (!output.empty()) {
+                    CheckJpegCanHold(output, sheetSize);
+                }
                 QMetaObject::invokeMethod(this, [this, sheetSize] { showSheetSize(sheetSize); });
             };
             options.onProgress = [&progress](int done, int total) {
                 progress.report(done, total);
                 progress.stopIfCancelled();
             };
-            *sheet = ComposeIndex(request.parameters, request.photos, ComposeMode::Full, options);
+            SheetComposition composition(request.parameters, request.photos, ComposeMode::Full,
+                                         options);
+            if (SheetBytes(composition.size()) > kWholeSheetBytes) {
+                // Too large to hold: the preview is sampled, and a save streams the bands.
+                *sheet = output.empty() ? ComposePreview(composition, previewBox)
+                                        : SaveInBands(composition, output,
+                                                      request.parameters.jpegQuality, previewBox);
+                return;
+            }
+            *sheet = composition.drawWhole();
             if (!output.empty()) {
                 SaveIndexJpeg(*sheet, output, request.parameters.jpegQuality);
             }
