@@ -6,7 +6,8 @@
 #   3. the suites labelled `threads` under ThreadSanitizer;
 #   4. the fuzz targets for a short while (clang's libFuzzer);
 #   5. the formatting check;
-#   6. the naming check (clang-tidy with .clang-tidy, over the normal build's files).
+#   6. the naming check (clang-tidy with .clang-tidy, over the normal build's files);
+#   7. the desktop data and the Debian package made from the normal build (nothing installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -57,6 +58,9 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 step "naming"
 bash scripts/check-naming.sh build
+
+step "desktop data, install and Debian package"
+bash scripts/check-package.sh build
 
 echo
 echo "all test stages passed"
