@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace morvel {
@@ -102,7 +103,8 @@ SheetComposition::SheetComposition(const IndexParameters& parameters,
                                    ComposeOptions options)
     : m_parameters(parameters), m_mode(mode), m_options(std::move(options)),
       m_titleFont(ToQFont(parameters.titleFont)), m_captionFont(ToQFont(parameters.infoFont)),
-      m_lineHeight(TextHeight(m_captionFont)), m_captionLines(EnabledCaptionLines(parameters)) {
+      m_captionMetrics(m_captionFont), m_lineHeight(TextHeight(m_captionFont)),
+      m_captionLines(EnabledCaptionLines(parameters)) {
     const int titleLineHeight = parameters.addTitle ? TextHeight(m_titleFont) : 0;
     CheckSheetFitsIntegers(parameters, titleLineHeight);
     m_layout = ComputeSheetLayout(parameters, titleLineHeight);
@@ -150,7 +152,8 @@ void SheetComposition::placeCells(const std::vector<std::string>& photoList) {
     const size_t count = static_cast<size_t>(
         std::min<long long>(cellCount, static_cast<long long>(photoList.size())));
     // Glyphs may reach past their line boxes: a line's height of room above and below.
-    const int slack = m_lineHeight + QFontMetrics(m_captionFont).height();
+    m_textSlack = m_lineHeight + m_captionMetrics.height();
+    const int slack = m_textSlack;
     const int captionRows = int(m_captionLines.size()) * m_lineHeight;
     m_cells.resize(count);
     for (size_t j = 0; j < count; ++j) {
@@ -266,6 +269,10 @@ void SheetComposition::drawTitle(QImage& band, int top) const {
     const QFontMetrics metrics(m_titleFont);
     const int width = metrics.horizontalAdvance(m_parameters.titleText);
     const TextPosition at = PlaceTitle(m_parameters, m_layout, width);
+    const int slack = 2 * metrics.height();
+    if (at.y - slack >= top + band.height() || at.y + slack <= top) {
+        return;
+    }
     QPainter painter(&band);
     painter.setFont(m_titleFont);
     painter.setPen(QColor::fromRgb(m_parameters.titleFont.color));
@@ -315,19 +322,22 @@ void SheetComposition::drawPhoto(QImage& band, int top, std::size_t index) {
 }
 
 void SheetComposition::writeCaptions(QImage& band, int top, const PlacedCell& cell) const {
-    if (m_captionLines.empty()) {
-        return;
-    }
-    QPainter painter(&band);
-    painter.setFont(m_captionFont);
-    painter.setPen(QColor::fromRgb(m_parameters.infoFont.color));
-    const QFontMetrics metrics(m_captionFont);
+    const int bottom = top + band.height();
+    std::optional<QPainter> painter; // begun for the first line that reaches the band
     const int cellLeft = cell.col * m_parameters.cellWidth;
     int y = cell.placement.captionTop;
     for (const CaptionLine line : m_captionLines) {
-        const QString text = CaptionText(line, cell);
-        const int x = CaptionX(m_parameters, cellLeft, metrics.horizontalAdvance(text));
-        WriteText(painter, metrics, x, y, top, text);
+        if (y - m_textSlack < bottom && y + m_lineHeight + m_textSlack > top) {
+            if (!painter) {
+                painter.emplace(&band);
+                painter->setFont(m_captionFont);
+                painter->setPen(QColor::fromRgb(m_parameters.infoFont.color));
+            }
+            const QString text = CaptionText(line, cell);
+            const int x =
+                CaptionX(m_parameters, cellLeft, m_captionMetrics.horizontalAdvance(text));
+            WriteText(*painter, m_captionMetrics, x, y, top, text);
+        }
         y += m_lineHeight;
     }
 }

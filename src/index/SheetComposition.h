@@ -5,6 +5,7 @@
 #include "index/IndexParameters.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QSize>
 #include <map>
@@ -73,7 +74,9 @@ private:
     ComposeOptions m_options;
     QFont m_titleFont;
     QFont m_captionFont;
+    QFontMetrics m_captionMetrics;
     int m_lineHeight = 0;
+    int m_textSlack = 0; // rows above and below a line of text where its glyphs may reach
     SheetLayout m_layout;
     std::vector<CaptionLine> m_captionLines;
     std::vector<PlacedCell> m_cells;
