@@ -94,8 +94,15 @@ std::string FoldName(std::string_view name) {
     return FromUtf8(name).toCaseFolded().toStdString();
 }
 
-[[noreturn]] void ThrowUnableToWrite(const std::string& path) {
-    throw std::runtime_error("Unable to write to " + path);
+[[noreturn]] void ThrowUnableToWrite(const std::string& path, const std::string& reason) {
+    throw std::runtime_error("Unable to write to " + path + ". " + reason);
+}
+
+// The reason in a failed atomic write's text, "Cannot create file "<path>". <reason>"; the whole
+// text when it reads otherwise.
+std::string WriteFailureReason(const std::string& path, const std::string& failure) {
+    const std::string lead = "Cannot create file \"" + path + "\". ";
+    return failure.starts_with(lead) ? failure.substr(lead.size()) : failure;
 }
 
 } // namespace
@@ -286,7 +293,7 @@ void IniStore::eraseSection(std::string_view section) {
 
 void IniStore::save() const {
     if (m_fileState == FileState::Unreadable) {
-        ThrowUnableToWrite(m_path); // replacing it would lose what could not be read
+        ThrowUnableToWrite(m_path, m_readError); // replacing it would lose what could not be read
     }
     std::string content;
     const auto appendLine = [&content](const std::string& line) {
@@ -300,8 +307,8 @@ void IniStore::save() const {
     }
     try {
         WriteFileAtomically(m_path, content);
-    } catch (const PictureError&) {
-        ThrowUnableToWrite(m_path);
+    } catch (const PictureError& failure) {
+        ThrowUnableToWrite(m_path, WriteFailureReason(m_path, failure.what()));
     }
 }
 

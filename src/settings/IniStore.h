@@ -14,8 +14,8 @@ namespace morvel {
 // things give the default). Texts are UTF-8 at this interface; a file that is not valid UTF-8 is
 // read as Windows-1250, and the file is always written as UTF-8 with CR LF line ends.
 // save() writes the whole file to a temporary file beside it and renames it over the old one,
-// throwing std::runtime_error "Unable to write to <path>" on failure; the old file then stays as
-// it was.
+// throwing std::runtime_error "Unable to write to <path>. <reason>" on failure (the system's
+// reason, or why the old file could not be read); the old file then stays as it was.
 // The file is read only when it is a regular file of at most 16 MB; anything else leaves the
 // store Unreadable with the reason in readError().
 // Sections and keys are indexed by their case-folded names, so loading, each read or write and

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 namespace morvel {
@@ -17,6 +19,10 @@ namespace {
 
 using test::ReadBytes;
 using test::WriteBytes;
+
+std::string SystemReason(int errnoValue) {
+    return std::generic_category().message(errnoValue);
+}
 
 class IniSaveTest : public test::SettingsFolderFixture {
 protected:
@@ -45,7 +51,7 @@ protected:
 TEST_F(IniSaveTest, FolderThatIsARegularFileCannotBeWritten) {
     WriteBytes(pathOf("Morvel"), "not a folder");
     const std::string path = pathOf("Morvel/morvel.ini");
-    EXPECT_EQ(saveError(path), "Unable to write to " + path);
+    EXPECT_EQ(saveError(path), "Unable to write to " + path + ". " + SystemReason(ENOTDIR));
     EXPECT_EQ(ReadBytes(pathOf("Morvel")), "not a folder");
 }
 
@@ -53,13 +59,13 @@ TEST_F(IniSaveTest, PathThatIsAFolderCannotBeWritten) {
     const std::string path = pathOf("morvel.ini");
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path)));
     WriteBytes(path + "/inside", "kept");
-    EXPECT_EQ(saveError(path), "Unable to write to " + path);
+    EXPECT_EQ(saveError(path), "Unable to write to " + path + ". " + SystemReason(EISDIR));
     EXPECT_EQ(ReadBytes(path + "/inside"), "kept");
 }
 
 TEST_F(IniSaveTest, MissingFolderIsNotCreated) {
     const std::string path = pathOf("missing/morvel.ini");
-    EXPECT_EQ(saveError(path), "Unable to write to " + path);
+    EXPECT_EQ(saveError(path), "Unable to write to " + path + ". " + SystemReason(ENOENT));
     EXPECT_FALSE(std::filesystem::exists(pathOf("missing")));
 }
 
@@ -71,7 +77,12 @@ TEST_F(IniSaveTest, FailedSaveLeavesThePreviousFileAsItWas) {
     store.writeString("Parametry", "TytTresc", std::string(2000, 'x'));
     {
         const test::FileSizeLimit limit(1024);
-        EXPECT_THROW(store.save(), std::runtime_error);
+        try {
+            store.save();
+            ADD_FAILURE() << "a save past the size limit did not fail";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), "Unable to write to " + path + ". " + SystemReason(EFBIG));
+        }
     }
     EXPECT_EQ(ReadBytes(path), previous);
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"morvel.ini"}) << "no temporary file left";

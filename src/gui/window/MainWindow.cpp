@@ -141,6 +141,10 @@ void MainWindow::connectPanels() {
     }
     m_guard.connect(m_photoList->action(PhotoListCommand::ShowAbout), &QAction::triggered, this,
                     &MainWindow::showAbout);
+    // Queued: the close comes from the event loop after the work's end has been handled, and
+    // after any drop that waited for the work has started its own.
+    connect(m_work.get(), &BusyWork::idle, this, &MainWindow::closeIfAskedDuringWork,
+            Qt::QueuedConnection);
 }
 
 void MainWindow::applyTabOrder() {
@@ -228,14 +232,23 @@ void MainWindow::showAbout() {
 
 // Runs while the window is still open. When the save fails the report tells the user and the
 // window closes all the same: refusing to close over a folder that cannot be written would leave
-// no way out but killing the program. While long work runs the window stays open.
+// no way out but killing the program. A close asked for while long work runs is kept, and the
+// window closes once the work has ended and its outcome has been shown: the work may be a sheet
+// the user is saving, which is never cut short.
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_work->isRunning()) {
+    m_closeAskedDuringWork = m_work->isRunning();
+    if (m_closeAskedDuringWork) {
         event->ignore();
         return;
     }
     m_guard.run([this] { m_settings->save(); });
     event->accept();
+}
+
+void MainWindow::closeIfAskedDuringWork() {
+    if (m_closeAskedDuringWork) {
+        close();
+    }
 }
 
 // A drop anywhere on the window reaches it: no control inside takes drops of its own.

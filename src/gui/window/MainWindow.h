@@ -22,7 +22,8 @@ class PreviewPanel;
 // The main window: the photo list group, the preview with the output commands, and the
 // parameter tabs. It starts the program (settings, version check), takes drops, keeps the grid
 // and the enabled states following the photo list, recomposes the sketch after the edits that
-// change it, and saves the settings on closing. Every command runs inside one error guard.
+// change it, and saves the settings on closing, which waits for long work to end. Every command
+// runs inside one error guard.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -73,6 +74,7 @@ private:
     void recomposeSketch();
     void showPhoto(const std::string& path);
     void showAbout();
+    void closeIfAskedDuringWork();
 
     std::unique_ptr<Dialogs> m_dialogs;
     QString m_executableFolder;
@@ -85,6 +87,7 @@ private:
     PhotoIntake* m_intake = nullptr;
     std::unique_ptr<SettingsSession> m_settings;
     bool m_endRequested = false;
+    bool m_closeAskedDuringWork = false;
 };
 
 } // namespace morvel

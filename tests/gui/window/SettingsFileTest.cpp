@@ -2,6 +2,7 @@
 // a close writes back.
 #include "StartupFixture.h"
 
+#include "gui/longwork/BusyWork.h"
 #include "gui/widgets/EditBox.h"
 #include "gui/widgets/FontSample.h"
 #include "gui/widgets/PathField.h"
@@ -20,6 +21,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <system_error>
 
 namespace morvel::test {
 namespace {
@@ -293,6 +299,29 @@ enum class Obstacle {
     NoRoomForTheNewFile,  // an older file is there
 };
 
+// The system's reason the report gives for each obstacle.
+std::string ReasonFor(Obstacle obstacle) {
+    switch (obstacle) {
+    case Obstacle::FolderIsARegularFile:
+        return std::generic_category().message(ENOTDIR);
+    case Obstacle::PathIsAFolder:
+        return std::generic_category().message(EISDIR);
+    case Obstacle::NoRoomForTheNewFile:
+        return std::generic_category().message(EFBIG);
+    }
+    return {};
+}
+
+// One error report that names the settings file and the reason the save failed.
+void ExpectOneFailedSaveReport(const std::vector<ScriptedDialogs::Message>& messages,
+                               const std::string& settingsPath, const std::string& reason) {
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messages[0].title, "Morvel");
+    EXPECT_EQ(messages[0].text.toStdString(),
+              "Unable to write to " + settingsPath + ". " + reason + ".");
+}
+
 class UnwritableSettingsTest : public StartupFixture,
                                public ::testing::WithParamInterface<Obstacle> {};
 
@@ -331,12 +360,7 @@ TEST_P(UnwritableSettingsTest, FailedSaveIsReportedTheWindowClosesAndWhatWasTher
         closeWindow();
     }
 
-    const auto messages = takeMessages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(messages[0].title, "Morvel");
-    EXPECT_EQ(messages[0].text,
-              "Unable to write to " + QString::fromStdString(settingsPath()) + ".");
+    ExpectOneFailedSaveReport(takeMessages(), settingsPath(), ReasonFor(GetParam()));
     QFile kept(keptPath);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), keptBytes);
@@ -348,6 +372,71 @@ TEST_P(UnwritableSettingsTest, FailedSaveIsReportedTheWindowClosesAndWhatWasTher
 INSTANTIATE_TEST_SUITE_P(Obstacles, UnwritableSettingsTest,
                          ::testing::Values(Obstacle::FolderIsARegularFile, Obstacle::PathIsAFolder,
                                            Obstacle::NoRoomForTheNewFile));
+
+// Long work on the window's own helper that lasts until the test lets it go (at the latest when
+// the object goes). onEnded runs where the window handles the work's end, on the GUI thread.
+class HeldWork {
+public:
+    HeldWork(BusyWork& work, std::function<void()> onEnded) {
+        const bool started = work.start(
+            [released = m_release.get_future().share()](WorkProgress&) { released.wait(); },
+            [onEnded = std::move(onEnded)](std::exception_ptr) { onEnded(); });
+        EXPECT_TRUE(started);
+    }
+    ~HeldWork() { release(); }
+    HeldWork(const HeldWork&) = delete;
+    HeldWork& operator=(const HeldWork&) = delete;
+
+    void release() {
+        std::call_once(m_releaseOnce, [this] { m_release.set_value(); });
+    }
+
+private:
+    std::promise<void> m_release;
+    std::once_flag m_releaseOnce;
+};
+
+// A close asked for while long work runs (twice, as an impatient user does) is kept: the window
+// stays open until the work has ended and its end has been handled, then saves the settings and
+// closes, reporting a failed save once.
+TEST_F(SettingsFileTest, CloseAskedDuringLongWorkSavesAndClosesOnceTheWorkHasEnded) {
+    const struct {
+        const char* name;
+        bool folderIsARegularFile;
+    } cases[] = {{"writable settings folder", false}, {"settings folder is a regular file", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(home.programFolder());
+        QDir(home.programFolder()).removeRecursively();
+        if (c.folderIsARegularFile) {
+            QFile blocker(home.programFolder());
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        MainWindow& form = start();
+        Find<QCheckBox>(form, "checkForUpdates")->setChecked(false);
+        show();
+        bool openWhenTheWorkEnded = false;
+        {
+            HeldWork held(form.longWork(), [&] { openWhenTheWorkEnded = form.isVisible(); });
+            EXPECT_FALSE(form.close());
+            EXPECT_FALSE(form.close());
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_FALSE(QFileInfo::exists(home.settingsFilePath()))
+                << "nothing is saved while the work runs";
+            EXPECT_TRUE(takeMessages().empty());
+            held.release();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 10000))
+                << "the window did not close after the work";
+        }
+        EXPECT_TRUE(openWhenTheWorkEnded);
+        if (c.folderIsARegularFile) {
+            ExpectOneFailedSaveReport(takeMessages(), settingsPath(),
+                                      ReasonFor(Obstacle::FolderIsARegularFile));
+        } else {
+            EXPECT_EQ(settingsBytes(), "[Ustawienia]\r\nWersja=0\r\n");
+        }
+    }
+}
 
 } // namespace
 } // namespace morvel::test
