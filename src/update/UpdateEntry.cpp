@@ -4,7 +4,8 @@
 // MORVEL_UPDATE_URL is the release feed's https address, fixed when the library is built (the
 // CMake option of the same name); empty, the library never asks anybody. The feed is a JSON
 // object {"version": "1.2.0", "url": "https://example.org/morvel/download"}: when its version
-// is newer than the running one, a notice names it with a link to the page.
+// is newer than the running one, a notice names it with a link to the page. The flag (1 at
+// start-up) changes nothing.
 #include "update/NewerVersionCheck.h"
 
 #ifndef MORVEL_UPDATE_URL
