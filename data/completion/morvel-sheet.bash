@@ -7,7 +7,7 @@ Wyrownanie Tlo PlikTla PlikTlaSc Rozlozenie DodajTyt TytTresc TytPoz TytWyr TytF
 TytFontCharSet TytFontColor TytFontSize TytFontBold TytFontItalic TytFontUnderline
 TytFontStrikeOut"
 
-_morvel_sheet_options="--output --format --settings --set --columns --rows --grid --quality
+_morvel_sheet_options="--output --format --settings --set --columns --rows --grid --fit --quality
 --sketch --keep-going --strict --quiet --null --jobs --decode-memory --help --version"
 
 _morvel_sheet() {
@@ -33,7 +33,7 @@ _morvel_sheet() {
         compopt -o nospace 2>/dev/null
         return
         ;;
-    --columns | --rows | --grid | -q | --quality | -j | --jobs | --decode-memory)
+    --columns | --rows | --grid | --fit | -q | --quality | -j | --jobs | --decode-memory)
         return # a number
         ;;
     esac

@@ -12,14 +12,13 @@ namespace {
 struct FormatName {
     std::string_view name; // the extension without its dot
     SheetFormat format;
-    const char* qtName;
 };
 
 constexpr std::array kFormatNames{
-    FormatName{"jpg", SheetFormat::Jpeg, "JPEG"},
-    FormatName{"jpeg", SheetFormat::Jpeg, "JPEG"},
-    FormatName{"png", SheetFormat::Png, "PNG"},
-    FormatName{"bmp", SheetFormat::Bmp, "BMP"},
+    FormatName{"jpg", SheetFormat::Jpeg},
+    FormatName{"jpeg", SheetFormat::Jpeg},
+    FormatName{"png", SheetFormat::Png},
+    FormatName{"bmp", SheetFormat::Bmp},
 };
 
 std::string LowerAscii(std::string_view text) {
@@ -49,10 +48,6 @@ std::optional<SheetFormat> SheetFormatOfPath(const std::string& path) {
         return std::nullopt;
     }
     return SheetFormatNamed(std::string_view(extension).substr(1));
-}
-
-const char* QtFormatName(SheetFormat format) {
-    return std::ranges::find(kFormatNames, format, &FormatName::format)->qtName;
 }
 
 } // namespace morvel::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/SheetWriter.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,16 +9,13 @@
 namespace morvel::cli {
 
 // The file formats a sheet is written in.
-enum class SheetFormat { Jpeg, Png, Bmp };
+using SheetFormat = SheetFileFormat;
 
 // "jpg" (or "jpeg"), "png" or "bmp", any letter case: the names --format takes.
 std::optional<SheetFormat> SheetFormatNamed(std::string_view name);
 
 // The format an output path's extension names: .jpg/.jpeg, .png, .bmp (any letter case).
 std::optional<SheetFormat> SheetFormatOfPath(const std::string& path);
-
-// The format's name for Qt's image writer ("JPEG", "PNG", "BMP").
-const char* QtFormatName(SheetFormat format);
 
 // The names --format takes, for messages: "jpg, png or bmp".
 inline constexpr std::string_view kSheetFormatNames = "jpg, png or bmp";

@@ -1,22 +1,20 @@
 #include "cli/SheetJob.h"
 
 #include "index/GridRules.h"
-#include "index/IndexJpeg.h"
 #include "picture/AtomicFile.h"
-#include "picture/AtomicFileDevice.h"
 #include "picture/FileDescriptor.h"
 #include "picture/JpegCodec.h"
 #include "settings/BatchSettings.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -26,20 +24,6 @@ namespace {
 
 [[noreturn]] void CannotCreate(const std::string& path, const QString& reason) {
     throw std::runtime_error("Cannot create file \"" + path + "\". " + reason.toStdString());
-}
-
-// Encoded by Qt's writer straight into an AtomicFile, which replaces the target once complete.
-void WriteLossless(const QImage& sheet, const std::string& path, const char* format) {
-    AtomicFile file(path);
-    AtomicFileDevice device(file);
-    QImageWriter writer(&device, format);
-    if (!writer.write(sheet)) {
-        if (!file.failure().empty()) {
-            file.throwFailure();
-        }
-        CannotCreate(path, writer.errorString());
-    }
-    file.commit();
 }
 
 std::string OutputName(const SheetOptions& options) {
@@ -117,28 +101,41 @@ void ChooseGrid(const SheetOptions& options, int photoCount, IndexParameters& pa
 }
 
 void CheckOutputCanHold(const SheetOptions& options, QSize size) {
-    if (options.format == SheetFormat::Jpeg &&
-        (size.width() > kJpegMaxSide || size.height() > kJpegMaxSide)) {
-        CannotCreate(OutputName(options),
-                     QStringLiteral("The sheet is %1 x %2 pixels; a JPEG file holds at most "
-                                    "%3 x %3.")
-                         .arg(size.width())
-                         .arg(size.height())
-                         .arg(kJpegMaxSide));
+    const std::string refusal = SheetSizeRefusal(options.format, size);
+    if (!refusal.empty()) {
+        CannotCreate(OutputName(options), QString::fromStdString(refusal));
     }
 }
 
 void WriteSheet(const QImage& sheet, const std::string& path, SheetFormat format, int quality) {
-    if (format == SheetFormat::Jpeg) {
-        SaveIndexJpeg(sheet, path, quality);
-    } else {
-        WriteLossless(sheet, path, QtFormatName(format));
-    }
+    const std::unique_ptr<SheetWriter> writer =
+        OpenSheetWriter(path, format, sheet.size(), quality);
+    writer->writeBand(sheet.convertToFormat(QImage::Format_RGB32));
+    writer->finish();
 }
 
-void WriteSheetOut(const QImage& sheet, const SheetOptions& options) {
+void WriteSheetInBands(SheetComposition& composition, const std::string& path, SheetFormat format,
+                       int quality) {
+    const QSize size = composition.size();
+    const std::unique_ptr<SheetWriter> writer = OpenSheetWriter(path, format, size, quality);
+    QImage band;
+    for (int top = 0; top < size.height(); top += kBandRows) {
+        const int rows = std::min(kBandRows, size.height() - top);
+        if (band.height() != rows) {
+            band = QImage(size.width(), rows, QImage::Format_RGB32);
+            if (band.isNull()) {
+                throw OutOfMemoryComposing(size);
+            }
+        }
+        composition.drawBand(band, top);
+        writer->writeBand(band);
+    }
+    writer->finish();
+}
+
+void WriteOut(const SheetOptions& options, const std::function<void(const std::string&)>& write) {
     if (!options.toStandardOutput()) {
-        WriteSheet(sheet, options.output, options.format, options.quality);
+        write(options.output);
         return;
     }
     // The sheet is written as to a file, then the file, already unnamed, is copied out.
@@ -148,7 +145,7 @@ void WriteSheetOut(const QImage& sheet, const SheetOptions& options) {
     }
     const std::string path =
         QFile::encodeName(folder.filePath(QStringLiteral("sheet"))).toStdString();
-    WriteSheet(sheet, path, options.format, options.quality);
+    write(path);
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     const int openError = errno;
     folder.remove();

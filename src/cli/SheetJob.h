@@ -2,8 +2,10 @@
 
 #include "cli/SheetOptions.h"
 #include "index/IndexParameters.h"
+#include "index/SheetComposition.h"
 
 #include <QImage>
+#include <functional>
 #include <string>
 
 namespace morvel::cli {
@@ -16,16 +18,25 @@ IndexParameters BuildParameters(const SheetOptions& options);
 // all photos (both clamped to 1..n, as the window's spinners are); --grid exactly.
 void ChooseGrid(const SheetOptions& options, int photoCount, IndexParameters& parameters);
 
-// Writes the sheet in the format (JPEG at the quality, PNG or BMP), replacing the file
+// Rows of the sheet drawn and written at a time.
+inline constexpr int kBandRows = 256;
+
+// Writes the picture in the format (JPEG at the quality, PNG or BMP), replacing the file
 // atomically. Throws std::runtime_error naming the file on failure.
 void WriteSheet(const QImage& sheet, const std::string& path, SheetFormat format, int quality);
 
-// Writes the sheet to the output the options name: the file, or standard output for "-" (the
-// whole sheet is encoded first, so that a failure writes nothing). Throws std::runtime_error.
-void WriteSheetOut(const QImage& sheet, const SheetOptions& options);
+// Draws the sheet kBandRows rows at a time and writes each band to the file as it comes, so that
+// the whole sheet is never held. Throws like WriteSheet; no file is left behind on failure.
+void WriteSheetInBands(SheetComposition& composition, const std::string& path, SheetFormat format,
+                       int quality);
+
+// Writes to the output the options name with write(path): the file itself, or for "-" a
+// temporary file then copied to standard output (so that a failure writes nothing there).
+// Throws std::runtime_error.
+void WriteOut(const SheetOptions& options, const std::function<void(const std::string&)>& write);
 
 // Refuses, before anything is drawn, a sheet size the output format cannot hold (JPEG: 65500 on
-// a side). Throws std::runtime_error naming the output.
+// a side; a bitmap file: 4 GB). Throws std::runtime_error naming the output.
 void CheckOutputCanHold(const SheetOptions& options, QSize size);
 
 } // namespace morvel::cli

@@ -1,5 +1,6 @@
 #include "cli/SheetOptionTable.h"
 
+#include "picture/JpegCodec.h"
 #include "settings/IniValue.h"
 #include "settings/ParameterKeys.h"
 
@@ -74,6 +75,16 @@ std::pair<std::string, std::string> ParseSetting(const std::string& text) {
     return setting;
 }
 
+// The box of --fit: up to the largest side a JPEG file holds.
+QSize ParseFitBox(const std::string& text) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) {
+        throw UsageError{"--fit takes WIDTHxHEIGHT, not \"" + text + "\""};
+    }
+    return {ParseNumber("--fit", text.substr(0, x), 1, kJpegMaxSide),
+            ParseNumber("--fit", text.substr(x + 1), 1, kJpegMaxSide)};
+}
+
 SheetFormat ParseFormat(const std::string& text) {
     if (const auto format = SheetFormatNamed(text)) {
         return *format;
@@ -123,6 +134,10 @@ const std::vector<OptionSpec>& Options() {
          "exactly C columns and R rows\n"
          "(default: 1 column, one row per photo)\n",
          [](ParsedOptions& p, const std::string& v) { p.options.grid = ParseGrid(v); }},
+        {'\0', "fit", "WxH",
+         "writes the preview the window shows: the sheet shrunk\n"
+         "to fit in W x H (proportions kept, never enlarged)\n",
+         [](ParsedOptions& p, const std::string& v) { p.options.fit = ParseFitBox(v); }},
         {'q', "quality", "N", QualityHelp(),
          [](ParsedOptions& p, const std::string& v) {
              p.options.quality = ParseNumber("--quality", v, kJpegQualityRange);

@@ -4,6 +4,7 @@
 #include "index/ParameterRanges.h"
 #include "picture/DecodeMemory.h"
 
+#include <QSize>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@ struct SheetOptions {
     std::optional<int> columns;
     std::optional<int> rows;
     std::optional<std::pair<int, int>> grid; // --grid CxR
+    std::optional<QSize> fit;                // --fit WxH: the preview of the sheet in that box
     int quality = kJpegQualityRange.initial;
     bool sketch = false;
     bool keepGoing = false;     // a photo that cannot be drawn becomes a placeholder, not the end

@@ -3,6 +3,8 @@
 #include "cli/SheetJob.h"
 #include "cli/SheetOptions.h"
 #include "index/Composer.h"
+#include "index/SheetComposition.h"
+#include "index/SheetPreview.h"
 #include "picture/AtomicFile.h"
 #include "picture/DecodeMemory.h"
 
@@ -80,20 +82,31 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
 
     ComposeOptions composeOptions;
     composeOptions.jobs = options.jobs;
-    composeOptions.onSizeKnown = [&](QSize size) { cli::CheckOutputCanHold(options, size); };
+    composeOptions.onSizeKnown = [&](QSize size) {
+        cli::CheckOutputCanHold(options, options.fit ? FitSize(size, *options.fit) : size);
+    };
     if (options.keepGoing) {
         composeOptions.onPhotoFailed = ReportSkippedPhoto;
     }
     if (::isatty(STDERR_FILENO)) {
         composeOptions.onProgress = ShowProgress;
     }
-    const QImage sheet =
-        ComposeIndex(parameters, inputs.photos,
-                     options.sketch ? ComposeMode::Sketch : ComposeMode::Full, composeOptions);
-    cli::WriteSheetOut(sheet, options);
+    SheetComposition composition(parameters, inputs.photos,
+                                 options.sketch ? ComposeMode::Sketch : ComposeMode::Full,
+                                 composeOptions);
+    if (options.fit) {
+        const QImage preview = ComposePreview(composition, *options.fit);
+        cli::WriteOut(options, [&](const std::string& path) {
+            cli::WriteSheet(preview, path, options.format, options.quality);
+        });
+    } else {
+        cli::WriteOut(options, [&](const std::string& path) {
+            cli::WriteSheetInBands(composition, path, options.format, options.quality);
+        });
+    }
     // With the sheet on standard output, its size goes to standard error.
     std::ostream& sizeOut = options.toStandardOutput() ? std::cerr : std::cout;
-    sizeOut << SheetSizeLabel(sheet.size()).toStdString() << std::endl;
+    sizeOut << SheetSizeLabel(composition.size()).toStdString() << std::endl;
     return 0;
 }
 

@@ -98,6 +98,12 @@ void TileBand(QImage& band, int top, const QImage& picture) {
 
 } // namespace
 
+std::runtime_error OutOfMemoryComposing(QSize sheetSize) {
+    return std::runtime_error("Out of memory while composing a sheet of " +
+                              std::to_string(sheetSize.width()) + " x " +
+                              std::to_string(sheetSize.height()) + " pixels");
+}
+
 SheetComposition::SheetComposition(const IndexParameters& parameters,
                                    const std::vector<std::string>& photoList, ComposeMode mode,
                                    ComposeOptions options)
@@ -217,18 +223,14 @@ void SheetComposition::drawBand(QImage& band, int top) {
         }
         reportProgress(bottom);
     } catch (const std::bad_alloc&) {
-        throw std::runtime_error("Out of memory while composing a sheet of " +
-                                 std::to_string(m_layout.sheetWidth) + " x " +
-                                 std::to_string(m_layout.sheetHeight) + " pixels");
+        throw OutOfMemoryComposing(size());
     }
 }
 
 QImage SheetComposition::drawWhole() {
     QImage sheet(size(), QImage::Format_RGB32);
     if (sheet.isNull()) {
-        throw std::runtime_error("Out of memory while composing a sheet of " +
-                                 std::to_string(m_layout.sheetWidth) + " x " +
-                                 std::to_string(m_layout.sheetHeight) + " pixels");
+        throw OutOfMemoryComposing(size());
     }
     // Bands of about a cell row, drawn into the sheet's own rows, so that progress comes as the
     // cells are drawn.

@@ -11,12 +11,16 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace morvel {
 
 class OrderedDecoder;
+
+// "Out of memory while composing a sheet of W x H pixels"
+std::runtime_error OutOfMemoryComposing(QSize sheetSize);
 
 // One photo's cell on the sheet, and the rows it draws on: its photo and its caption lines with
 // room for glyphs that reach past their line boxes.

@@ -65,7 +65,7 @@ public:
     // others), after checkedReader().
     int64_t decodedBytes() {
         const QSize size = m_reader.size();
-        const int depth = BitsPerPixel(m_reader.imageFormat());
+        const int depth = bitsPerPixel(m_reader.imageFormat());
         const int64_t lineBytes = (int64_t(size.width()) * depth + 31) / 32 * 4;
         return lineBytes * std::abs(int64_t(size.height()));
     }
@@ -98,7 +98,7 @@ private:
     QImageReader m_reader;
     std::optional<DecodeMemoryReservation> m_memory;
 
-    static int BitsPerPixel(QImage::Format format) {
+    static int bitsPerPixel(QImage::Format format) {
         return format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
     }
 };

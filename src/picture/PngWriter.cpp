@@ -71,6 +71,8 @@ public:
         }
         check(PngGuarded(m_handles.png, [this, size] {
             png_set_write_fn(m_handles.png, &m_output, WriteBytes, FlushNothing);
+            // libpng's own default stops at a million pixels a side; PNG holds 2^31 - 1.
+            png_set_user_limits(m_handles.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
             png_set_IHDR(m_handles.png, m_handles.info, png_uint_32(size.width()),
                          png_uint_32(size.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                          PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -308,6 +308,23 @@ TEST_F(SheetCommand, DecodeMemoryLimitSkipsPhotosNeedingMore) {
         << limited.err;
 }
 
+TEST_F(SheetCommand, FitWritesThePreviewOfTheSheetShrunkIntoTheBox) {
+    const QStringList inputs{q("a.jpg"), q("b.bmp")};
+    const CommandResult fitted =
+        run(QStringList{"--sketch", "--fit", "50x50", "-o", q("fit.png")} + inputs);
+    ASSERT_EQ(fitted.exitCode, 0) << fitted.err;
+    EXPECT_EQ(fitted.out, "Wymiary Indeksu : [200]x[400]\n"); // the sheet's size, as ever
+    const QImage preview(q("fit.png"));
+    EXPECT_EQ(preview.size(), QSize(25, 50));
+    // The whole sheet shrunk smoothly, as the window shows it.
+    ASSERT_EQ(run(QStringList{"--sketch", "-o", q("whole.png")} + inputs).exitCode, 0);
+    const QImage expected = QImage(q("whole.png"))
+                                .convertToFormat(QImage::Format_RGB32)
+                                .scaled(25, 50, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_EQ(test::FirstDifference(expected, preview), "");
+    EXPECT_EQ(run(QStringList{"--fit", "0x50", "-o", q("none.png")} + inputs).exitCode, 2);
+}
+
 TEST_F(SheetCommand, KeepGoingDrawsAPhotoThatCannotBeReadAsAPlaceholder) {
     test::WriteBytes(path("broken.jpg"), WithoutQuantizationTables(test::ReadBytes(path("a.jpg"))));
     const QStringList inputs{q("b.bmp"), q("broken.jpg")};
@@ -393,14 +410,15 @@ TEST_F(SheetCommand, AFailedWriteNamesTheFileAndTheSystemsReasonInEveryFormat) {
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).filter("full").size(), 0);
 }
 
-// 60000 x 60000 pixels need 14.4 GB; the address space is limited so that the allocation fails
-// the same way on any machine. AddressSanitizer reserves terabytes of address space up front, so
-// the limit cannot be set under it.
+// The sheet is drawn in bands of rows, but one band of a sheet 2,500,000 pixels wide needs 2.4 GB;
+// the address space is limited so that the allocation fails the same way on any machine.
+// AddressSanitizer reserves terabytes of address space up front, so the limit cannot be set
+// under it.
 TEST_F(SheetCommand, ASheetTooLargeForMemoryIsNamedWithItsSize) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "an address space limit cannot be set under the sanitizers";
 #endif
-    const CommandResult result = run({"--sketch", "--grid", "6x6", "--set", "Szerokosc=10000",
+    const CommandResult result = run({"--sketch", "--grid", "250x1", "--set", "Szerokosc=10000",
                                       "--set", "Wysokosc=10000", "-o", q("huge.png"), q("a.jpg")},
                                      QProcessEnvironment::systemEnvironment(), [] {
                                          constexpr rlim_t kAddressSpace = rlim_t(2) << 30;
@@ -408,9 +426,10 @@ TEST_F(SheetCommand, ASheetTooLargeForMemoryIsNamedWithItsSize) {
                                          setrlimit(RLIMIT_AS, &limit);
                                      });
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find(
-                  "morvel-sheet: Out of memory while composing a sheet of 60000 x 60000 pixels\n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.err.find(
+            "morvel-sheet: Out of memory while composing a sheet of 2500000 x 10000 pixels\n"),
+        std::string::npos)
         << result.err;
     EXPECT_EQ(result.err.find("bad_alloc"), std::string::npos) << result.err;
     EXPECT_FALSE(QFile::exists(q("huge.png")));
