@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks what a desktop and a Debian system get from a build folder (default: build):
 #   - the desktop entry and the AppStream metadata validate;
-#   - `cmake --install` into a scratch folder puts the programs, the desktop entry, the metadata
-#     and every icon in place under the prefix, and the installed tree validates as a whole
-#     (the metadata's launchable desktop entry is there);
+#   - `cmake --install` into a scratch folder puts the programs, the update library, the desktop
+#     entry, the metadata and every icon in place under the prefix, and the installed tree
+#     validates as a whole (the metadata's launchable desktop entry is there);
 #   - `cpack -G DEB` makes morvel_<version>_<arch>.deb holding exactly the installed files, with
 #     the shared libraries' packages found by dpkg-shlibdeps and the packages named by hand.
 # Nothing is installed on this machine; the package is made in the scratch folder.
@@ -42,7 +42,8 @@ root=$scratch/root
 DESTDIR=$root quietly cmake --install "$build" --prefix /usr
 installed=$(files_under "$root")
 
-expected=(usr/bin/morvel usr/bin/morvel-sheet
+# The update library sits beside the window program, which looks for it there.
+expected=(usr/bin/morvel usr/bin/morvel-sheet usr/bin/update.so
   "usr/share/applications/$app.desktop"
   "usr/share/metainfo/$app.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$app.svg")
