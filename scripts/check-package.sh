@@ -59,7 +59,8 @@ outside=$(grep -v '^usr/' <<<"$installed" || true)
 desktop=$root/usr/share/applications/$app.desktop
 grep -qxF "Icon=$app" "$desktop" || fail "the desktop entry does not name the icon $app"
 program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-[ -x "$root/usr/bin/$program" ] || fail "the desktop entry starts '$program', which is not installed"
+[ -x "$root/usr/bin/$program" ] ||
+  fail "the desktop entry starts '$program', which is not installed"
 quietly appstreamcli validate-tree --no-net "$root"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -82,7 +83,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # One package name a line: the first name of each dependency, without its version.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (|].*//')
 for package in "${needed_packages[@]}"; do
-  grep -qxF "$package" <<<"$depends" || fail "the package does not depend on $package: $(field Depends)"
+  grep -qxF "$package" <<<"$depends" ||
+    fail "the package does not depend on $package: $(field Depends)"
 done
 # dpkg-shlibdeps states the lowest version of each library's package it found the programs need.
 grep -q 'libqt6widgets6 (>= ' <<<"$(field Depends)" ||
