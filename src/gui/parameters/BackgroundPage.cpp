@@ -19,6 +19,7 @@ namespace {
 const char* const kLayoutItems[] = {"Kafelkowe", "Oryginalny rozmiar",
                                     "Oryginalny rozmiar (wyśrodkowane)", "Rozciągnięte",
                                     "Rozciągnięte z zachowaniem proporcji"};
+const char* const kChoosePictureTip = "Wybierz plik tła";
 
 } // namespace
 
@@ -29,6 +30,7 @@ BackgroundPage::BackgroundPage(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     m_backgroundColour = new ColourPanel(this);
     m_backgroundColour->setObjectName(QStringLiteral("backgroundColour"));
     m_backgroundColour->setGeometry(39, 37, 59, 21);
+    NameAfterLabel(colourLabel, m_backgroundColour);
     connect(ClickSignal::on(m_backgroundColour), &ClickSignal::clicked, this,
             &BackgroundPage::chooseBackgroundColour);
 
@@ -37,14 +39,18 @@ BackgroundPage::BackgroundPage(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     m_backgroundPicture = new PathField(this);
     m_backgroundPicture->setObjectName(QStringLiteral("backgroundPicture"));
     m_backgroundPicture->setGeometry(172, 37, 121, 21);
+    m_backgroundPicture->setAccessibleName(m_useBackgroundPicture->text());
     m_chooseBackgroundPicture = new QPushButton(this);
     m_chooseBackgroundPicture->setObjectName(QStringLiteral("chooseBackgroundPicture"));
     m_chooseBackgroundPicture->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     m_chooseBackgroundPicture->setGeometry(295, 34, 26, 26);
+    m_chooseBackgroundPicture->setToolTip(QString::fromUtf8(kChoosePictureTip));
+    m_chooseBackgroundPicture->setAccessibleName(m_chooseBackgroundPicture->toolTip());
     connect(m_chooseBackgroundPicture, &QPushButton::clicked, this,
             &BackgroundPage::chooseBackgroundPicture);
     QLabel* layoutLabel = AddLabel(this, "backgroundLayoutLabel", "Rozłożenie : ", {370, 13});
     m_backgroundLayout = AddChoice(this, "backgroundLayout", {370, 37}, 145, kLayoutItems, 0);
+    NameAfterLabel(layoutLabel, m_backgroundLayout);
     connect(m_backgroundLayout, &QComboBox::activated, this,
             [this] { emit edited(ParameterEdit::BackgroundLayout); });
 

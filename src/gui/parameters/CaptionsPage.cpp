@@ -19,10 +19,11 @@ CaptionsPage::CaptionsPage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent
     m_captionDimensions =
         AddCheckBox(this, "captionDimensions", "Wymiary", {177, 29, 97, 17}, false);
     m_captionSize = AddCheckBox(this, "captionSize", "Rozmiar", {177, 46, 97, 17}, false);
-    m_fontPanel = AddFontSamplePanel(this, "captionFontPanel", "captionFont", {293, 20, 69, 37},
-                                     m_captionFont);
+    m_fontPanel = AddFontSamplePanel(this, "captionFontPanel", "captionFont", "Czcionka informacji",
+                                     {293, 20, 69, 37}, m_captionFont);
     QLabel* alignmentLabel = AddLabel(this, "captionAlignmentLabel", "Wyrównanie :", {412, 20});
     m_captionAlignment = AddChoice(this, "captionAlignment", {410, 36}, 105, kAlignmentItems, 1);
+    NameAfterLabel(alignmentLabel, m_captionAlignment);
     m_captionGroup = {m_addCaptions,
                       {m_captionName, m_captionDimensions, m_captionSize, m_fontPanel,
                        m_captionFont, alignmentLabel, m_captionAlignment}};

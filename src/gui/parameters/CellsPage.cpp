@@ -83,6 +83,7 @@ CellsPage::CellsPage(QWidget* parent) : QWidget(parent) {
     for (const SpinnerRow& row : rows) {
         QLabel* label = AddLabel(this, row.labelName, row.caption, row.labelPlace);
         Spinner* spinner = AddSpinner(this, row.name, row.place, row.editWidth, row.range);
+        NameAfterLabel(label, spinner);
         this->*row.spinner = spinner;
         m_controlsNeedingPhotos.insert(m_controlsNeedingPhotos.end(), {label, spinner});
         for (auto signal : {&Spinner::stepped, &Spinner::committed}) {

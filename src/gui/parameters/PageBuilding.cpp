@@ -28,6 +28,17 @@ QLabel* AddLabel(QWidget* page, const char* name, const char* caption, QPoint pl
     return label;
 }
 
+void NameAfterLabel(QLabel* label, QWidget* control) {
+    label->setBuddy(control);
+    QString name = label->text();
+    name.remove(QLatin1Char('&'));
+    name = name.trimmed();
+    if (name.endsWith(QLatin1Char(':'))) {
+        name.chop(1);
+    }
+    control->setAccessibleName(name.trimmed());
+}
+
 QCheckBox* AddCheckBox(QWidget* page, const char* name, const char* caption, QRect place,
                        bool ticked) {
     auto* checkBox = new QCheckBox(QString::fromUtf8(caption), page);
@@ -35,6 +46,7 @@ QCheckBox* AddCheckBox(QWidget* page, const char* name, const char* caption, QRe
     checkBox->setGeometry(place);
     checkBox->resize(std::max(place.width(), checkBox->sizeHint().width()), place.height());
     checkBox->setChecked(ticked);
+    checkBox->setAccessibleName(checkBox->text());
     return checkBox;
 }
 
@@ -61,13 +73,16 @@ Spinner* AddSpinner(QWidget* page, const char* name, QPoint place, int editWidth
 }
 
 ColourPanel* AddFontSamplePanel(QWidget* page, const char* panelName, const char* sampleName,
-                                QRect place, FontSample*& sample) {
+                                const char* accessibleName, QRect place, FontSample*& sample) {
     auto* panel = new ColourPanel(page);
     panel->setObjectName(QString::fromUtf8(panelName));
     panel->setGeometry(place);
     sample = new FontSample(panel);
     sample->setObjectName(QString::fromUtf8(sampleName));
     sample->move(13, 11);
+    for (QWidget* part : {static_cast<QWidget*>(panel), static_cast<QWidget*>(sample)}) {
+        part->setAccessibleName(QString::fromUtf8(accessibleName));
+    }
     return panel;
 }
 

@@ -7,6 +7,8 @@
 #include "gui/parameters/OptionsPage.h"
 #include "gui/parameters/TitlePage.h"
 
+#include <QTabBar>
+
 namespace morvel {
 
 namespace {
@@ -28,6 +30,8 @@ ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     addTab(m_title, QStringLiteral("Tytuł indeksu"));
     addTab(m_options, QStringLiteral("Inne"));
     setCurrentIndex(CellsTab);
+    setAccessibleName(QStringLiteral("Parametry indeksu"));
+    tabBar()->setAccessibleName(accessibleName());
 
     connect(m_cells, &CellsPage::edited, this, &ParameterPanel::edited);
     connect(m_captions, &CaptionsPage::edited, this, &ParameterPanel::edited);

@@ -29,8 +29,11 @@ TitlePage::TitlePage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent)
     m_titlePosition = AddChoice(this, "titlePosition", {256, 32}, 88, kPositionItems, 0);
     QLabel* alignmentLabel = AddLabel(this, "titleAlignmentLabel", "Wyrównanie :", {352, 16});
     m_titleAlignment = AddChoice(this, "titleAlignment", {352, 32}, 88, kAlignmentItems, 1);
-    m_fontPanel =
-        AddFontSamplePanel(this, "titleFontPanel", "titleFont", {462, 16, 69, 37}, m_titleFont);
+    m_fontPanel = AddFontSamplePanel(this, "titleFontPanel", "titleFont", "Czcionka tytułu",
+                                     {462, 16, 69, 37}, m_titleFont);
+    NameAfterLabel(textLabel, m_titleText);
+    NameAfterLabel(positionLabel, m_titlePosition);
+    NameAfterLabel(alignmentLabel, m_titleAlignment);
     m_titleGroup = {m_addTitle,
                     {textLabel, m_titleFont, positionLabel, alignmentLabel, m_titleText,
                      m_titlePosition, m_titleAlignment, m_fontPanel}};

@@ -115,6 +115,7 @@ void PhotoListPanel::buildList() {
     m_view->setObjectName(QStringLiteral("photoList"));
     m_view->setGeometry(0, kHeaderHeight, kListPlace.width(), kListPlace.height() - kHeaderHeight);
     m_view->setModel(m_model);
+    m_view->setAccessibleName(QStringLiteral("Lista plików"));
     connect(m_header, &QHeaderView::sectionResized, m_view,
             [this] { m_view->viewport()->update(); });
     m_guard.connect(m_view, &PhotoListView::changedByUser, this,
@@ -145,6 +146,7 @@ void PhotoListPanel::buildCommands() {
             button->setIcon(action->icon());
             button->setGeometry(QRect(*row.buttonPlace, kSideButtonSize));
             button->setToolTip(QString::fromUtf8(row.buttonTip));
+            button->setAccessibleName(button->toolTip());
             connect(button, &QPushButton::clicked, action, &QAction::trigger);
         }
         m_actions[row.command] = action;

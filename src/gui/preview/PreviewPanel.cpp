@@ -70,6 +70,7 @@ QPushButton* MakeCommandButton(QWidget* parent, const char* name, const char* te
         new QPushButton(parent->style()->standardIcon(picture), QString::fromUtf8(text), parent);
     button->setObjectName(QString::fromUtf8(name));
     button->setGeometry(place);
+    button->setAccessibleName(button->text());
     button->setEnabled(false);
     return button;
 }
@@ -101,6 +102,7 @@ void PreviewPanel::buildPreview() {
     m_preview = new PreviewArea(this);
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setGeometry(QRect(QPoint(5, 24), kPreviewSize));
+    m_preview->setAccessibleName(QStringLiteral("Podgląd indeksu"));
     m_guard.connect(ClickSignal::on(m_preview), &ClickSignal::clicked, this,
                     &PreviewPanel::showFullScreen);
 }
@@ -121,6 +123,7 @@ void PreviewPanel::buildOutputCommands() {
     m_jpegQuality->setRange(kJpegQualityRange.minimum, kJpegQualityRange.maximum);
     m_jpegQuality->setValue(kJpegQualityRange.initial);
     m_jpegQuality->setToolTip(QStringLiteral("Jakość kompresji pliku jpg"));
+    m_jpegQuality->setAccessibleName(m_jpegQuality->toolTip());
 }
 
 int PreviewPanel::jpegQuality() const {
