@@ -6,7 +6,9 @@
 #   b) a start with remembered parameters reads them and writes them back at its close, and the
 #      start after it reads what that close wrote;
 #   c) with an update library that asks the program to end: exit code 0 at once, no window, and
-#      the settings file keeps its content byte for byte.
+#      the settings file keeps its content byte for byte;
+#   d) the command line: --version and --help print and end with 0 without a window; an unknown
+#      option (Qt's own -style among them) is refused on standard error with exit code 2.
 #
 # Usage: run-e2e.sh MORVEL_EXECUTABLE UPDATE_STAND_IN_LIBRARY
 # With MORVEL_E2E_SCREENSHOT set to a file name, the screenshot of the main window is kept there.
@@ -137,7 +139,7 @@ painted() { # window id
 
 # --- a) First start.
 say "a) first start without settings and without update.so"
-start_program some-photo.jpg --unknown-option # the program takes no notice of arguments
+start_program "$work/missing-photo.jpg" # a photo that is not there adds nothing
 wait_for "$window_timeout" "the warning about the missing update.so" \
   visible_window "$warning_title"
 warning=$(visible_window "$warning_title")
@@ -197,5 +199,25 @@ grep -qx 'morvel|1.1.0|Morvel|1' "$MORVEL_TEST_UPDATE_LOG" ||
   fail "update.so was not called as expected: $(cat "$MORVEL_TEST_UPDATE_LOG" 2>/dev/null)"
 cmp -s "$work/before-c.ini" "$settings" || fail "the settings file changed: $(cat -A "$settings")"
 say "c) passed: ended at once with exit code 0, settings untouched"
+
+# --- d) The command line.
+say "d) --version, --help and an unknown option"
+version=$("$work/program/morvel" --version) || fail "--version ended with an error"
+[ "$version" = "morvel 1.1.0" ] || fail "--version printed \"$version\""
+"$work/program/morvel" --help >"$work/help.txt" || fail "--help ended with an error"
+grep -q '^Usage: morvel ' "$work/help.txt" || fail "--help printed: $(cat "$work/help.txt")"
+grep -q '^Użycie: morvel ' "$work/help.txt" || fail "--help has no Polish usage line"
+for option in --unknown-option -style; do
+  code=0
+  "$work/program/morvel" "$option" fusion >"$work/refused.out" 2>"$work/refused.err" || code=$?
+  [ "$code" -eq 2 ] || fail "$option ended with exit code $code instead of 2"
+  [ ! -s "$work/refused.out" ] || fail "$option printed on standard output"
+  grep -q "unknown option \"$option\"" "$work/refused.err" ||
+    fail "$option was refused with: $(cat "$work/refused.err")"
+done
+if visible_window "$main_title" >/dev/null; then
+  fail "a window was shown for --version, --help or an unknown option"
+fi
+say "d) passed: version and usage printed, unknown options refused with exit code 2"
 
 say "all end-to-end runs passed"

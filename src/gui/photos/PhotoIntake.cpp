@@ -29,19 +29,35 @@ std::string WithTrailingSlash(std::string folder) {
     return folder;
 }
 
-// Each folder is walked where it stands among the dropped items; any other item is taken as a
+// A folder is walked where it stands among the dropped items; any other item is taken as a
 // file, whatever its extension. An item that no longer exists adds nothing.
+void CollectDroppedItem(const std::string& path, std::vector<std::string>& pending) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) {
+        return;
+    }
+    if (std::filesystem::is_directory(status)) {
+        ScanFolder(WithTrailingSlash(path), pending);
+    } else {
+        pending.push_back(path);
+    }
+}
+
 void CollectDropped(const std::vector<std::string>& dropped, std::vector<std::string>& pending) {
     for (const std::string& path : dropped) {
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(path, error);
-        if (error) {
-            continue;
-        }
-        if (std::filesystem::is_directory(status)) {
-            ScanFolder(WithTrailingSlash(path), pending);
+        CollectDroppedItem(path, pending);
+    }
+}
+
+// A list file's lines are taken as its photos are when the list is loaded.
+void CollectNamed(const std::vector<PhotoSource>& sources, std::vector<std::string>& pending) {
+    for (const PhotoSource& source : sources) {
+        if (source.isListFile) {
+            const std::vector<std::string> listed = ReadListFile(source.path);
+            pending.insert(pending.end(), listed.begin(), listed.end());
         } else {
-            pending.push_back(path);
+            CollectDroppedItem(source.path, pending);
         }
     }
 }
@@ -93,7 +109,22 @@ void PhotoIntake::takeInDropped(std::vector<std::string> paths) {
     if (paths.empty()) {
         return;
     }
-    m_waitingDrops.push_back(std::move(paths));
+    queueDrop([paths = std::move(paths)](std::vector<std::string>& pending) {
+        CollectDropped(paths, pending);
+    });
+}
+
+void PhotoIntake::takeInNamed(std::vector<PhotoSource> sources) {
+    if (sources.empty()) {
+        return;
+    }
+    queueDrop([sources = std::move(sources)](std::vector<std::string>& pending) {
+        CollectNamed(sources, pending);
+    });
+}
+
+void PhotoIntake::queueDrop(Collect collect) {
+    m_waitingDrops.push_back(std::move(collect));
     QMetaObject::invokeMethod(this, &PhotoIntake::takeInNextDrop, Qt::QueuedConnection);
 }
 
@@ -101,13 +132,9 @@ void PhotoIntake::takeInNextDrop() {
     if (m_work.isRunning() || m_waitingDrops.empty()) {
         return;
     }
-    std::vector<std::string> dropped = std::move(m_waitingDrops.front());
+    Collect collect = std::move(m_waitingDrops.front());
     m_waitingDrops.pop_front();
-    m_guard.run([&] {
-        takeIn([dropped = std::move(dropped)](std::vector<std::string>& pending) {
-            CollectDropped(dropped, pending);
-        });
-    });
+    m_guard.run([&] { takeIn(std::move(collect)); });
 }
 
 // The list is emptied before the file is read. When the file cannot be read the list stays

@@ -16,9 +16,18 @@ class Dialogs;
 class PhotoListModel;
 struct DialogMemory;
 
+// A photo, a folder or a list file named for an intake (on the command line, for one).
+struct PhotoSource {
+    std::string path;
+    bool isListFile = false; // the photos named in the file, not the file itself
+
+    bool operator==(const PhotoSource&) const = default;
+};
+
 // Taking photos into the list: from the picture dialog, a folder tree, files and folders dropped
-// on the window, and list files. The paths are collected and measured off the GUI thread through
-// the window's long-work helper; the photos that read as such are appended to the list.
+// on the window or named on the command line, and list files. The paths are collected and measured
+// off the GUI thread through the window's long-work helper; the photos that read as such are
+// appended to the list.
 class PhotoIntake : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +39,9 @@ public:
     // Files and folders dropped on the window, in drop order. They are taken in once the drop
     // has ended and any long work under way has ended, one drop after another.
     void takeInDropped(std::vector<std::string> paths);
+    // Photos, folders and list files, in order, taken in as one drop; a list file adds the photos
+    // it names where it stands. A list file that cannot be read fails the whole intake.
+    void takeInNamed(std::vector<PhotoSource> sources);
     // Empties the list, then takes in the paths of a list file.
     void loadPhotoList();
 
@@ -48,6 +60,8 @@ private:
     // Collects paths with collect and measures them off the GUI thread; onFailure runs when
     // either fails, before the failure is reported.
     void takeIn(Collect collect, std::function<void()> onFailure = {});
+    // Queues a drop's collection; it runs once the drop has ended and no long work runs.
+    void queueDrop(Collect collect);
     void takeInNextDrop();
 
     ErrorGuard m_guard;
@@ -57,7 +71,7 @@ private:
     BusyWork& m_work;
     QWidget* m_window;
     QString m_lastFolder;
-    std::deque<std::vector<std::string>> m_waitingDrops;
+    std::deque<Collect> m_waitingDrops;
 };
 
 } // namespace morvel

@@ -173,6 +173,10 @@ void MainWindow::start() {
     m_intake->forgetLastFolder();
 }
 
+void MainWindow::takeInAtStart(std::vector<PhotoSource> sources) {
+    m_intake->takeInNamed(std::move(sources));
+}
+
 const std::vector<std::string>& MainWindow::photoList() const {
     return m_photoList->entries();
 }

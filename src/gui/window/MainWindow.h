@@ -3,6 +3,7 @@
 #include "gui/dialogs/DialogMemory.h"
 #include "gui/dialogs/ErrorGuard.h"
 #include "gui/parameters/ParameterEdit.h"
+#include "gui/photos/PhotoIntake.h"
 #include "gui/window/SettingsSession.h"
 
 #include <QWidget>
@@ -15,7 +16,6 @@ namespace morvel {
 class BusyWork;
 class Dialogs;
 class ParameterPanel;
-class PhotoIntake;
 class PhotoListPanel;
 class PreviewPanel;
 
@@ -40,6 +40,10 @@ public:
     // True when the version check asked the program to end: the window is then not shown and
     // the settings are not written.
     bool endRequested() const { return m_endRequested; }
+
+    // The photos, folders and list files named on the command line, taken in as one drop once
+    // the window has started.
+    void takeInAtStart(std::vector<PhotoSource> sources);
 
     const std::vector<std::string>& photoList() const;
     // Puts the entries into the list in place of the old ones and closes the intake, guarded

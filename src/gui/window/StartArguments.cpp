@@ -1,0 +1,104 @@
+#include "gui/window/StartArguments.h"
+
+#include <string_view>
+
+namespace morvel {
+
+namespace {
+
+struct StartOption {
+    std::string_view longName;
+    std::string_view shortName; // empty: none
+    StartAction action;
+};
+
+constexpr StartOption kStartOptions[] = {
+    {"--help", "-h", StartAction::ShowHelp},
+    {"--version", "-V", StartAction::ShowVersion},
+};
+
+constexpr std::string_view kEndOfOptions = "--";
+
+const StartOption* FindOption(std::string_view argument) {
+    for (const StartOption& option : kStartOptions) {
+        if (argument == option.longName ||
+            (!option.shortName.empty() && argument == option.shortName)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+bool LooksLikeOption(std::string_view argument) {
+    return !argument.empty() && argument.front() == '-';
+}
+
+std::string FromFolder(const std::string& path, const std::string& currentFolder) {
+    if (path.front() == '/' || currentFolder.empty()) {
+        return path;
+    }
+    if (currentFolder.back() == '/') {
+        return currentFolder + path;
+    }
+    return currentFolder + '/' + path;
+}
+
+StartArguments Refusal(std::string reason) {
+    StartArguments refused;
+    refused.action = StartAction::Refuse;
+    refused.refusal = std::move(reason);
+    return refused;
+}
+
+} // namespace
+
+StartArguments ParseStartArguments(const std::vector<std::string>& arguments,
+                                   const std::string& currentFolder) {
+    StartArguments parsed;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (argument.empty()) {
+            continue;
+        }
+        if (!optionsEnded && argument == kEndOfOptions) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && LooksLikeOption(argument)) {
+            const StartOption* option = FindOption(argument);
+            if (option == nullptr) {
+                return Refusal("unknown option \"" + argument + "\"");
+            }
+            parsed.action = option->action;
+            parsed.sources.clear();
+            return parsed;
+        }
+        const bool isListFile = !optionsEnded && argument.front() == '@';
+        if (isListFile && argument.size() == 1) {
+            return Refusal("\"@\" needs a list file name after it (@LIST)");
+        }
+        const std::string path = isListFile ? argument.substr(1) : argument;
+        parsed.sources.push_back({FromFolder(path, currentFolder), isListFile});
+    }
+    return parsed;
+}
+
+const char* StartUsageText() {
+    return "Użycie: morvel [OPCJA] [PLIK|KATALOG|@LISTA]...\n"
+           "Otwiera okno programu i dodaje do listy, w podanej kolejności, podane zdjęcia,\n"
+           "zdjęcia z katalogów (z podkatalogami) i zdjęcia wymienione w plikach list (@LISTA).\n"
+           "\n"
+           "Usage: morvel [OPTION] [FILE|FOLDER|@LIST]...\n"
+           "Opens the window and adds to the list, in the order given, the named photos, the\n"
+           "photos of folders (with their subfolders) and the photos named in list files (@LIST).\n"
+           "\n"
+           "  -h, --help     ten opis / this text\n"
+           "  -V, --version  wersja programu / the program's version\n"
+           "  --             dalej tylko nazwy plików / only file names follow\n";
+}
+
+std::string StartVersionText() {
+    return "morvel " MORVEL_VERSION;
+}
+
+} // namespace morvel
