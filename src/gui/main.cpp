@@ -6,6 +6,7 @@
 #include "gui/window/StartArguments.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
     QApplication application(qtArgumentCount, argv);
     QApplication::setApplicationName(morvel::ApplicationTitle());
     QApplication::setApplicationVersion(QStringLiteral(MORVEL_VERSION));
+    // The desktop entry and icon an install puts in place: task bars match the window to them.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.morvel.Morvel"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.morvel.Morvel")));
     morvel::LoadQtTranslations(application);
     RunWindow(std::move(start.sources));
     return 0;
