@@ -9,6 +9,7 @@
 #include <jerror.h>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace morvel {
 namespace {
@@ -222,7 +223,17 @@ void JpegDecompressor::readRow(uint8_t* row) {
 }
 
 void JpegDecompressor::skipRows(int count) {
-    run([this, count] { jpeg_skip_scanlines(&m_cinfo, JDIMENSION(count)); });
+    if (!jpeg_has_multiple_scans(&m_cinfo)) {
+        run([this, count] { jpeg_skip_scanlines(&m_cinfo, JDIMENSION(count)); });
+        return;
+    }
+    // Files read scan by scan hold every coefficient already, so skipping saves little; and
+    // libjpeg-turbo's skip can go on without end on a damaged progressive file with unusual
+    // sampling, which reading row by row does not.
+    std::vector<uint8_t> row(rowBytes());
+    for (int i = 0; i < count; ++i) {
+        readRow(row.data());
+    }
 }
 
 } // namespace morvel
