@@ -1,7 +1,5 @@
 #include "cli/SheetFormat.h"
 
-#include "picture/PictureFile.h"
-
 #include <algorithm>
 #include <array>
 
@@ -43,11 +41,7 @@ std::optional<SheetFormat> SheetFormatNamed(std::string_view name) {
 }
 
 std::optional<SheetFormat> SheetFormatOfPath(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    if (extension.empty()) {
-        return std::nullopt;
-    }
-    return SheetFormatNamed(std::string_view(extension).substr(1));
+    return SheetFileFormatOf(path);
 }
 
 } // namespace morvel::cli
