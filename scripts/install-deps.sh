@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-  libjpeg62-turbo-dev libpng-dev
+  libjpeg62-turbo-dev libpng-dev liblcms2-dev libheif-dev
+  qt6-image-formats-plugins libheif-examples webp libtiff-tools
+  poppler-utils
   fonts-liberation fontconfig
   googletest libgtest-dev
   clang libclang-rt-dev clang-format clang-tidy

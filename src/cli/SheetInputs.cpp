@@ -90,9 +90,9 @@ std::string OpenProblem(const std::string& path) {
 // The decoder's reason for refusing the photo: its message after the quoted path
 // ("Cannot read JPEG file "<path>". <reason>"). Only for a photo intake refused, so the decode
 // stops where the header check did.
-std::string DecoderReason(const std::string& path) {
+std::string DecoderReason(const std::string& path, const PhotoOptions& photoOptions) {
     try {
-        (void)LoadPictureSampled(path, 1, 1);
+        (void)LoadPictureSampled(path, 1, 1, photoOptions);
     } catch (const std::exception& error) {
         const std::string message = error.what();
         const std::string quoted = "\"" + path + "\". ";
@@ -108,7 +108,30 @@ std::string DecoderReason(const std::string& path) {
 
 } // namespace
 
-std::string WhyLeftOut(const std::string& path) {
+// The name of the format the path's extension promises, as the reasons give it.
+std::string FormatName(PictureType type) {
+    switch (type) {
+    case PictureType::Jpeg:
+        return "JPEG";
+    case PictureType::Bmp:
+        return "BMP";
+    case PictureType::Png:
+        return "PNG";
+    case PictureType::Gif:
+        return "GIF";
+    case PictureType::Tiff:
+        return "TIFF";
+    case PictureType::WebP:
+        return "WebP";
+    case PictureType::Heif:
+        return "HEIF";
+    case PictureType::None:
+        break;
+    }
+    return {};
+}
+
+std::string WhyLeftOut(const std::string& path, const PhotoOptions& photoOptions) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
         return "cannot be read: " + SystemReason(errno);
@@ -119,27 +142,28 @@ std::string WhyLeftOut(const std::string& path) {
     if (!S_ISREG(status.st_mode)) {
         return "not a regular file (a FIFO, a device or a socket)";
     }
-    const PictureType type = PictureTypeOf(path);
+    const PictureType type = PictureTypeOf(path, photoOptions);
     if (type == PictureType::None) {
-        return "not a JPEG or BMP photo";
+        return photoOptions.allFormats
+                   ? "not a photo (JPEG, BMP, PNG, GIF, TIFF, WebP, HEIC/HEIF or AVIF)"
+                   : "not a JPEG or BMP photo";
     }
     if (std::string problem = OpenProblem(path); !problem.empty()) {
         return problem;
     }
-    const std::string reason = DecoderReason(path);
-    return std::string(type == PictureType::Jpeg ? "not a readable JPEG photo"
-                                                 : "not a readable BMP photo") +
-           (reason.empty() ? "" : ": " + reason);
+    const std::string reason = DecoderReason(path, photoOptions);
+    return "not a readable " + FormatName(type) + " photo" + (reason.empty() ? "" : ": " + reason);
 }
 
-SheetInputs CollectInputs(const SheetOptions& options, std::istream& standardInput) {
+SheetInputs CollectInputs(const SheetOptions& options, std::istream& standardInput,
+                          const PhotoOptions& photoOptions) {
     SheetInputs inputs;
     std::vector<std::string> pending = PendingPaths(options, standardInput, inputs);
     for (const std::string& path : pending) {
         // Intake takes one path at a time so that each one it refuses can be named.
         std::vector<std::string> one{path};
-        if (ProcessPendingPaths(one, inputs.photos) == 0) {
-            inputs.leftOut.push_back({path, WhyLeftOut(path)});
+        if (ProcessPendingPaths(one, inputs.photos, photoOptions) == 0) {
+            inputs.leftOut.push_back({path, WhyLeftOut(path, photoOptions)});
         }
     }
     return inputs;

@@ -24,11 +24,13 @@ struct SheetInputs {
 // ("-" and "@-": the list on standardInput, NUL-separated with --null); then keeps the readable
 // photos and says why each other path was left out. Empty names in a list are no inputs. Throws
 // std::runtime_error for a list file that cannot be read.
-SheetInputs CollectInputs(const SheetOptions& options, std::istream& standardInput);
+// The photo options decide which formats are photos and which size each is taken in with.
+SheetInputs CollectInputs(const SheetOptions& options, std::istream& standardInput,
+                          const PhotoOptions& photoOptions = {});
 
 // Why intake refuses the path, read from the file system: "not a JPEG or BMP photo", "not a
 // regular file (a FIFO, a device or a socket)", "cannot be read: <the system's reason>", "not a
 // readable JPEG photo: <the decoder's reason>"...
-std::string WhyLeftOut(const std::string& path);
+std::string WhyLeftOut(const std::string& path, const PhotoOptions& photoOptions = {});
 
 } // namespace morvel::cli

@@ -78,6 +78,11 @@ IndexParameters BuildParameters(const SheetOptions& options) {
             throw UsageError{error};
         }
     }
+    PhotoOptions& photos = parameters.photos;
+    photos.autoOrient = photos.autoOrient || options.photos.autoOrient;
+    photos.convertToSrgb = photos.convertToSrgb || options.photos.convertToSrgb;
+    photos.smoothShrink = photos.smoothShrink || options.photos.smoothShrink;
+    photos.allFormats = photos.allFormats || options.photos.allFormats;
     return parameters;
 }
 

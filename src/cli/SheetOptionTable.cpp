@@ -144,6 +144,16 @@ const std::vector<OptionSpec>& Options() {
          }},
         {'\0', "sketch", "", "white placeholders instead of photos\n",
          [](ParsedOptions& p, const std::string&) { p.options.sketch = true; }},
+        {'\0', "auto-orient", "", "turns each photo upright by its EXIF orientation\n",
+         [](ParsedOptions& p, const std::string&) { p.options.photos.autoOrient = true; }},
+        {'\0', "srgb", "", "converts photos with an embedded colour profile to sRGB\n",
+         [](ParsedOptions& p, const std::string&) { p.options.photos.convertToSrgb = true; }},
+        {'\0', "smooth", "",
+         "shrinks photos smoothly (area average) instead of\n"
+         "sampling their pixels\n",
+         [](ParsedOptions& p, const std::string&) { p.options.photos.smoothShrink = true; }},
+        {'\0', "all-formats", "", "also takes in PNG, GIF, TIFF, WebP, HEIC/HEIF and AVIF\n",
+         [](ParsedOptions& p, const std::string&) { p.options.photos.allFormats = true; }},
         {'\0', "keep-going", "",
          "a photo that cannot be decoded is named on standard\n"
          "error and drawn as a white placeholder; without it the\n"

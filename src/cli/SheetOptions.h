@@ -3,6 +3,7 @@
 #include "cli/SheetFormat.h"
 #include "index/ParameterRanges.h"
 #include "picture/DecodeMemory.h"
+#include "picture/PhotoOptions.h"
 
 #include <QSize>
 #include <optional>
@@ -35,6 +36,7 @@ struct SheetOptions {
     std::optional<QSize> fit;                // --fit WxH: the preview of the sheet in that box
     int quality = kJpegQualityRange.initial;
     bool sketch = false;
+    PhotoOptions photos;        // the photo options the flags turn on, over those of the settings
     bool keepGoing = false;     // a photo that cannot be drawn becomes a placeholder, not the end
     bool strict = false;        // an input left out at intake is an error
     bool quiet = false;         // inputs left out are not named

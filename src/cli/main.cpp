@@ -70,12 +70,14 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     using namespace morvel;
     IndexParameters parameters = cli::BuildParameters(options);
     SetDecodeMemoryLimit(int64_t(options.decodeMemoryMb) * 1024 * 1024);
-    const cli::SheetInputs inputs = cli::CollectInputs(options, std::cin);
+    const cli::SheetInputs inputs = cli::CollectInputs(options, std::cin, parameters.photos);
     if (!ReportInputs(inputs, options)) {
         return kExitFailed;
     }
     if (inputs.photos.empty()) {
-        std::cerr << "morvel-sheet: no readable JPEG or BMP photos among the inputs\n";
+        std::cerr << "morvel-sheet: no readable "
+                  << (parameters.photos.allFormats ? "" : "JPEG or BMP ")
+                  << "photos among the inputs\n";
         return kExitFailed;
     }
     cli::ChooseGrid(options, static_cast<int>(inputs.photos.size()), parameters);

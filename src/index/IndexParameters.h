@@ -1,6 +1,7 @@
 #pragma once
 
 #include "index/ParameterRanges.h"
+#include "picture/PhotoOptions.h"
 
 #include <QRgb>
 #include <QString>
@@ -63,6 +64,7 @@ struct IndexParameters {
     TextAlignment titleAlignment = TextAlignment::Centre;
     FontSpec titleFont;
     int jpegQuality = kJpegQualityRange.initial;
+    PhotoOptions photos;
     bool operator==(const IndexParameters&) const = default;
 };
 

@@ -69,7 +69,7 @@ void OrderedDecoder::work() {
         const DecodeJob& job = m_jobs[index];
         try {
             if (job.width > 0 && job.height > 0)
-                result.picture = LoadPictureSampled(job.path, job.width, job.height);
+                result.picture = LoadPictureSampled(job.path, job.width, job.height, job.options);
         } catch (...) {
             result.error = std::current_exception();
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/PhotoOptions.h"
+
 #include <QImage>
 #include <condition_variable>
 #include <cstddef>
@@ -17,6 +19,7 @@ struct DecodeJob {
     std::string path;
     int width = 0;
     int height = 0;
+    PhotoOptions options;
 };
 
 // Decodes photos on a pool of threads while the caller takes them in list order. Workers run at

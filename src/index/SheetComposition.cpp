@@ -60,11 +60,12 @@ QString CaptionText(CaptionLine line, const PlacedCell& cell) {
     return {};
 }
 
-std::vector<DecodeJob> DecodeJobs(const std::vector<PlacedCell>& cells) {
+std::vector<DecodeJob> DecodeJobs(const std::vector<PlacedCell>& cells,
+                                  const PhotoOptions& options) {
     std::vector<DecodeJob> jobs;
     jobs.reserve(cells.size());
     for (const PlacedCell& cell : cells) {
-        DecodeJob job{cell.path, 0, 0};
+        DecodeJob job{cell.path, 0, 0, options};
         if (cell.placement.photo) {
             job.width = std::max(0, cell.placement.photo->width());
             job.height = std::max(0, cell.placement.photo->height());
@@ -139,7 +140,7 @@ void SheetComposition::drawOnlyRows(const std::vector<int>& rows) {
 
 // The workers start with the first band, so that they decode only the photos to be drawn.
 void SheetComposition::startDecoding() {
-    std::vector<DecodeJob> jobs = DecodeJobs(m_cells);
+    std::vector<DecodeJob> jobs = DecodeJobs(m_cells, m_parameters.photos);
     for (size_t j = 0; j < m_cellWanted.size(); ++j) {
         if (!m_cellWanted[j]) {
             jobs[j].width = jobs[j].height = 0;

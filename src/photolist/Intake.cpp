@@ -10,14 +10,6 @@ namespace morvel {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kPhotoExtensions = {".bmp", ".jpg", ".jpeg"};
-
-bool HasPhotoExtension(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    return std::find(kPhotoExtensions.begin(), kPhotoExtensions.end(), extension) !=
-           kPhotoExtensions.end();
-}
-
 // Empties the pending paths when intake ends, also when it ends by an exception.
 class PendingPathsClearer {
 public:
@@ -32,15 +24,15 @@ private:
 
 } // namespace
 
-int ProcessPendingPaths(std::vector<std::string>& pendingPaths,
-                        std::vector<std::string>& photoList) {
+int ProcessPendingPaths(std::vector<std::string>& pendingPaths, std::vector<std::string>& photoList,
+                        const PhotoOptions& options) {
     const PendingPathsClearer clearer(pendingPaths);
     int appended = 0;
     for (const std::string& path : pendingPaths) {
-        if (!HasPhotoExtension(path)) {
+        if (PictureTypeOf(path, options) == PictureType::None) {
             continue;
         }
-        const auto size = ReadPictureSize(path);
+        const auto size = ReadPictureSize(path, options);
         if (!size || size->width() < 1 || size->height() < 1) {
             continue;
         }

@@ -12,12 +12,21 @@ namespace {
 struct ExtensionType {
     std::string_view extension;
     PictureType type;
+    bool onlyWithAllFormats;
 };
 
 constexpr std::array kExtensionTypes{
-    ExtensionType{".jpg", PictureType::Jpeg},
-    ExtensionType{".jpeg", PictureType::Jpeg},
-    ExtensionType{".bmp", PictureType::Bmp},
+    ExtensionType{".jpg", PictureType::Jpeg, false},
+    ExtensionType{".jpeg", PictureType::Jpeg, false},
+    ExtensionType{".bmp", PictureType::Bmp, false},
+    ExtensionType{".png", PictureType::Png, true},
+    ExtensionType{".gif", PictureType::Gif, true},
+    ExtensionType{".tif", PictureType::Tiff, true},
+    ExtensionType{".tiff", PictureType::Tiff, true},
+    ExtensionType{".webp", PictureType::WebP, true},
+    ExtensionType{".heic", PictureType::Heif, true},
+    ExtensionType{".heif", PictureType::Heif, true},
+    ExtensionType{".avif", PictureType::Heif, true},
 };
 
 char LowerAscii(char c) {
@@ -40,23 +49,23 @@ std::string LowerExtension(const std::string& path) {
     return extension;
 }
 
-PictureType PictureTypeOf(const std::string& path) {
+PictureType PictureTypeOf(const std::string& path, const PhotoOptions& options) {
     const std::string extension = LowerExtension(path);
     for (const ExtensionType& entry : kExtensionTypes) {
         if (entry.extension == extension) {
-            return entry.type;
+            return !entry.onlyWithAllFormats || options.allFormats ? entry.type : PictureType::None;
         }
     }
     return PictureType::None;
 }
 
-std::optional<QSize> ReadPictureSize(const std::string& path) {
-    switch (PictureTypeOf(path)) {
+std::optional<QSize> ReadPictureSize(const std::string& path, const PhotoOptions& options) {
+    switch (PictureTypeOf(path, options)) {
     case PictureType::Jpeg:
         return ReadJpegSize(path);
     case PictureType::Bmp:
         return ReadBmpSize(path);
-    case PictureType::None:
+    default:
         break;
     }
     return std::nullopt;
@@ -68,19 +77,20 @@ QImage LoadPicture(const std::string& path) {
         return DecodeJpeg(path);
     case PictureType::Bmp:
         return DecodeBmp(path);
-    case PictureType::None:
+    default:
         break;
     }
     return {};
 }
 
-QImage LoadPictureSampled(const std::string& path, int width, int height) {
-    switch (PictureTypeOf(path)) {
+QImage LoadPictureSampled(const std::string& path, int width, int height,
+                          const PhotoOptions& options) {
+    switch (PictureTypeOf(path, options)) {
     case PictureType::Jpeg:
         return DecodeJpegSampled(path, width, height);
     case PictureType::Bmp:
         return DecodeBmpSampled(path, width, height);
-    case PictureType::None:
+    default:
         break;
     }
     return {};

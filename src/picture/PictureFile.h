@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/PhotoOptions.h"
+
 #include <QImage>
 #include <QSize>
 #include <optional>
@@ -7,21 +9,25 @@
 
 namespace morvel {
 
-// The kinds of picture file the program reads, chosen by the path's extension alone.
-enum class PictureType { None, Jpeg, Bmp };
+// The kinds of picture file the program reads, chosen by the path's extension alone. Only JPEG and
+// BMP are photos unless the options take in all formats.
+enum class PictureType { None, Jpeg, Bmp, Png, Gif, Tiff, WebP, Heif };
 
 // The extension of a path: from the last "." after the last "/" to the end, dot included,
 // lower-cased (ASCII letters only); empty when the file name has no dot.
 std::string LowerExtension(const std::string& path);
 
-// ".jpg"/".jpeg" -> Jpeg, ".bmp" -> Bmp, anything else -> None.
-PictureType PictureTypeOf(const std::string& path);
+// ".jpg"/".jpeg" -> Jpeg, ".bmp" -> Bmp; with options.allFormats also ".png" -> Png, ".gif" ->
+// Gif, ".tif"/".tiff" -> Tiff, ".webp" -> WebP, ".heic"/".heif"/".avif" -> Heif; anything else ->
+// None.
+PictureType PictureTypeOf(const std::string& path, const PhotoOptions& options = {});
 
 // The pixel size of a photo file from its header only (JPEG: jpeg_read_header on a stream;
 // BMP: the file headers, plus a walk over the runs of a run-length bitmap). nullopt when the file
 // cannot be opened, is not a picture of the type its extension names, is a damaged bitmap, or its
-// extension names no picture type. Never throws, never decodes pixels.
-std::optional<QSize> ReadPictureSize(const std::string& path);
+// extension names no picture type. Never throws, never decodes pixels. With options.autoOrient the
+// size is the upright one.
+std::optional<QSize> ReadPictureSize(const std::string& path, const PhotoOptions& options = {});
 
 // Decodes the whole picture at its natural size into Format_RGB32 (greyscale drawn grey, CMYK and
 // YCCK converted to RGB). Throws PictureError naming the file on any failure. A path whose
@@ -32,6 +38,9 @@ QImage LoadPicture(const std::string& path);
 // image. The result is identical, bit for bit, to StretchDraw of LoadPicture(path) into a
 // width x height rectangle, but no full-size picture is ever held. width and height are >= 1.
 // Throws PictureError like LoadPicture; a path with no picture type gives a null QImage.
-QImage LoadPictureSampled(const std::string& path, int width, int height);
+// The options may turn the photo upright first (width x height is then the upright size), convert
+// its colours to sRGB and shrink it smoothly instead of sampling it.
+QImage LoadPictureSampled(const std::string& path, int width, int height,
+                          const PhotoOptions& options = {});
 
 } // namespace morvel

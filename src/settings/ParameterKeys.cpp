@@ -130,8 +130,12 @@ constexpr std::array kParameterKeys{
     NumberKey("TytFontItalic", kStyle, Number<&P::titleFont, &F::italic>()),
     NumberKey("TytFontUnderline", kStyle, Number<&P::titleFont, &F::underline>()),
     NumberKey("TytFontStrikeOut", kStyle, Number<&P::titleFont, &F::strikeOut>()),
+    NumberKey("Orientacja", kTruth, Number<&P::photos, &PhotoOptions::autoOrient>()),
+    NumberKey("ProfilKolorow", kTruth, Number<&P::photos, &PhotoOptions::convertToSrgb>()),
+    NumberKey("Wygladzanie", kTruth, Number<&P::photos, &PhotoOptions::smoothShrink>()),
+    NumberKey("InneFormaty", kTruth, Number<&P::photos, &PhotoOptions::allFormats>()),
 };
-static_assert(kParameterKeys.size() == 35);
+static_assert(kParameterKeys.size() == 39);
 
 // The colour number of the settings file: red in the low byte.
 int ColourNumber(QRgb colour) {

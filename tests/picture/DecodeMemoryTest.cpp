@@ -87,7 +87,7 @@ TEST(DecodeMemoryTest, DecodingThreadsTogetherNeverHoldMoreThanTheLimit) {
     const std::string path = folder.path("runs.bmp");
     WriteBytes(path, LongRunRle8File(4000, 4000)); // 16 MB to decode
     const DecodeMemoryLimitFor limit(40 * kMegabyte);
-    std::vector<DecodeJob> jobs(8, DecodeJob{path, 20, 20});
+    std::vector<DecodeJob> jobs(8, DecodeJob{path, 20, 20, {}});
     OrderedDecoder decoder(std::move(jobs), 4, 8);
     for (size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(decoder.take(i).size(), QSize(20, 20));

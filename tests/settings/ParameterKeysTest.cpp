@@ -54,7 +54,11 @@ constexpr const char* kDesignValuesFile = "[Ustawienia]\n"
                                           "TytFontBold=0\n"
                                           "TytFontItalic=0\n"
                                           "TytFontUnderline=0\n"
-                                          "TytFontStrikeOut=0\n";
+                                          "TytFontStrikeOut=0\n"
+                                          "Orientacja=0\n"
+                                          "ProfilKolorow=0\n"
+                                          "Wygladzanie=0\n"
+                                          "InneFormaty=0\n";
 
 // A parameter set in which every stored field differs from its default.
 IndexParameters EveryFieldChanged() {
@@ -82,6 +86,7 @@ IndexParameters EveryFieldChanged() {
     p.titleAlignment = TextAlignment::Left;
     p.titleFont = {
         QStringLiteral("Liberation Serif"), 186, qRgb(0, 0, 0xFF), 24, false, true, false, true};
+    p.photos = {true, true, true, true};
     return p;
 }
 

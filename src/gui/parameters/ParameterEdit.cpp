@@ -36,6 +36,7 @@ constexpr EditEffect kEditEffects[] = {
     {E::TitlePosition, R::Always},
     {E::TitleAlignment, R::Always},
     {E::TitleFont, R::Always},
+    {E::PhotoOption, R::Never}, // the sketch draws no photo
 };
 
 } // namespace

@@ -26,6 +26,7 @@ enum class ParameterEdit {
     TitlePosition,
     TitleAlignment,
     TitleFont,
+    PhotoOption, // how photos are read: upright turn, colour, smoothing, formats
 };
 
 // Whether the sketch is composed again after the edit, given the parameters after it. The

@@ -5,6 +5,7 @@
 #include "gui/parameters/CaptionsPage.h"
 #include "gui/parameters/CellsPage.h"
 #include "gui/parameters/OptionsPage.h"
+#include "gui/parameters/PhotosPage.h"
 #include "gui/parameters/TitlePage.h"
 
 #include <QTabBar>
@@ -21,7 +22,8 @@ ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     : QTabWidget(parent), m_cells(new CellsPage),
       m_captions(new CaptionsPage(dialogs, memory.font)),
       m_background(new BackgroundPage(dialogs, memory)),
-      m_title(new TitlePage(dialogs, memory.font)), m_options(new OptionsPage) {
+      m_title(new TitlePage(dialogs, memory.font)), m_options(new OptionsPage),
+      m_photos(new PhotosPage) {
     setObjectName(QStringLiteral("parameterTabs"));
     setGeometry(kPanelPlace);
     addTab(m_cells, QStringLiteral("Ustawienia komórek"));
@@ -29,6 +31,7 @@ ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     addTab(m_background, QStringLiteral("Ustawienia tła"));
     addTab(m_title, QStringLiteral("Tytuł indeksu"));
     addTab(m_options, QStringLiteral("Inne"));
+    addTab(m_photos, QStringLiteral("Zdjęcia"));
     setCurrentIndex(CellsTab);
     setAccessibleName(QStringLiteral("Parametry indeksu"));
     tabBar()->setAccessibleName(accessibleName());
@@ -36,6 +39,7 @@ ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     connect(m_cells, &CellsPage::edited, this, &ParameterPanel::edited);
     connect(m_captions, &CaptionsPage::edited, this, &ParameterPanel::edited);
     connect(m_title, &TitlePage::edited, this, &ParameterPanel::edited);
+    connect(m_photos, &PhotosPage::edited, this, &ParameterPanel::edited);
     connect(m_background, &BackgroundPage::edited, this, [this](ParameterEdit edit) {
         if (edit == ParameterEdit::BackgroundColour) {
             setBackgroundColour(m_background->backgroundColour());
@@ -51,6 +55,7 @@ IndexParameters ParameterPanel::parameters() const {
     m_captions->writeInto(parameters);
     m_background->writeInto(parameters);
     m_title->writeInto(parameters);
+    m_photos->writeInto(parameters);
     return parameters;
 }
 
@@ -60,6 +65,7 @@ void ParameterPanel::setParameters(const IndexParameters& parameters) {
     m_background->showValues(parameters);
     setBackgroundColour(parameters.backgroundColor);
     m_title->showValues(parameters);
+    m_photos->showValues(parameters);
 
     m_cells->showSwitches(parameters);
     m_captions->showSwitches(parameters);

@@ -12,6 +12,7 @@ class CaptionsPage;
 class CellsPage;
 class Dialogs;
 class OptionsPage;
+class PhotosPage;
 class TitlePage;
 struct DialogMemory;
 
@@ -20,7 +21,7 @@ struct DialogMemory;
 class ParameterPanel : public QTabWidget {
     Q_OBJECT
 public:
-    enum Tab { CellsTab, CaptionsTab, BackgroundTab, TitleTab, OptionsTab };
+    enum Tab { CellsTab, CaptionsTab, BackgroundTab, TitleTab, OptionsTab, PhotosTab };
 
     ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* parent = nullptr);
 
@@ -51,6 +52,7 @@ private:
     BackgroundPage* m_background = nullptr;
     TitlePage* m_title = nullptr;
     OptionsPage* m_options = nullptr;
+    PhotosPage* m_photos = nullptr;
 };
 
 } // namespace morvel

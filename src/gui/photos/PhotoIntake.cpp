@@ -155,11 +155,12 @@ void PhotoIntake::loadPhotoList() {
 
 void PhotoIntake::takeIn(Collect collect, std::function<void()> onFailure) {
     auto photos = std::make_shared<std::vector<std::string>>();
+    const PhotoOptions options = m_photoOptions ? m_photoOptions() : PhotoOptions{};
     const bool started = m_work.start(
-        [collect = std::move(collect), photos](WorkProgress&) {
+        [collect = std::move(collect), photos, options](WorkProgress&) {
             std::vector<std::string> pending;
             collect(pending);
-            ProcessPendingPaths(pending, *photos);
+            ProcessPendingPaths(pending, *photos, options);
         },
         [this, photos, onFailure = std::move(onFailure)](std::exception_ptr failure) {
             m_guard.run([&] {

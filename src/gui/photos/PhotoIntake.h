@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/dialogs/ErrorGuard.h"
+#include "picture/PhotoOptions.h"
 
 #include <QObject>
 #include <QString>
@@ -45,6 +46,12 @@ public:
     // Empties the list, then takes in the paths of a list file.
     void loadPhotoList();
 
+    // Where each intake takes the photo options from as it starts (which formats are photos, and
+    // whether sizes are upright); without it, the defaults.
+    void setPhotoOptionsSource(std::function<PhotoOptions()> source) {
+        m_photoOptions = std::move(source);
+    }
+
     // The folder last chosen with addFolder, with a trailing "/"; empty at start.
     const QString& lastFolder() const { return m_lastFolder; }
     void forgetLastFolder() { m_lastFolder.clear(); }
@@ -72,6 +79,7 @@ private:
     QWidget* m_window;
     QString m_lastFolder;
     std::deque<Collect> m_waitingDrops;
+    std::function<PhotoOptions()> m_photoOptions;
 };
 
 } // namespace morvel

@@ -121,6 +121,7 @@ void MainWindow::buildPanels() {
         },
         this);
     m_intake = new PhotoIntake(m_guard, *m_dialogs, m_memory, m_photoList->model(), *m_work, this);
+    m_intake->setPhotoOptionsSource([this] { return m_parameters->parameters().photos; });
 }
 
 void MainWindow::connectPanels() {

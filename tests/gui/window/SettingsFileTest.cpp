@@ -208,7 +208,8 @@ const char kEveryKey[] = "Szerokosc=310\r\nWysokosc=220\r\nKolumny=3\r\nRzedy=5\
                          "DodajTyt=1\r\nTytTresc=Wycieczka 2024\r\nTytPoz=1\r\nTytWyr=0\r\n"
                          "TytFontName=Liberation Mono\r\nTytFontCharSet=204\r\n"
                          "TytFontColor=65280\r\nTytFontSize=14\r\nTytFontBold=0\r\n"
-                         "TytFontItalic=1\r\nTytFontUnderline=0\r\nTytFontStrikeOut=1\r\n";
+                         "TytFontItalic=1\r\nTytFontUnderline=0\r\nTytFontStrikeOut=1\r\n"
+                         "Orientacja=1\r\nProfilKolorow=0\r\nWygladzanie=1\r\nInneFormaty=1\r\n";
 
 IndexParameters EveryKeyParameters() {
     IndexParameters p;
@@ -232,6 +233,9 @@ IndexParameters EveryKeyParameters() {
     p.titleAlignment = TextAlignment::Left;
     p.titleFont = {
         QStringLiteral("Liberation Mono"), 204, qRgb(0, 255, 0), 14, false, true, false, true};
+    p.photos.autoOrient = true;
+    p.photos.smoothShrink = true;
+    p.photos.allFormats = true;
     return p;
 }
 

@@ -1,0 +1,59 @@
+#include "gui/parameters/PhotosPage.h"
+
+#include "gui/parameters/PageBuilding.h"
+
+#include <QCheckBox>
+#include <QSignalBlocker>
+
+namespace morvel {
+
+namespace {
+
+struct PhotoOptionControl {
+    const char* name;
+    const char* caption;
+    bool PhotoOptions::*option;
+};
+
+constexpr PhotoOptionControl kControls[] = {
+    {"autoOrient", "Obracaj zdjęcia według EXIF", &PhotoOptions::autoOrient},
+    {"convertToSrgb", "Zamieniaj profil kolorów na sRGB", &PhotoOptions::convertToSrgb},
+    {"smoothShrink", "Wygładzaj pomniejszone zdjęcia", &PhotoOptions::smoothShrink},
+    {"allFormats", "Przyjmuj także PNG, GIF, TIFF, WebP i HEIC", &PhotoOptions::allFormats},
+};
+
+constexpr int kBoxLeft = 24;
+constexpr int kBoxTop = 6;
+constexpr int kBoxStep = 17;
+constexpr int kBoxWidth = 377;
+constexpr int kBoxHeight = 17;
+
+} // namespace
+
+PhotosPage::PhotosPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("photosPage"));
+    int top = kBoxTop;
+    for (const PhotoOptionControl& control : kControls) {
+        QCheckBox* box = AddCheckBox(this, control.name, control.caption,
+                                     {kBoxLeft, top, kBoxWidth, kBoxHeight}, false);
+        connect(box, &QCheckBox::toggled, this,
+                [this] { emit edited(ParameterEdit::PhotoOption); });
+        m_boxes.push_back({box, control.option});
+        top += kBoxStep;
+    }
+}
+
+void PhotosPage::writeInto(IndexParameters& parameters) const {
+    for (const Box& box : m_boxes) {
+        parameters.photos.*box.option = box.box->isChecked();
+    }
+}
+
+void PhotosPage::showValues(const IndexParameters& parameters) {
+    for (const Box& box : m_boxes) {
+        const QSignalBlocker blocker(box.box);
+        box.box->setChecked(parameters.photos.*box.option);
+    }
+}
+
+} // namespace morvel

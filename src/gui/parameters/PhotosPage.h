@@ -1,0 +1,34 @@
+#pragma once
+
+#include "gui/parameters/ParameterEdit.h"
+
+#include <QWidget>
+#include <vector>
+
+class QCheckBox;
+
+namespace morvel {
+
+// The "Zdjęcia" tab: how photos are read (upright turn, colour profile, smooth shrinking, more
+// formats). Each box is an index parameter, remembered with the others.
+class PhotosPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PhotosPage(QWidget* parent = nullptr);
+
+    void writeInto(IndexParameters& parameters) const;
+    // Sets the boxes without reporting edits.
+    void showValues(const IndexParameters& parameters);
+
+signals:
+    void edited(ParameterEdit edit);
+
+private:
+    struct Box {
+        QCheckBox* box;
+        bool PhotoOptions::*option;
+    };
+    std::vector<Box> m_boxes;
+};
+
+} // namespace morvel
