@@ -4,6 +4,7 @@ target_sources(morvel_core PRIVATE
   src/picture/BmpCodec.cpp
   src/picture/BmpDamage.cpp
   src/picture/BmpWriter.cpp
+  src/picture/ColourProfile.cpp
   src/picture/DecodeMemory.cpp
   src/picture/FileDescriptor.h
   src/picture/FileHandle.cpp
@@ -11,6 +12,7 @@ target_sources(morvel_core PRIVATE
   src/picture/JpegDecompressor.cpp
   src/picture/JpegErrors.cpp
   src/picture/JpegWriter.cpp
+  src/picture/Orientation.cpp
   src/picture/PictureError.cpp
   src/picture/PictureFile.cpp
   src/picture/PngWriter.cpp
@@ -21,3 +23,8 @@ target_sources(morvel_core PRIVATE
 # Sheets are saved as PNG through libpng's row interface, a band of rows at a time.
 find_package(PNG REQUIRED)
 target_link_libraries(morvel_core PUBLIC PNG::PNG)
+
+# Embedded ICC profiles are converted to sRGB through Little CMS (RGB, grey and CMYK profiles).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
+target_link_libraries(morvel_core PRIVATE PkgConfig::LCMS2)
