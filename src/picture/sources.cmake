@@ -1,4 +1,5 @@
 target_sources(morvel_core PRIVATE
+  src/picture/AreaAverage.cpp
   src/picture/AtomicFile.cpp
   src/picture/AtomicFileDevice.cpp
   src/picture/BmpCodec.cpp
