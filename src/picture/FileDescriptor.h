@@ -17,6 +17,8 @@ public:
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
 
     int get() const { return m_fd; }
     int release() { return std::exchange(m_fd, -1); }

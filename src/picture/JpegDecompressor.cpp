@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <jerror.h>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -73,11 +72,6 @@ int64_t WholeMegabytes(int64_t bytes) {
     return (bytes + kMegabyte - 1) / kMegabyte;
 }
 
-int64_t FileBytes(std::FILE* file) {
-    struct stat status {};
-    return fstat(fileno(file), &status) == 0 ? int64_t(status.st_size) : -1;
-}
-
 // Adds the blocks of a scan not counted yet and refuses the picture once they pass its budget.
 void CountScanWork(j_decompress_ptr cinfo, JpegWorkMeter& meter) {
     if (cinfo->input_scan_number == meter.countedScan || cinfo->comps_in_scan < 1) {
@@ -113,8 +107,9 @@ void MeterDecoding(j_common_ptr cinfo) {
 } // namespace
 
 JpegDecompressor::JpegDecompressor(const std::string& path)
-    : m_name(path), m_file(OpenForReading(path)), m_inputBytes(FileBytes(m_file.get())) {
-    create([this] { jpeg_stdio_src(&m_cinfo, m_file.get()); });
+    : m_name(path), m_file(OpenRegularFile(path)), m_inputBytes(m_file->bytes) {
+    m_source.emplace(m_file->file.get());
+    create([this] { m_source->attach(&m_cinfo); });
 }
 
 JpegDecompressor::JpegDecompressor(const uint8_t* data, size_t size, std::string name)

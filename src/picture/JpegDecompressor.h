@@ -1,8 +1,8 @@
 #pragma once
 
 #include "picture/DecodeMemory.h"
-#include "picture/FileHandle.h"
 #include "picture/JpegErrors.h"
+#include "picture/JpegFileSource.h"
 
 #include <QRgb>
 #include <QSize>
@@ -69,7 +69,8 @@ private:
     template <typename AttachSource> void create(AttachSource&& attachSource);
 
     std::string m_name;
-    FileHandle m_file;
+    std::optional<RegularFileDescriptor> m_file;
+    std::optional<JpegFileSource> m_source;
     int64_t m_inputBytes = -1; // -1: not known
     JpegErrorManager m_errors;
     JpegWorkMeter m_progress;

@@ -12,6 +12,7 @@ target_sources(morvel_core PRIVATE
   src/picture/JpegCodec.cpp
   src/picture/JpegDecompressor.cpp
   src/picture/JpegErrors.cpp
+  src/picture/JpegFileSource.cpp
   src/picture/JpegWriter.cpp
   src/picture/Orientation.cpp
   src/picture/PictureError.cpp
