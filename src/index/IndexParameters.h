@@ -23,6 +23,37 @@ enum class BackgroundLayout : int {
 
 enum class ComposeMode : int { Sketch = 0, Full = 1 };
 
+// The paper a paged sheet is laid on; SheetSize: no paper, each page is the sheet's own pixel size.
+enum class PaperKind : int {
+    None = -1,
+    SheetSize = 0,
+    A4 = 1,
+    A3 = 2,
+    A5 = 3,
+    Letter = 4,
+    Legal = 5,
+    Custom = 6, // paperWidthMm x paperHeightMm
+};
+
+// Ranges of the page settings; the paper's sides and margins in millimetres.
+inline constexpr ParameterRange kPaperWidthRange{10, 5000, 210};
+inline constexpr ParameterRange kPaperHeightRange{10, 5000, 297};
+inline constexpr ParameterRange kDpiRange{72, 1200, 300};
+inline constexpr ParameterRange kPageMarginRange{0, 100, 10};
+
+// How the photos are laid on pages. With paging off a sheet is one picture of the whole grid,
+// and the other fields play no part.
+struct PageSetup {
+    bool paged = false; // the grid is one page's; the photos flow on to as many pages as needed
+    PaperKind paper = PaperKind::SheetSize;
+    int paperWidthMm = kPaperWidthRange.initial; // PaperKind::Custom, portrait
+    int paperHeightMm = kPaperHeightRange.initial;
+    bool landscape = false;
+    int dpi = kDpiRange.initial;
+    int marginMm = kPageMarginRange.initial;
+    bool operator==(const PageSetup&) const = default;
+};
+
 inline constexpr QRgb kWhite = 0xFFFFFFFF;
 inline constexpr QRgb kBlack = 0xFF000000;
 inline constexpr int kEastEuropeCharset = 238;
@@ -65,6 +96,7 @@ struct IndexParameters {
     FontSpec titleFont;
     int jpegQuality = kJpegQualityRange.initial;
     PhotoOptions photos;
+    PageSetup pages;
     bool operator==(const IndexParameters&) const = default;
 };
 

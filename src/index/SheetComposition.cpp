@@ -48,18 +48,6 @@ void WriteText(QPainter& painter, const QFontMetrics& metrics, int x, int y, int
     painter.drawText(x, y - top + metrics.ascent(), text);
 }
 
-QString CaptionText(CaptionLine line, const PlacedCell& cell) {
-    switch (line) {
-    case CaptionLine::Name:
-        return QFile::decodeName(QByteArray::fromStdString(FileNamePart(cell.path)));
-    case CaptionLine::Dimensions:
-        return QStringLiteral("[%1]x[%2]").arg(cell.width).arg(cell.height);
-    case CaptionLine::Size:
-        return FormatFileSize(cell.path);
-    }
-    return {};
-}
-
 std::vector<DecodeJob> DecodeJobs(const std::vector<PlacedCell>& cells,
                                   const PhotoOptions& options) {
     std::vector<DecodeJob> jobs;
@@ -98,6 +86,18 @@ void TileBand(QImage& band, int top, const QImage& picture) {
 }
 
 } // namespace
+
+QString CaptionText(CaptionLine line, const PlacedCell& cell) {
+    switch (line) {
+    case CaptionLine::Name:
+        return QFile::decodeName(QByteArray::fromStdString(FileNamePart(cell.path)));
+    case CaptionLine::Dimensions:
+        return QStringLiteral("[%1]x[%2]").arg(cell.width).arg(cell.height);
+    case CaptionLine::Size:
+        return FormatFileSize(cell.path);
+    }
+    return {};
+}
 
 std::runtime_error OutOfMemoryComposing(QSize sheetSize) {
     return std::runtime_error("Out of memory while composing a sheet of " +

@@ -35,6 +35,9 @@ struct PlacedCell {
     int inkBottom = 0; // one past the last
 };
 
+// A caption line's text for the cell: its file name, "[w]x[h]" or its file size.
+QString CaptionText(CaptionLine line, const PlacedCell& cell);
+
 // The index sheet of a photo list, drawn a band of rows at a time: any band comes out exactly as
 // the same rows of the whole sheet (colour, background picture, title, photos or placeholders,
 // captions, with text reaching into neighbouring cells drawn in list order). Only the band and the
@@ -58,6 +61,15 @@ public:
 
     // The whole sheet in one picture.
     QImage drawWhole();
+
+    // The layout, for painters that draw the sheet elsewhere than into bands (PaintSheetPage).
+    const IndexParameters& parameters() const { return m_parameters; }
+    ComposeMode mode() const { return m_mode; }
+    const SheetLayout& layout() const { return m_layout; }
+    const std::vector<PlacedCell>& cells() const { return m_cells; }
+    const std::vector<CaptionLine>& captionLines() const { return m_captionLines; }
+    int captionLineHeight() const { return m_lineHeight; }
+    const QImage& backgroundPicture() const { return m_backgroundPicture; }
 
     // Says that only these sheet rows (rising) will be drawn, before the first band: photos of
     // cells that none of them touches are then never decoded.

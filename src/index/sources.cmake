@@ -6,6 +6,9 @@ target_sources(morvel_core PRIVATE
   src/index/GridRules.cpp
   src/index/IndexJpeg.cpp
   src/index/OrderedDecoder.cpp
+  src/index/PageFlow.cpp
+  src/index/Paper.cpp
+  src/index/PdfSheet.cpp
   src/index/SheetComposition.cpp
   src/index/SheetPreview.cpp
 )

@@ -1,0 +1,237 @@
+#include "index/PdfSheet.h"
+
+#include "index/CellLayout.h"
+#include "index/FontSpec.h"
+#include "index/OrderedDecoder.h"
+#include "index/PageFlow.h"
+#include "index/Paper.h"
+#include "index/SheetComposition.h"
+#include "picture/AtomicFile.h"
+#include "picture/AtomicFileDevice.h"
+#include "picture/PictureError.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <optional>
+
+namespace morvel {
+
+namespace {
+
+// Decoded photos a worker may hold ahead of the painting, per thread.
+constexpr int kLookaheadPerThread = 2;
+
+// The painter's state saved for a scope and given back at its end, however it ends.
+class SavedPainterState {
+public:
+    explicit SavedPainterState(QPainter& painter) : m_painter(painter) { m_painter.save(); }
+    ~SavedPainterState() { m_painter.restore(); }
+    SavedPainterState(const SavedPainterState&) = delete;
+    SavedPainterState& operator=(const SavedPainterState&) = delete;
+
+private:
+    QPainter& m_painter;
+};
+
+QRect ToQRect(const PixelRect& rect) {
+    return QRect(rect.left, rect.top, rect.width(), rect.height());
+}
+
+std::vector<DecodeJob> PhotoJobs(const SheetComposition& page) {
+    std::vector<DecodeJob> jobs;
+    jobs.reserve(page.cells().size());
+    for (const PlacedCell& cell : page.cells()) {
+        DecodeJob job{cell.path, 0, 0, page.parameters().photos};
+        if (page.mode() == ComposeMode::Full && cell.placement.photo) {
+            job.width = std::max(0, cell.placement.photo->width());
+            job.height = std::max(0, cell.placement.photo->height());
+        }
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
+void PaintBackgroundPicture(QPainter& painter, const SheetComposition& page) {
+    const QImage& picture = page.backgroundPicture();
+    if (picture.isNull()) {
+        return;
+    }
+    using Kind = BackgroundPlacement::Kind;
+    const SheetLayout& layout = page.layout();
+    const BackgroundPlacement placement =
+        PlaceBackground(page.parameters().backgroundLayout, picture.width(), picture.height(),
+                        layout.sheetWidth, layout.sheetHeight);
+    switch (placement.kind) {
+    case Kind::Tiled: // the same image each time, so a PDF holds it once
+        for (int y = 0; y < layout.sheetHeight; y += picture.height()) {
+            for (int x = 0; x < layout.sheetWidth; x += picture.width()) {
+                painter.drawImage(x, y, picture);
+            }
+        }
+        break;
+    case Kind::Natural:
+        painter.drawImage(placement.x, placement.y, picture);
+        break;
+    case Kind::Stretched:
+        painter.drawImage(ToQRect(placement.target), picture);
+        break;
+    case Kind::None:
+        break;
+    }
+}
+
+// Text with the top of its line box at (x, y), measured as the sheet measures it.
+void PaintText(QPainter& painter, const QFontMetrics& metrics, int x, int y, const QString& text) {
+    painter.drawText(x, y + metrics.ascent(), text);
+}
+
+void PaintTitle(QPainter& painter, const SheetComposition& page) {
+    const IndexParameters& parameters = page.parameters();
+    if (page.layout().titleBand <= 0) {
+        return;
+    }
+    const QFont font = ToQFont(parameters.titleFont);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(parameters.titleText);
+    const TextPosition at = PlaceTitle(parameters, page.layout(), width);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(parameters.titleFont.color));
+    PaintText(painter, metrics, at.x, at.y, parameters.titleText);
+}
+
+void PaintCaptions(QPainter& painter, const QFontMetrics& metrics, const SheetComposition& page,
+                   const PlacedCell& cell) {
+    const IndexParameters& parameters = page.parameters();
+    int y = cell.placement.captionTop;
+    for (const CaptionLine line : page.captionLines()) {
+        const QString text = CaptionText(line, cell);
+        const int x =
+            CaptionX(parameters, cell.col * parameters.cellWidth, metrics.horizontalAdvance(text));
+        PaintText(painter, metrics, x, y, text);
+        y += page.captionLineHeight();
+    }
+}
+
+// The cells' photos in list order, decoded ahead on worker threads.
+class PhotoSource {
+public:
+    PhotoSource(const SheetComposition& page, const ComposeOptions& options) : m_options(options) {
+        if (page.mode() == ComposeMode::Full) {
+            const int threads = DecodingThreads(options.jobs);
+            m_decoder.emplace(PhotoJobs(page), threads, threads * kLookaheadPerThread);
+        }
+    }
+
+    // The photo of cell index, or a null image for a placeholder.
+    QImage take(std::size_t index, const PlacedCell& cell) {
+        if (!m_decoder) {
+            return {};
+        }
+        try {
+            return m_decoder->take(index);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& error) {
+            if (!m_options.onPhotoFailed) {
+                throw;
+            }
+            m_options.onPhotoFailed(cell.path, error.what());
+        }
+        return {};
+    }
+
+private:
+    const ComposeOptions& m_options;
+    std::optional<OrderedDecoder> m_decoder;
+};
+
+void PaintCells(QPainter& painter, const SheetComposition& page, const ComposeOptions& options) {
+    const IndexParameters& parameters = page.parameters();
+    const QFont captionFont = ToQFont(parameters.infoFont);
+    // Widths as the sheet measures them, whatever the painter's device.
+    const QFontMetrics captionMetrics(captionFont);
+    painter.setFont(captionFont);
+    painter.setPen(QColor::fromRgb(parameters.infoFont.color));
+    PhotoSource photos(page, options);
+    const std::vector<PlacedCell>& cells = page.cells();
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+        const PlacedCell& cell = cells[index];
+        const QImage photo = photos.take(index, cell);
+        if (cell.placement.photo && !photo.isNull()) {
+            painter.drawImage(cell.placement.photo->left, cell.placement.photo->top, photo);
+        } else if (cell.placement.photo) {
+            painter.fillRect(ToQRect(*cell.placement.photo), QColor::fromRgb(kWhite));
+        }
+        PaintCaptions(painter, captionMetrics, page, cell);
+        if (options.onProgress) {
+            options.onProgress(int(index + 1), int(cells.size()));
+        }
+    }
+}
+
+[[noreturn]] void CannotWritePdf(const std::string& path, const std::string& reason) {
+    throw PictureError("Cannot create file \"" + path + "\". " + reason);
+}
+
+} // namespace
+
+QPageLayout PageLayoutOf(const PageSetup& setup, QSize sheetPixels) {
+    const QPageSize size(PageSizeMillimetres(setup, sheetPixels), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
+    QPageLayout layout(size, QPageLayout::Portrait, QMarginsF());
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
+}
+
+void PaintSheetPage(QPainter& painter, const SheetComposition& page,
+                    const ComposeOptions& options) {
+    const SheetLayout& layout = page.layout();
+    const SavedPainterState saved(painter);
+    painter.setClipRect(QRect(0, 0, layout.sheetWidth, layout.sheetHeight));
+    painter.fillRect(QRect(0, 0, layout.sheetWidth, layout.sheetHeight),
+                     QColor::fromRgb(page.parameters().backgroundColor));
+    PaintBackgroundPicture(painter, page);
+    PaintTitle(painter, page);
+    PaintCells(painter, page, options);
+}
+
+void PaintPageOnPaper(QPainter& painter, const SheetComposition& page, const PageSetup& setup,
+                      const ComposeOptions& options) {
+    const SavedPainterState saved(painter);
+    if (const std::optional<PaperArea> area = PaperAreaOf(setup)) {
+        painter.translate(area->printable.topLeft());
+    }
+    PaintSheetPage(painter, page, options);
+}
+
+void WritePdf(const std::string& path, const PagedSheet& sheet, ComposeMode mode,
+              const ComposeOptions& options) {
+    // The first page is laid out first: without paper, its size is the page's.
+    std::unique_ptr<SheetComposition> page = sheet.composePage(0, mode, options);
+    AtomicFile file(path);
+    AtomicFileDevice device(file);
+    QPdfWriter writer(&device);
+    writer.setCreator(QStringLiteral("Morvel"));
+    writer.setResolution(sheet.setup().dpi);
+    writer.setPageLayout(PageLayoutOf(sheet.setup(), page->size()));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        CannotWritePdf(path, "The PDF writer could not start.");
+    }
+    for (int k = 0; k < sheet.pageCount(); ++k) {
+        if (k > 0) {
+            page = sheet.composePage(k, mode, options);
+            writer.newPage();
+        }
+        PaintPageOnPaper(painter, *page, sheet.setup(), sheet.pageOptions(k, options));
+    }
+    painter.end();
+    if (!file.failure().empty()) {
+        file.throwFailure();
+    }
+    file.commit();
+}
+
+} // namespace morvel
