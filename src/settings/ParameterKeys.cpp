@@ -134,8 +134,15 @@ constexpr std::array kParameterKeys{
     NumberKey("ProfilKolorow", kTruth, Number<&P::photos, &PhotoOptions::convertToSrgb>()),
     NumberKey("Wygladzanie", kTruth, Number<&P::photos, &PhotoOptions::smoothShrink>()),
     NumberKey("InneFormaty", kTruth, Number<&P::photos, &PhotoOptions::allFormats>()),
+    NumberKey("Strony", kTruth, Number<&P::pages, &PageSetup::paged>()),
+    ListIndex("Papier", Number<&P::pages, &PageSetup::paper>(), PaperKind::Custom),
+    Spinner("PapierSzerokosc", Number<&P::pages, &PageSetup::paperWidthMm>(), kPaperWidthRange),
+    Spinner("PapierWysokosc", Number<&P::pages, &PageSetup::paperHeightMm>(), kPaperHeightRange),
+    NumberKey("PapierPoziomo", kTruth, Number<&P::pages, &PageSetup::landscape>()),
+    Spinner("Dpi", Number<&P::pages, &PageSetup::dpi>(), kDpiRange),
+    Spinner("MarginesStrony", Number<&P::pages, &PageSetup::marginMm>(), kPageMarginRange),
 };
-static_assert(kParameterKeys.size() == 39);
+static_assert(kParameterKeys.size() == 46);
 
 // The colour number of the settings file: red in the low byte.
 int ColourNumber(QRgb colour) {

@@ -58,7 +58,14 @@ constexpr const char* kDesignValuesFile = "[Ustawienia]\n"
                                           "Orientacja=0\n"
                                           "ProfilKolorow=0\n"
                                           "Wygladzanie=0\n"
-                                          "InneFormaty=0\n";
+                                          "InneFormaty=0\n"
+                                          "Strony=0\n"
+                                          "Papier=0\n"
+                                          "PapierSzerokosc=210\n"
+                                          "PapierWysokosc=297\n"
+                                          "PapierPoziomo=0\n"
+                                          "Dpi=300\n"
+                                          "MarginesStrony=10\n";
 
 // A parameter set in which every stored field differs from its default.
 IndexParameters EveryFieldChanged() {
@@ -87,6 +94,7 @@ IndexParameters EveryFieldChanged() {
     p.titleFont = {
         QStringLiteral("Liberation Serif"), 186, qRgb(0, 0, 0xFF), 24, false, true, false, true};
     p.photos = {true, true, true, true};
+    p.pages = {true, PaperKind::Custom, 100, 150, true, 600, 5};
     return p;
 }
 
