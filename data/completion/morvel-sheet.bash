@@ -5,9 +5,11 @@ _morvel_sheet_keys="Szerokosc Wysokosc Margines Powiekszanie DopInfo DopNazw Dop
 FontName FontCharSet FontColor FontSize FontBold FontItalic FontUnderline FontStrikeOut
 Wyrownanie Tlo PlikTla PlikTlaSc Rozlozenie DodajTyt TytTresc TytPoz TytWyr TytFontName
 TytFontCharSet TytFontColor TytFontSize TytFontBold TytFontItalic TytFontUnderline
-TytFontStrikeOut Orientacja ProfilKolorow Wygladzanie InneFormaty"
+TytFontStrikeOut Orientacja ProfilKolorow Wygladzanie InneFormaty Strony Papier
+PapierSzerokosc PapierWysokosc PapierPoziomo Dpi MarginesStrony"
 
-_morvel_sheet_options="--output --format --settings --set --columns --rows --grid --fit --quality
+_morvel_sheet_options="--output --format --settings --set --columns --rows --grid --pages --paper
+--landscape --dpi --page-margin --fit --quality
 --sketch --auto-orient --srgb --smooth --all-formats --keep-going --strict --quiet --null --jobs --decode-memory --help --version"
 
 _morvel_sheet() {
@@ -25,7 +27,7 @@ _morvel_sheet() {
         return
         ;;
     --format)
-        mapfile -t COMPREPLY < <(compgen -W "jpg png bmp" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "jpg png bmp pdf" -- "$cur")
         return
         ;;
     --set)
@@ -33,7 +35,12 @@ _morvel_sheet() {
         compopt -o nospace 2>/dev/null
         return
         ;;
-    --columns | --rows | --grid | --fit | -q | --quality | -j | --jobs | --decode-memory)
+    --paper)
+        mapfile -t COMPREPLY < <(compgen -W "A4 A3 A5 Letter Legal" -- "$cur")
+        return
+        ;;
+    --columns | --rows | --grid | --fit | -q | --quality | -j | --jobs | --decode-memory | --dpi | \
+        --page-margin)
         return # a number
         ;;
     esac

@@ -40,6 +40,16 @@ std::optional<SheetFormat> SheetFormatNamed(std::string_view name) {
     return found->format;
 }
 
+bool NamesPdf(std::string_view name) {
+    return LowerAscii(name) == "pdf";
+}
+
+bool IsPdfPath(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    return dot != std::string::npos && path.find('/', dot) == std::string::npos &&
+           NamesPdf(std::string_view(path).substr(dot + 1));
+}
+
 std::optional<SheetFormat> SheetFormatOfPath(const std::string& path) {
     return SheetFileFormatOf(path);
 }

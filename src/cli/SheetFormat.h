@@ -17,7 +17,13 @@ std::optional<SheetFormat> SheetFormatNamed(std::string_view name);
 // The format an output path's extension names: .jpg/.jpeg, .png, .bmp (any letter case).
 std::optional<SheetFormat> SheetFormatOfPath(const std::string& path);
 
-// The names --format takes, for messages: "jpg, png or bmp".
-inline constexpr std::string_view kSheetFormatNames = "jpg, png or bmp";
+// The names --format takes, for messages.
+inline constexpr std::string_view kSheetFormatNames = "jpg, png, bmp or pdf";
+
+// "pdf" in any letter case: the name --format takes for a PDF document.
+bool NamesPdf(std::string_view name);
+
+// Whether the path ends in ".pdf" (any letter case).
+bool IsPdfPath(const std::string& path);
 
 } // namespace morvel::cli

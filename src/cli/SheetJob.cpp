@@ -1,6 +1,7 @@
 #include "cli/SheetJob.h"
 
 #include "index/GridRules.h"
+#include "index/Paper.h"
 #include "picture/AtomicFile.h"
 #include "picture/FileDescriptor.h"
 #include "picture/JpegCodec.h"
@@ -65,6 +66,22 @@ void CopyToStandardOutput(int source) {
     }
 }
 
+// The page flags over the settings' page keys.
+void ApplyPageOptions(const SheetOptions& options, PageSetup& setup) {
+    setup.paged = setup.paged || options.pages;
+    if (!options.paper.empty()) {
+        ReadPaperName(options.paper, setup);
+    }
+    setup.landscape = setup.landscape || options.landscape;
+    setup.dpi = options.dpi.value_or(setup.dpi);
+    setup.marginMm = options.pageMarginMm.value_or(setup.marginMm);
+    const bool onPaper = setup.paged && PaperSize(setup);
+    if (!onPaper && (options.landscape || options.pageMarginMm)) {
+        throw UsageError{std::string(options.landscape ? "--landscape" : "--page-margin") +
+                         " needs a paper: give --paper"};
+    }
+}
+
 } // namespace
 
 IndexParameters BuildParameters(const SheetOptions& options) {
@@ -83,6 +100,7 @@ IndexParameters BuildParameters(const SheetOptions& options) {
     photos.convertToSrgb = photos.convertToSrgb || options.photos.convertToSrgb;
     photos.smoothShrink = photos.smoothShrink || options.photos.smoothShrink;
     photos.allFormats = photos.allFormats || options.photos.allFormats;
+    ApplyPageOptions(options, parameters.pages);
     return parameters;
 }
 
@@ -136,6 +154,32 @@ void WriteSheetInBands(SheetComposition& composition, const std::string& path, S
         writer->writeBand(band);
     }
     writer->finish();
+}
+
+int PhotosLeftOut(const IndexParameters& parameters, int photoCount) {
+    if (parameters.pages.paged) {
+        return 0;
+    }
+    const long long cells = static_cast<long long>(parameters.columns) * parameters.rows;
+    return int(std::max<long long>(photoCount - cells, 0));
+}
+
+void WritePages(const PagedSheet& sheet, const std::string& path, SheetFormat format, int quality,
+                ComposeMode mode, const ComposeOptions& options) {
+    std::vector<std::string> written;
+    try {
+        for (int k = 0; k < sheet.pageCount(); ++k) {
+            const std::string pagePath = PageFilePath(path, k, sheet.pageCount());
+            const std::unique_ptr<SheetComposition> page = sheet.composePage(k, mode, options);
+            WriteSheetInBands(*page, pagePath, format, quality);
+            written.push_back(pagePath);
+        }
+    } catch (...) {
+        for (const std::string& pagePath : written) {
+            ::unlink(pagePath.c_str());
+        }
+        throw;
+    }
 }
 
 void WriteOut(const SheetOptions& options, const std::function<void(const std::string&)>& write) {

@@ -2,6 +2,7 @@
 
 #include "cli/SheetOptions.h"
 #include "index/IndexParameters.h"
+#include "index/PageFlow.h"
 #include "index/SheetComposition.h"
 
 #include <QImage>
@@ -29,6 +30,15 @@ void WriteSheet(const QImage& sheet, const std::string& path, SheetFormat format
 // the whole sheet is never held. Throws like WriteSheet; no file is left behind on failure.
 void WriteSheetInBands(SheetComposition& composition, const std::string& path, SheetFormat format,
                        int quality);
+
+// Photos that a sheet without pages leaves out because its grid holds fewer cells; 0 with pages.
+int PhotosLeftOut(const IndexParameters& parameters, int photoCount);
+
+// Writes every page as its own picture, page k to PageFilePath(path, k, pages), each drawn and
+// written in bands. On failure the pages written so far are removed again (a file they replaced
+// is not brought back) and the error is passed on.
+void WritePages(const PagedSheet& sheet, const std::string& path, SheetFormat format, int quality,
+                ComposeMode mode, const ComposeOptions& options);
 
 // Writes to the output the options name with write(path): the file itself, or for "-" a
 // temporary file then copied to standard output (so that a failure writes nothing there).

@@ -1,5 +1,6 @@
 #include "cli/SheetOptionTable.h"
 
+#include "index/Paper.h"
 #include "picture/JpegCodec.h"
 #include "settings/IniValue.h"
 #include "settings/ParameterKeys.h"
@@ -85,11 +86,42 @@ QSize ParseFitBox(const std::string& text) {
             ParseNumber("--fit", text.substr(x + 1), 1, kJpegMaxSide)};
 }
 
-SheetFormat ParseFormat(const std::string& text) {
+void ParseFormat(ParsedOptions& parsed, const std::string& text) {
+    if (NamesPdf(text)) {
+        parsed.pdfFormat = true;
+        parsed.format.reset();
+        return;
+    }
     if (const auto format = SheetFormatNamed(text)) {
-        return *format;
+        parsed.pdfFormat = false;
+        parsed.format = *format;
+        return;
     }
     throw UsageError{"--format takes " + std::string(kSheetFormatNames) + ", not \"" + text + "\""};
+}
+
+// A paper name, checked here and read into the parameters later.
+std::string ParsePaper(const std::string& text) {
+    PageSetup setup;
+    if (!ReadPaperName(text, setup)) {
+        throw UsageError{"--paper takes A4, A3, A5, Letter, Legal or WIDTHxHEIGHTmm (" +
+                         std::to_string(kPaperWidthRange.minimum) + " to " +
+                         std::to_string(kPaperWidthRange.maximum) + " mm a side), not \"" + text +
+                         "\""};
+    }
+    return text;
+}
+
+std::string DpiHelp() {
+    return "pixels per inch of a page on paper or in a PDF, " + std::to_string(kDpiRange.minimum) +
+           "..\n" + std::to_string(kDpiRange.maximum) + " (default " +
+           std::to_string(kDpiRange.initial) + ")\n";
+}
+
+std::string PageMarginHelp() {
+    return "the paper's margins in millimetres, " + std::to_string(kPageMarginRange.minimum) +
+           ".." + std::to_string(kPageMarginRange.maximum) + "\n(default " +
+           std::to_string(kPageMarginRange.initial) + "; with a paper)\n";
 }
 
 std::string QualityHelp() {
@@ -103,14 +135,15 @@ std::string QualityHelp() {
 const std::vector<OptionSpec>& Options() {
     static const std::vector<OptionSpec> options{
         {'o', "output", "FILE",
-         "the sheet: .jpg/.jpeg (JPEG), .png or .bmp (lossless);\n"
-         "an existing file is replaced only once the sheet is\n"
-         "done; - writes it to standard output (with --format)\n",
+         "the sheet: .jpg/.jpeg (JPEG), .png or .bmp (lossless),\n"
+         ".pdf (every page in one document); an existing file is\n"
+         "replaced only once the sheet is done; - writes it to\n"
+         "standard output (with --format)\n",
          [](ParsedOptions& p, const std::string& v) { p.options.output = v; }},
         {'\0', "format", "FORMAT",
-         "jpg, png or bmp: the sheet's format whatever the\n"
+         "jpg, png, bmp or pdf: the sheet's format whatever the\n"
          "output's name; needed with -o -\n",
-         [](ParsedOptions& p, const std::string& v) { p.format = ParseFormat(v); }},
+         [](ParsedOptions& p, const std::string& v) { ParseFormat(p, v); }},
         {'s', "settings", "FILE",
          "index parameters from the [Parametry] section of a\n"
          "morvel.ini-style file (Kolumny and Rzedy are ignored)\n",
@@ -134,6 +167,28 @@ const std::vector<OptionSpec>& Options() {
          "exactly C columns and R rows\n"
          "(default: 1 column, one row per photo)\n",
          [](ParsedOptions& p, const std::string& v) { p.options.grid = ParseGrid(v); }},
+        {'\0', "pages", "",
+         "the grid is one page's: the photos flow on to as many\n"
+         "pages as they need, in order; pictures are written one\n"
+         "file a page (NAME-1.jpg, NAME-2.jpg, ...), a PDF holds\n"
+         "them all; %p and %n in the title are the page number\n"
+         "and the page count\n",
+         [](ParsedOptions& p, const std::string&) { p.options.pages = true; }},
+        {'\0', "paper", "PAPER",
+         "A4, A3, A5, Letter, Legal or WxHmm (e.g. 100x150mm):\n"
+         "each page fills the paper within its margins, the cell\n"
+         "size following from the grid; implies --pages\n",
+         [](ParsedOptions& p, const std::string& v) { p.options.paper = ParsePaper(v); }},
+        {'\0', "landscape", "", "the paper lies on its long side (with a paper)\n",
+         [](ParsedOptions& p, const std::string&) { p.options.landscape = true; }},
+        {'\0', "dpi", "N", DpiHelp(),
+         [](ParsedOptions& p, const std::string& v) {
+             p.options.dpi = ParseNumber("--dpi", v, kDpiRange);
+         }},
+        {'\0', "page-margin", "MM", PageMarginHelp(),
+         [](ParsedOptions& p, const std::string& v) {
+             p.options.pageMarginMm = ParseNumber("--page-margin", v, kPageMarginRange);
+         }},
         {'\0', "fit", "WxH",
          "writes the preview the window shows: the sheet shrunk\n"
          "to fit in W x H (proportions kept, never enlarged)\n",

@@ -12,6 +12,7 @@ namespace morvel::cli {
 struct ParsedOptions {
     SheetOptions options;
     std::optional<SheetFormat> format;
+    bool pdfFormat = false; // --format pdf
 };
 
 // One option of morvel-sheet: its names, its value's name in the help, its help, and what it does

@@ -79,9 +79,11 @@ private:
 };
 
 // -o - needs --format; a file's format comes from --format or else from its extension.
-SheetFormat ChooseFormat(const SheetOptions& options, std::optional<SheetFormat> format) {
-    if (format) {
-        return *format;
+SheetFormat ChooseFormat(SheetOptions& options, const ParsedOptions& parsed) {
+    const std::optional<SheetFormat> format = parsed.format;
+    options.pdf = parsed.pdfFormat || (!format && IsPdfPath(options.output));
+    if (format || options.pdf) {
+        return format.value_or(SheetFormat::Jpeg);
     }
     if (options.toStandardOutput()) {
         throw UsageError{"-o - needs --format " + std::string(kSheetFormatNames)};
@@ -89,7 +91,7 @@ SheetFormat ChooseFormat(const SheetOptions& options, std::optional<SheetFormat>
     if (const auto fromPath = SheetFormatOfPath(options.output)) {
         return *fromPath;
     }
-    throw UsageError{"the output must end in .jpg, .jpeg, .png or .bmp (or give --format): " +
+    throw UsageError{"the output must end in .jpg, .jpeg, .png, .bmp or .pdf (or give --format): " +
                      options.output};
 }
 
@@ -123,6 +125,15 @@ void CheckTogether(SheetOptions& options) {
     }
 }
 
+// A paper means pages; pages do not go with --fit's single preview.
+void CheckPages(SheetOptions& options) {
+    options.pages = options.pages || !options.paper.empty();
+    if (options.fit && (options.pages || options.pdf)) {
+        throw UsageError{"--fit writes one picture: it cannot be combined with --pages, --paper "
+                         "or a PDF output"};
+    }
+}
+
 // "  -o, --output FILE     the sheet..." with the description's further lines under its first.
 std::string OptionHelp(const OptionSpec& option) {
     std::string head = option.shortName ? std::string("  -") + option.shortName + ", " : "      ";
@@ -151,7 +162,8 @@ SheetOptions ParseSheetOptions(const std::vector<std::string>& arguments) {
         return options;
     }
     CheckTogether(options);
-    options.format = ChooseFormat(options, parsed.format);
+    options.format = ChooseFormat(options, parsed);
+    CheckPages(options);
     return options;
 }
 

@@ -28,6 +28,7 @@ struct SheetOptions {
     std::vector<std::string> inputs;        // photo files, folders, @list files, "-" or "@-"
     std::string output;                     // a file, or "-" for standard output
     SheetFormat format = SheetFormat::Jpeg; // from --format, else from the output's extension
+    bool pdf = false;                       // a PDF document instead (--format pdf, -o x.pdf)
     std::string settingsFile;
     std::vector<std::pair<std::string, std::string>> settings; // --set KEY=VALUE, in order
     std::optional<int> columns;
@@ -36,6 +37,11 @@ struct SheetOptions {
     std::optional<QSize> fit;                // --fit WxH: the preview of the sheet in that box
     int quality = kJpegQualityRange.initial;
     bool sketch = false;
+    bool pages = false;              // --pages (or --paper): the grid is one page's
+    std::string paper;               // --paper as given; empty: the settings' paper
+    bool landscape = false;          // --landscape
+    std::optional<int> dpi;          // --dpi
+    std::optional<int> pageMarginMm; // --page-margin
     PhotoOptions photos;        // the photo options the flags turn on, over those of the settings
     bool keepGoing = false;     // a photo that cannot be drawn becomes a placeholder, not the end
     bool strict = false;        // an input left out at intake is an error

@@ -3,6 +3,8 @@
 #include "cli/SheetJob.h"
 #include "cli/SheetOptions.h"
 #include "index/Composer.h"
+#include "index/PageFlow.h"
+#include "index/PdfSheet.h"
 #include "index/SheetComposition.h"
 #include "index/SheetPreview.h"
 #include "picture/AtomicFile.h"
@@ -66,6 +68,28 @@ bool ReportInputs(const morvel::cli::SheetInputs& inputs,
     return true;
 }
 
+// Without pages a grid with fewer cells than photos leaves the rest out: said, not silent.
+void WarnOfPhotosLeftOut(const morvel::IndexParameters& parameters, int photoCount) {
+    const int leftOut = morvel::cli::PhotosLeftOut(parameters, photoCount);
+    if (leftOut > 0) {
+        std::cerr << "morvel-sheet: the " << parameters.columns << "x" << parameters.rows
+                  << " grid holds " << photoCount - leftOut << " of " << photoCount << " photos; "
+                  << leftOut << " left out (--pages would put them on further "
+                  << "pages)\n";
+    }
+}
+
+// "Wymiary Indeksu : [W]x[H]" of a page, and with several pages their count; on standard error
+// when the sheet goes to standard output.
+void ReportSize(const morvel::cli::SheetOptions& options, QSize size, int pageCount) {
+    std::ostream& out = options.toStandardOutput() ? std::cerr : std::cout;
+    out << morvel::SheetSizeLabel(size).toStdString() << "\n";
+    if (options.pages) {
+        out << "Strony : [" << pageCount << "]\n";
+    }
+    out << std::flush;
+}
+
 int MakeSheet(const morvel::cli::SheetOptions& options) {
     using namespace morvel;
     IndexParameters parameters = cli::BuildParameters(options);
@@ -93,22 +117,38 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     if (::isatty(STDERR_FILENO)) {
         composeOptions.onProgress = ShowProgress;
     }
-    SheetComposition composition(parameters, inputs.photos,
-                                 options.sketch ? ComposeMode::Sketch : ComposeMode::Full,
-                                 composeOptions);
+    const ComposeMode mode = options.sketch ? ComposeMode::Sketch : ComposeMode::Full;
+    WarnOfPhotosLeftOut(parameters, static_cast<int>(inputs.photos.size()));
     if (options.fit) {
+        SheetComposition composition(parameters, inputs.photos, mode, composeOptions);
         const QImage preview = ComposePreview(composition, *options.fit);
         cli::WriteOut(options, [&](const std::string& path) {
             cli::WriteSheet(preview, path, options.format, options.quality);
         });
-    } else {
-        cli::WriteOut(options, [&](const std::string& path) {
-            cli::WriteSheetInBands(composition, path, options.format, options.quality);
-        });
+        ReportSize(options, composition.size(), 1);
+        return 0;
     }
-    // With the sheet on standard output, its size goes to standard error.
-    std::ostream& sizeOut = options.toStandardOutput() ? std::cerr : std::cout;
-    sizeOut << SheetSizeLabel(composition.size()).toStdString() << std::endl;
+    const PagedSheet sheet(parameters, inputs.photos);
+    if (options.toStandardOutput() && !options.pdf && sheet.pageCount() > 1) {
+        std::cerr << "morvel-sheet: the sheet has " << sheet.pageCount()
+                  << " pages, one file each: -o - takes one picture (write a PDF or files)\n";
+        return kExitFailed;
+    }
+    QSize pageSize;
+    composeOptions.onSizeKnown = [&](QSize size) {
+        pageSize = size;
+        if (!options.pdf) {
+            cli::CheckOutputCanHold(options, size);
+        }
+    };
+    cli::WriteOut(options, [&](const std::string& path) {
+        if (options.pdf) {
+            WritePdf(path, sheet, mode, composeOptions);
+        } else {
+            cli::WritePages(sheet, path, options.format, options.quality, mode, composeOptions);
+        }
+    });
+    ReportSize(options, pageSize, sheet.pageCount());
     return 0;
 }
 

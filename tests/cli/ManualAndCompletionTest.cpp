@@ -94,8 +94,9 @@ TEST(BashCompletion, OffersTheOptionsTheirValuesAndTheSettingsKeys) {
     const std::vector<Case> cases{
         {"every long option after --", "morvel-sheet --", LongOptions()},
         {"the options a prefix begins", "morvel-sheet -q 5 --qu", {"--quality", "--quiet"}},
-        {"the formats after --format", "morvel-sheet --format ''", {"jpg", "png", "bmp"}},
-        {"the formats after --format=", "morvel-sheet --format = p", {"png"}},
+        {"the formats after --format", "morvel-sheet --format ''", {"jpg", "png", "bmp", "pdf"}},
+        {"the formats after --format=", "morvel-sheet --format = p", {"png", "pdf"}},
+        {"the papers after --paper", "morvel-sheet --paper L", {"Letter", "Legal"}},
         {"every key --set takes", "morvel-sheet --set ''", SettableKeys("=")},
         {"the keys a prefix begins", "morvel-sheet --set Tyt",
          [] {
@@ -104,6 +105,7 @@ TEST(BashCompletion, OffersTheOptionsTheirValuesAndTheSettingsKeys) {
              return keys;
          }()},
         {"nothing for a number", "morvel-sheet --jobs ''", {}},
+        {"nothing for a resolution", "morvel-sheet --dpi ''", {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BashOffers(c.words), c.offers) << c.meaning;

@@ -128,9 +128,9 @@ TEST(SheetOptions, RefusesWhatItCannotTakeAndSaysWhy) {
         {"--sketch=1 -o x.jpg a.jpg", "--sketch takes no value"},
         {"--keep-going=1 -o x.jpg a.jpg", "--keep-going takes no value"},
         {"-o x.jpg --decode-memory 15 a.jpg", "--decode-memory takes a whole number from 16"},
-        {"-o x.gif a.jpg", "the output must end in .jpg, .jpeg, .png or .bmp"},
-        {"-o - a.jpg", "-o - needs --format jpg, png or bmp"},
-        {"-o x.jpg --format gif a.jpg", "--format takes jpg, png or bmp, not \"gif\""},
+        {"-o x.gif a.jpg", "the output must end in .jpg, .jpeg, .png, .bmp or .pdf"},
+        {"-o - a.jpg", "-o - needs --format jpg, png, bmp or pdf"},
+        {"-o x.jpg --format gif a.jpg", "--format takes jpg, png, bmp or pdf, not \"gif\""},
         {"-o x.jpg -0 a.jpg", "--null reads a list from standard input"},
         {"-o x.jpg - @-", "standard input can be read only once"},
     };
