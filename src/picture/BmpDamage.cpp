@@ -126,8 +126,23 @@ int64_t PixelStart(const BmpHeader& header) {
     return std::max(header.pixelOffset, headersEnd);
 }
 
+// The pixels a row of Qt's 8-bit picture holds: the width rounded up to 4 bytes. Some encoders
+// (ImageMagick) run-length encode whole padded rows, so an encoded run may go on past the width
+// into this padding, which Qt writes into the row's unused bytes and never shows.
+int64_t PaddedRowPixels(const BmpHeader& header) {
+    return (header.width + 3) / 4 * 4;
+}
+
+// Whether a run of pixels starting at x stays where Qt's reader keeps it apart from other rows.
+// Absolute runs must end within the width: Qt cuts the first row's runs at the width, and a cut
+// absolute run would leave its remaining bytes to be read as codes.
+bool RunFitsRow(const BmpHeader& header, int64_t x, int pixels, bool encoded) {
+    return x + pixels <= (encoded ? PaddedRowPixels(header) : header.width);
+}
+
 // Walks the runs the way Qt's reader does and checks that they set every pixel exactly once
-// per row: whole rows, no jumps, no run past the end of its row, no early end.
+// per row: whole rows, no jumps, no run past the end of its row (apart from encoded padding),
+// no early end.
 bool RunsCoverEveryPixel(QIODevice& device, const BmpHeader& header) {
     const bool fourBit = header.compression == kRle4;
     int64_t x = 0;
@@ -141,7 +156,7 @@ bool RunsCoverEveryPixel(QIODevice& device, const BmpHeader& header) {
         const int code = uint8_t(pair[1]);
         if (count > 0 || code >= 3) { // an encoded run, or `code` pixels in absolute mode
             const int pixels = count > 0 ? count : code;
-            if (x + pixels > header.width) {
+            if (!RunFitsRow(header, x, pixels, count > 0)) {
                 return false;
             }
             x += pixels;
@@ -152,13 +167,13 @@ bool RunsCoverEveryPixel(QIODevice& device, const BmpHeader& header) {
                 }
             }
         } else if (code == 0) { // end of line
-            if (x != header.width) {
+            if (x < header.width) {
                 return false;
             }
             x = 0;
             ++y;
         } else if (code == 1) { // end of bitmap
-            return x == header.width && y == header.height - 1;
+            return x >= header.width && y == header.height - 1;
         } else { // a jump over pixels
             return false;
         }

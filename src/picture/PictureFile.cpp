@@ -1,7 +1,9 @@
 #include "picture/PictureFile.h"
 
 #include "picture/BmpCodec.h"
+#include "picture/HeifPicture.h"
 #include "picture/JpegCodec.h"
+#include "picture/QtPictureReader.h"
 
 #include <array>
 #include <string_view>
@@ -60,11 +62,19 @@ PictureType PictureTypeOf(const std::string& path, const PhotoOptions& options) 
 }
 
 std::optional<QSize> ReadPictureSize(const std::string& path, const PhotoOptions& options) {
-    switch (PictureTypeOf(path, options)) {
+    const PictureType type = PictureTypeOf(path, options);
+    switch (type) {
     case PictureType::Jpeg:
         return ReadJpegSize(path);
     case PictureType::Bmp:
         return ReadBmpSize(path);
+    case PictureType::Png:
+    case PictureType::Gif:
+    case PictureType::Tiff:
+    case PictureType::WebP:
+        return ReadQtPictureSize(path, type, options);
+    case PictureType::Heif:
+        return ReadHeifSize(path);
     default:
         break;
     }
@@ -85,11 +95,19 @@ QImage LoadPicture(const std::string& path) {
 
 QImage LoadPictureSampled(const std::string& path, int width, int height,
                           const PhotoOptions& options) {
-    switch (PictureTypeOf(path, options)) {
+    const PictureType type = PictureTypeOf(path, options);
+    switch (type) {
     case PictureType::Jpeg:
         return DecodeJpegSampled(path, width, height);
     case PictureType::Bmp:
         return DecodeBmpSampled(path, width, height);
+    case PictureType::Png:
+    case PictureType::Gif:
+    case PictureType::Tiff:
+    case PictureType::WebP:
+        return DecodeQtPictureSampled(path, type, width, height, options);
+    case PictureType::Heif:
+        return DecodeHeifSampled(path, width, height, options);
     default:
         break;
     }

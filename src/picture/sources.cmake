@@ -9,6 +9,8 @@ target_sources(morvel_core PRIVATE
   src/picture/DecodeMemory.cpp
   src/picture/FileDescriptor.h
   src/picture/FileHandle.cpp
+  src/picture/GifBlocks.cpp
+  src/picture/HeifPicture.cpp
   src/picture/JpegCodec.cpp
   src/picture/JpegDecompressor.cpp
   src/picture/JpegErrors.cpp
@@ -17,8 +19,11 @@ target_sources(morvel_core PRIVATE
   src/picture/Orientation.cpp
   src/picture/PictureError.cpp
   src/picture/PictureFile.cpp
+  src/picture/PictureSignature.cpp
   src/picture/PngWriter.cpp
+  src/picture/QtPictureReader.cpp
   src/picture/Raster.cpp
+  src/picture/SampledPicture.cpp
   src/picture/SheetWriter.cpp
 )
 
@@ -30,3 +35,7 @@ target_link_libraries(morvel_core PUBLIC PNG::PNG)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 target_link_libraries(morvel_core PRIVATE PkgConfig::LCMS2)
+
+# HEIC, HEIF and AVIF photos are read through libheif.
+pkg_check_modules(LIBHEIF REQUIRED IMPORTED_TARGET libheif)
+target_link_libraries(morvel_core PRIVATE PkgConfig::LIBHEIF)

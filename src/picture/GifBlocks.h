@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIODevice>
+
+namespace morvel {
+
+// Qt's GIF reader draws a file cut short in the middle of its first picture without a word, the
+// missing pixels left in the background colour. Walks the blocks of a GIF from the device's start
+// (header, colour tables, extensions and the first picture's data sub-blocks, without decoding
+// them) and tells whether the file holds the whole of its first picture's data.
+bool HoldsWholeFirstPicture(QIODevice& device);
+
+} // namespace morvel

@@ -1,0 +1,181 @@
+#include "picture/HeifPicture.h"
+
+#include "picture/DecodeMemory.h"
+#include "picture/FileHandle.h"
+#include "picture/PictureError.h"
+#include "picture/PictureSignature.h"
+#include "picture/SampledPicture.h"
+
+#include <QByteArray>
+#include <cstdio>
+#include <libheif/heif.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace morvel {
+namespace {
+
+struct HeifDeleter {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+    void operator()(heif_image* image) const { heif_image_release(image); }
+    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+
+template <typename T> using HeifPointer = std::unique_ptr<T, HeifDeleter>;
+
+// libheif reads the file through the program's own stdio handle, so that only regular files are
+// read and names that are not valid UTF-8 open.
+std::FILE* FileOf(void* userdata) {
+    return static_cast<std::FILE*>(userdata);
+}
+
+int64_t FileSize(std::FILE* file) {
+    struct stat status {};
+    return fstat(fileno(file), &status) == 0 ? int64_t(status.st_size) : 0;
+}
+
+const heif_reader kFileReader{
+    1,
+    [](void* userdata) -> int64_t { return ftello(FileOf(userdata)); },
+    [](void* data, size_t size, void* userdata) -> int {
+        return std::fread(data, 1, size, FileOf(userdata)) == size ? 0 : 1;
+    },
+    [](int64_t position, void* userdata) -> int {
+        return fseeko(FileOf(userdata), off_t(position), SEEK_SET);
+    },
+    [](int64_t targetSize, void* userdata) -> heif_reader_grow_status {
+        return targetSize <= FileSize(FileOf(userdata)) ? heif_reader_grow_status_size_reached
+                                                        : heif_reader_grow_status_size_beyond_eof;
+    },
+};
+
+// What decoding holds at most a pixel: libheif's planes (up to 16 bits a sample, chroma at
+// full resolution), the interleaved RGBA picture made from them, and a margin for the codec.
+constexpr int64_t kDecodeBytesPerPixel = 6 + 4 + 4;
+constexpr int64_t kMegabyte = 1024 * 1024;
+
+int64_t DecodeBytes(QSize size) {
+    return int64_t(size.width()) * size.height() * kDecodeBytesPerPixel;
+}
+
+// A HEIF file opened by libheif with its primary picture's handle.
+class HeifFile {
+public:
+    explicit HeifFile(const std::string& path)
+        : m_path(path), m_file(OpenForReading(path)), m_context(heif_context_alloc()) {
+        QByteArray head(kSignatureBytes, '\0');
+        head.resize(qsizetype(std::fread(head.data(), 1, size_t(head.size()), m_file.get())));
+        if (!HasSignatureOf(PictureType::Heif, head)) {
+            fail("It does not hold a HEIF or AVIF picture.");
+        }
+        std::rewind(m_file.get());
+        check(heif_context_read_from_reader(m_context.get(), &kFileReader, m_file.get(), nullptr));
+        heif_image_handle* handle = nullptr;
+        check(heif_context_get_primary_image_handle(m_context.get(), &handle));
+        m_handle.reset(handle);
+        m_size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+        if (m_size.isEmpty()) {
+            fail("Its picture has no pixels.");
+        }
+    }
+
+    QSize size() const { return m_size; }
+
+    [[noreturn]] void fail(const std::string& reason) const {
+        throw PictureError("Cannot read HEIF file \"" + m_path + "\". " + reason);
+    }
+
+    void check(const heif_error& error) const {
+        if (error.code != heif_error_Ok) {
+            fail(error.message ? error.message : "libheif gives no reason.");
+        }
+    }
+
+    // Refuses a decode that needs more than the decode memory limit; otherwise waits for room
+    // and holds it until the file goes.
+    void reserveMemory(int64_t outputBytes) {
+        const int64_t needed = DecodeBytes(m_size) + outputBytes;
+        if (!FitsDecodeMemory(needed)) {
+            fail("The picture needs " + std::to_string((needed + kMegabyte - 1) / kMegabyte) +
+                 " MB of memory to decode, more than the " +
+                 std::to_string(DecodeMemoryLimit() / kMegabyte) + " MB set aside for decoding.");
+        }
+        m_memory.emplace(needed);
+    }
+
+    // The primary picture as interleaved 8-bit RGB or RGBA, turned, mirrored and cropped as the
+    // file says; the image lives as long as this file.
+    DecodedPicture decode() {
+        const bool alpha = heif_image_handle_has_alpha_channel(m_handle.get()) != 0;
+        const HeifPointer<heif_decoding_options> options(heif_decoding_options_alloc());
+        options->ignore_transformations = 0;
+        heif_image* image = nullptr;
+        check(heif_decode_image(m_handle.get(), &image, heif_colorspace_RGB,
+                                alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                                options.get()));
+        m_image.reset(image);
+        const QSize decodedSize(heif_image_get_width(image, heif_channel_interleaved),
+                                heif_image_get_height(image, heif_channel_interleaved));
+        int stride = 0;
+        const uint8_t* pixels =
+            heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+        if (!pixels || decodedSize != m_size ||
+            heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved) != 8) {
+            fail("Its decoded picture is not the size its boxes give.");
+        }
+        DecodedPicture decoded;
+        decoded.picture = QImage(pixels, m_size.width(), m_size.height(), stride,
+                                 alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+        decoded.iccProfile = iccProfile();
+        return decoded;
+    }
+
+private:
+    std::string m_path;
+    FileHandle m_file;
+    HeifPointer<heif_context> m_context;
+    HeifPointer<heif_image_handle> m_handle;
+    HeifPointer<heif_image> m_image;
+    QSize m_size;
+    std::optional<DecodeMemoryReservation> m_memory;
+
+    QByteArray iccProfile() const {
+        const heif_color_profile_type type =
+            heif_image_handle_get_color_profile_type(m_handle.get());
+        if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) {
+            return {};
+        }
+        QByteArray profile(qsizetype(heif_image_handle_get_raw_color_profile_size(m_handle.get())),
+                           '\0');
+        if (profile.isEmpty() ||
+            heif_image_handle_get_raw_color_profile(m_handle.get(), profile.data()).code !=
+                heif_error_Ok) {
+            return {};
+        }
+        return profile;
+    }
+};
+
+} // namespace
+
+std::optional<QSize> ReadHeifSize(const std::string& path) {
+    try {
+        const HeifFile file(path);
+        if (!FitsDecodeMemory(DecodeBytes(file.size()))) {
+            return std::nullopt;
+        }
+        return file.size();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QImage DecodeHeifSampled(const std::string& path, int width, int height,
+                         const PhotoOptions& options) {
+    HeifFile file(path);
+    file.reserveMemory(FinishingBytes(file.size(), width, height, options));
+    return FinishSampled(file.decode(), width, height, options);
+}
+
+} // namespace morvel

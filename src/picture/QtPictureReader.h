@@ -1,0 +1,30 @@
+#pragma once
+
+#include "picture/PhotoOptions.h"
+#include "picture/PictureFile.h"
+
+#include <QImage>
+#include <QSize>
+#include <optional>
+#include <string>
+
+namespace morvel {
+
+// PNG, GIF (its first frame), TIFF and WebP through Qt's image readers (TIFF and WebP from the
+// image formats plugins). A file is handed to Qt's reader only when its first bytes are those of
+// the type its extension names.
+
+// The size from the file's header (no pixels decoded), upright with options.autoOrient when the
+// file carries an orientation Qt reads (TIFF). nullopt when the file cannot be opened, does not
+// hold the type, has no readable size, or needs more memory to decode than the decode memory
+// limit.
+std::optional<QSize> ReadQtPictureSize(const std::string& path, PictureType type,
+                                       const PhotoOptions& options);
+
+// The whole picture decoded, then sampled into width x height as FinishSampled does (transparent
+// pixels drawn over white). Throws PictureError naming the file on any failure, also when the
+// content does not match the type or the decode would need more than the decode memory limit.
+QImage DecodeQtPictureSampled(const std::string& path, PictureType type, int width, int height,
+                              const PhotoOptions& options);
+
+} // namespace morvel

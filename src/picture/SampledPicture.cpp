@@ -1,0 +1,87 @@
+#include "picture/SampledPicture.h"
+
+#include "picture/AreaAverage.h"
+#include "picture/ColourProfile.h"
+#include "picture/Orientation.h"
+#include "picture/Raster.h"
+
+#include <cstring>
+#include <vector>
+
+namespace morvel {
+namespace {
+
+// A premultiplied pixel drawn over white: each channel gains the white that shows through.
+QRgb OverWhite(QRgb premultiplied) {
+    const int through = 255 - qAlpha(premultiplied);
+    return qRgb(qRed(premultiplied) + through, qGreen(premultiplied) + through,
+                qBlue(premultiplied) + through);
+}
+
+// One row of the picture in 32 bits, drawn over white.
+void RowOverWhite(const QImage& picture, int y, std::vector<QRgb>& row) {
+    const QImage converted =
+        picture.copy(0, y, picture.width(), 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto* in = reinterpret_cast<const QRgb*>(converted.constScanLine(0));
+    row.resize(size_t(picture.width()));
+    for (size_t x = 0; x < row.size(); ++x) {
+        row[x] = OverWhite(in[x]);
+    }
+}
+
+QImage AverageOverWhite(const QImage& picture, int width, int height) {
+    AreaAverager averager(picture.size(), QSize(width, height));
+    std::vector<QRgb> row;
+    for (int y = 0; y < picture.height(); ++y) {
+        RowOverWhite(picture, y, row);
+        averager.addRow(row.data());
+    }
+    return averager.takeTarget();
+}
+
+} // namespace
+
+QImage SampleOverWhite(const QImage& picture, int width, int height) {
+    QImage sampled(width, height, QImage::Format_RGB32);
+    const std::vector<int> columns = StretchSourceIndexes(0, width, picture.width(), width);
+    std::vector<QRgb> row;
+    int64_t previousSourceRow = -1;
+    for (int y = 0; y < height; ++y) {
+        const int64_t sourceRow = StretchSourceIndex(y, picture.height(), height);
+        auto* out = reinterpret_cast<QRgb*>(sampled.scanLine(y));
+        if (sourceRow == previousSourceRow) {
+            std::memcpy(out, sampled.constScanLine(y - 1), size_t(width) * sizeof(QRgb));
+            continue;
+        }
+        RowOverWhite(picture, int(sourceRow), row);
+        for (int x = 0; x < width; ++x) {
+            out[x] = row[size_t(columns[size_t(x)])];
+        }
+        previousSourceRow = sourceRow;
+    }
+    return sampled;
+}
+
+int64_t FinishingBytes(QSize stored, int width, int height, const PhotoOptions& options) {
+    const int64_t cellBytes = int64_t(width) * height * 4;
+    const int64_t rowBytes = int64_t(stored.width()) * 4 * 3;
+    const int64_t averagerBytes =
+        options.smoothShrink ? AreaAverager::bytesFor(stored, QSize(width, height)) : 0;
+    return 2 * cellBytes + rowBytes + averagerBytes;
+}
+
+QImage FinishSampled(const DecodedPicture& decoded, int width, int height,
+                     const PhotoOptions& options) {
+    const int orientation = options.autoOrient ? decoded.orientation : kOrientationUpright;
+    const QSize stored = StoredSize(QSize(width, height), orientation);
+    const QImage shrunk = options.smoothShrink
+                              ? AverageOverWhite(decoded.picture, stored.width(), stored.height())
+                              : SampleOverWhite(decoded.picture, stored.width(), stored.height());
+    QImage cell = TurnUpright(shrunk, orientation);
+    if (options.convertToSrgb) {
+        ConvertToSrgb(cell, decoded.iccProfile);
+    }
+    return cell;
+}
+
+} // namespace morvel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <string>
+
+namespace morvel::test {
+
+enum class HeifCodec { Hevc, Av1 };
+
+// Writes the picture as a HEIC (HEVC) or AVIF (AV1) file through libheif's encoders at a high
+// quality, with the ICC profile embedded when one is given; throws std::runtime_error on failure.
+void WriteTestHeif(const std::string& path, const QImage& picture, HeifCodec codec,
+                   const QByteArray& iccProfile = {});
+
+} // namespace morvel::test

@@ -1,0 +1,334 @@
+// PNG, GIF, TIFF, WebP, HEIC and AVIF photos: taken in by extension and content with the options,
+// measured from their headers, drawn sampled, and refused with an error naming the file when
+// they are mislabelled, cut short or too large to decode.
+#include "picture/DecodeMemory.h"
+#include "picture/HeifBytes.h"
+#include "picture/PictureError.h"
+#include "picture/PictureFile.h"
+#include "picture/PictureTestFolder.h"
+#include "picture/Raster.h"
+#include "support/TestPhotos.h"
+
+#include <QColorSpace>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace morvel {
+namespace {
+
+using namespace morvel::test;
+
+PhotoOptions AllFormats() {
+    PhotoOptions options;
+    options.allFormats = true;
+    return options;
+}
+
+// Blocks of 4 x 4 pixels in six colours: few enough colours for GIF, flat enough for the lossy
+// codecs. The GIF fixture holds this picture at 20 x 12 as its first frame, shifted by three
+// colours as its second.
+QImage Blocks(int width, int height) {
+    constexpr std::array<QRgb, 6> kColours{qRgb(200, 30, 40),   qRgb(20, 160, 60),
+                                           qRgb(30, 60, 210),   qRgb(240, 220, 30),
+                                           qRgb(250, 250, 250), qRgb(10, 10, 10)};
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.setPixel(x, y, kColours[size_t((x / 4 + 2 * (y / 4)) % 6)]);
+        }
+    }
+    return picture;
+}
+
+void WriteWithQt(const std::string& path, const QImage& picture, const char* format) {
+    QImageWriter writer(QString::fromStdString(path), format);
+    writer.setQuality(100); // lossless WebP
+    ASSERT_TRUE(writer.write(picture)) << path << ": " << writer.errorString().toStdString();
+}
+
+using PictureWriter = std::function<void(const std::string& path, const QImage& picture)>;
+
+struct FormatCase {
+    const char* name;
+    const char* fileName;
+    PictureWriter write; // empty for the GIF fixture, which always holds Blocks(20, 12)
+    int tolerance;       // largest difference of a colour channel from the written picture
+};
+
+const std::vector<FormatCase>& Formats() {
+    static const std::vector<FormatCase> formats{
+        {"png", "photo.png",
+         [](const std::string& p, const QImage& q) { WriteWithQt(p, q, "png"); }, 0},
+        {"gif", "photo.gif", {}, 0},
+        {"tiff", "photo.TIF",
+         [](const std::string& p, const QImage& q) { WriteWithQt(p, q, "tiff"); }, 0},
+        {"webp", "photo.webp",
+         [](const std::string& p, const QImage& q) { WriteWithQt(p, q, "webp"); }, 0},
+        {"heic", "photo.heic",
+         [](const std::string& p, const QImage& q) { WriteTestHeif(p, q, HeifCodec::Hevc); }, 40},
+        {"avif", "photo.avif",
+         [](const std::string& p, const QImage& q) { WriteTestHeif(p, q, HeifCodec::Av1); }, 40},
+    };
+    return formats;
+}
+
+// A GIF of one colour, width x height, whose LZW data is only a clear code and an end code.
+std::string FlatGif(int width, int height) {
+    const auto sizeBytes = [](int w, int h) {
+        return std::string{char(w & 0xFF), char(w >> 8), char(h & 0xFF), char(h >> 8)};
+    };
+    return "GIF89a" + sizeBytes(width, height) + std::string("\x80\0\0", 3) +
+           std::string("\xFF\0\0\0\0\xFF", 6) + "," + std::string(4, '\0') +
+           sizeBytes(width, height) + std::string("\0\x02\x01\x2C\0;", 6);
+}
+
+// Writes Blocks(width, height) in the case's format; the GIF case copies its 20 x 12 fixture, or
+// makes a flat GIF of another size.
+void WriteFormat(const FormatCase& format, const std::string& path, int width, int height) {
+    if (!format.write) {
+        WriteBytes(path, QSize(width, height) == QSize(20, 12)
+                             ? ReadBytes(TestDataPath("two-frames-by-imagemagick.gif"))
+                             : FlatGif(width, height));
+        return;
+    }
+    format.write(path, Blocks(width, height));
+}
+
+// The largest difference of a colour channel between two pictures of one size.
+int LargestDifference(const QImage& expected, const QImage& actual) {
+    int largest = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb a = expected.pixel(x, y);
+            const QRgb b = actual.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)),
+                                std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    return largest;
+}
+
+QImage Stretched(const QImage& picture, int width, int height) {
+    QImage stretched(width, height, QImage::Format_RGB32);
+    StretchDraw(stretched, {0, 0, width, height}, picture);
+    return stretched;
+}
+
+// The text of the PictureError that the call throws; empty when it throws none.
+std::string ErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const PictureError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+bool NamesFile(const std::string& error, const std::string& path) {
+    return error.find("\"" + path + "\"") != std::string::npos;
+}
+
+class OtherFormatTest : public ::testing::TestWithParam<FormatCase> {
+protected:
+    PictureTestFolder m_folder;
+    const std::string m_path = m_folder.path(GetParam().fileName);
+};
+
+TEST_P(OtherFormatTest, IsTakenInAtItsHeadersSizeAndDrawnSampled) {
+    WriteFormat(GetParam(), m_path, 20, 12);
+    EXPECT_EQ(ReadPictureSize(m_path, AllFormats()), QSize(20, 12));
+    const QImage whole = LoadPictureSampled(m_path, 20, 12, AllFormats());
+    ASSERT_EQ(whole.size(), QSize(20, 12));
+    EXPECT_EQ(whole.format(), QImage::Format_RGB32);
+    EXPECT_LE(LargestDifference(Blocks(20, 12), whole), GetParam().tolerance);
+    if (GetParam().tolerance == 0) {
+        // The GIF's second frame holds other colours: only the first is drawn.
+        EXPECT_EQ(FirstDifference(Blocks(20, 12), whole), "");
+        EXPECT_EQ(FirstDifference(Stretched(Blocks(20, 12), 7, 5),
+                                  LoadPictureSampled(m_path, 7, 5, AllFormats())),
+                  "");
+    }
+}
+
+TEST_P(OtherFormatTest, IsNotTakenInWithoutTheOption) {
+    WriteFormat(GetParam(), m_path, 20, 12);
+    EXPECT_EQ(ReadPictureSize(m_path), std::nullopt);
+    EXPECT_TRUE(LoadPictureSampled(m_path, 3, 3).isNull());
+}
+
+TEST_P(OtherFormatTest, CutShortIsAnErrorNamingTheFile) {
+    WriteFormat(GetParam(), m_path, 20, 12);
+    const std::string whole = ReadBytes(m_path);
+    for (const size_t kept : {whole.size() / 2, size_t(40), size_t(10), size_t(0)}) {
+        WriteBytes(m_path, whole.substr(0, kept));
+        const std::string error =
+            ErrorOf([&] { LoadPictureSampled(m_path, 20, 12, AllFormats()); });
+        EXPECT_TRUE(NamesFile(error, m_path)) << kept << " bytes kept: \"" << error << "\"";
+    }
+}
+
+TEST_P(OtherFormatTest, PictureLargerThanTheDecodeMemoryIsRefusedBeforeDecoding) {
+    // Flat pictures compress to a few kilobytes: a small file that would decode to megabytes.
+    WriteFormat(GetParam(), m_path, 640, 480);
+    const int64_t limit = DecodeMemoryLimit();
+    SetDecodeMemoryLimit(1024 * 1024);
+    EXPECT_EQ(ReadPictureSize(m_path, AllFormats()), std::nullopt);
+    const std::string error = ErrorOf([&] { LoadPictureSampled(m_path, 8, 6, AllFormats()); });
+    SetDecodeMemoryLimit(limit);
+    EXPECT_TRUE(NamesFile(error, m_path)) << error;
+    EXPECT_NE(error.find("MB of memory to decode"), std::string::npos) << error;
+    EXPECT_EQ(ReadPictureSize(m_path, AllFormats()), QSize(640, 480));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OtherFormatTest, ::testing::ValuesIn(Formats()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MislabelledCase {
+    const char* name;
+    const char* fileName;
+    const char* writtenAs; // Qt's writer of the content, or "jpeg" for the test encoder
+};
+
+class OtherFormatMislabelledTest : public ::testing::TestWithParam<MislabelledCase> {};
+
+TEST_P(OtherFormatMislabelledTest, HasNoSizeAndFailsToLoadNamingTheFile) {
+    PictureTestFolder folder;
+    const std::string path = folder.path(GetParam().fileName);
+    if (std::string(GetParam().writtenAs) == "jpeg") {
+        WriteTestJpeg(path, Blocks(20, 12));
+    } else {
+        WriteWithQt(path, Blocks(20, 12), GetParam().writtenAs);
+    }
+    EXPECT_EQ(ReadPictureSize(path, AllFormats()), std::nullopt);
+    const std::string error = ErrorOf([&] { LoadPictureSampled(path, 4, 4, AllFormats()); });
+    EXPECT_TRUE(NamesFile(error, path)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OtherFormatMislabelledTest,
+                         ::testing::Values(MislabelledCase{"pngNamedJpg", "x.jpg", "png"},
+                                           MislabelledCase{"jpegNamedPng", "x.png", "jpeg"},
+                                           MislabelledCase{"pngNamedBmp", "x.bmp", "png"},
+                                           MislabelledCase{"tiffNamedWebp", "x.webp", "tiff"},
+                                           MislabelledCase{"pngNamedGif", "x.gif", "png"},
+                                           MislabelledCase{"webpNamedTiff", "x.tiff", "webp"},
+                                           MislabelledCase{"pngNamedHeic", "x.heic", "png"},
+                                           MislabelledCase{"jpegNamedAvif", "x.avif", "jpeg"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OtherFormatsTest, TransparentPixelsAreDrawnOverWhite) {
+    PictureTestFolder folder;
+    const std::string path = folder.path("alpha.png");
+    QImage picture(3, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(255, 0, 0, 0));   // transparent red
+    picture.setPixel(1, 0, qRgba(0, 0, 255, 128)); // half blue
+    picture.setPixel(2, 0, qRgba(0, 100, 0, 255)); // opaque green
+    WriteWithQt(path, picture, "png");
+    const QImage drawn = LoadPictureSampled(path, 3, 1, AllFormats());
+    ASSERT_EQ(drawn.size(), QSize(3, 1));
+    EXPECT_EQ(drawn.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(drawn.pixel(1, 0), qRgb(127, 127, 255));
+    EXPECT_EQ(drawn.pixel(2, 0), qRgb(0, 100, 0));
+}
+
+TEST(OtherFormatsTest, SmoothShrinkingShowsTheMeanOfFineStripesAndOfTransparentPixels) {
+    PictureTestFolder folder;
+    const std::string path = folder.path("stripes.png");
+    // Columns alternately black and white, the right half transparent black.
+    QImage picture(40, 10, QImage::Format_ARGB32);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            picture.setPixel(x, y,
+                             x >= 20 ? qRgba(0, 0, 0, 0)
+                             : x % 2 ? qRgb(255, 255, 255)
+                                     : qRgb(0, 0, 0));
+        }
+    }
+    WriteWithQt(path, picture, "png");
+    PhotoOptions options = AllFormats();
+    options.smoothShrink = true;
+    const QImage smooth = LoadPictureSampled(path, 4, 1, options);
+    ASSERT_EQ(smooth.size(), QSize(4, 1));
+    for (int x = 0; x < 2; ++x) {
+        EXPECT_NEAR(qGreen(smooth.pixel(x, 0)), 128, 1) << x;
+        EXPECT_EQ(smooth.pixel(x + 2, 0), qRgb(255, 255, 255)) << x;
+    }
+    const QImage sampled = LoadPictureSampled(path, 4, 1, AllFormats());
+    EXPECT_TRUE(qGreen(sampled.pixel(0, 0)) == 0 || qGreen(sampled.pixel(0, 0)) == 255);
+}
+
+// Qt's transformations of a TIFF's orientation tag, each written by Qt's TIFF writer.
+class TiffOrientationTest
+    : public ::testing::TestWithParam<QImageIOHandler::Transformations::enum_type> {};
+
+TEST_P(TiffOrientationTest, AutoOrientTurnsTheTiffAsQtDoesAndWithoutItTheStoredPictureIsDrawn) {
+    PictureTestFolder folder;
+    const std::string path = folder.path("turned.tiff");
+    const QImage stored = MakePattern(6, 4);
+    {
+        QImageWriter writer(QString::fromStdString(path), "tiff");
+        writer.setTransformation(GetParam());
+        ASSERT_TRUE(writer.write(stored));
+    }
+    QImageReader reader(QString::fromStdString(path));
+    reader.setAutoTransform(true);
+    const QImage upright = reader.read().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(upright.isNull());
+
+    PhotoOptions options = AllFormats();
+    options.autoOrient = true;
+    EXPECT_EQ(ReadPictureSize(path, options), upright.size());
+    EXPECT_EQ(FirstDifference(upright,
+                              LoadPictureSampled(path, upright.width(), upright.height(), options)),
+              "");
+    EXPECT_EQ(ReadPictureSize(path, AllFormats()), QSize(6, 4));
+    EXPECT_EQ(FirstDifference(stored, LoadPictureSampled(path, 6, 4, AllFormats())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Transformations, TiffOrientationTest,
+                         ::testing::Values(QImageIOHandler::TransformationNone,
+                                           QImageIOHandler::TransformationMirror,
+                                           QImageIOHandler::TransformationFlip,
+                                           QImageIOHandler::TransformationRotate180,
+                                           QImageIOHandler::TransformationRotate90,
+                                           QImageIOHandler::TransformationMirrorAndRotate90,
+                                           QImageIOHandler::TransformationFlipAndRotate90,
+                                           QImageIOHandler::TransformationRotate270));
+
+// A picture tagged with Display P3 drawn with the option comes out as Qt converts it to sRGB.
+void ExpectConvertedFromDisplayP3(const std::string& path, int tolerance) {
+    PhotoOptions options = AllFormats();
+    const QImage asStored = LoadPictureSampled(path, 20, 12, options);
+    options.convertToSrgb = true;
+    const QImage converted = LoadPictureSampled(path, 20, 12, options);
+    QImage expected = asStored;
+    expected.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    expected.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    EXPECT_GT(LargestDifference(asStored, expected), 20) << "the profile changes the colours";
+    EXPECT_LE(LargestDifference(expected, converted), tolerance);
+}
+
+TEST(OtherFormatsTest, PngWithADisplayP3ProfileIsConvertedToSrgb) {
+    PictureTestFolder folder;
+    const std::string path = folder.path("p3.png");
+    QImage picture = Blocks(20, 12);
+    picture.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    WriteWithQt(path, picture, "png");
+    ExpectConvertedFromDisplayP3(path, 3);
+}
+
+TEST(OtherFormatsTest, HeicWithADisplayP3ProfileIsConvertedToSrgb) {
+    PictureTestFolder folder;
+    const std::string path = folder.path("p3.heic");
+    WriteTestHeif(path, Blocks(20, 12), HeifCodec::Hevc,
+                  QColorSpace(QColorSpace::DisplayP3).iccProfile());
+    ExpectConvertedFromDisplayP3(path, 3);
+}
+
+} // namespace
+} // namespace morvel
