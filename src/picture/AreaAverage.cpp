@@ -13,42 +13,46 @@ uint32_t Channel(QRgb pixel, int channel) {
 
 } // namespace
 
-AreaAverager::Axis AreaAverager::coversOf(int sourceLength, int targetLength) {
+AreaAverager::Axis AreaAverager::coversOf(int sourceLength, int reduction, int targetLength) {
     Axis axis;
     axis.covers.resize(size_t(targetLength));
     const int64_t source = sourceLength;
     const int64_t target = targetLength;
+    const int64_t step = int64_t(reduction) * target; // the span of one pixel that goes in
     for (int64_t j = 0; j < target; ++j) {
-        // Target pixel j spans [j * source, (j + 1) * source); source pixel i spans
-        // [i * target, (i + 1) * target).
+        // Target pixel j spans [j * source, (j + 1) * source); pixel i that goes in spans
+        // [i * step, (i + 1) * step), cut at source * target.
         const int64_t start = j * source;
         const int64_t end = start + source;
-        const int64_t first = start / target;
-        const int64_t last = (end - 1) / target;
+        const int64_t first = start / step;
+        const int64_t last = (end - 1) / step;
         Cover& cover = axis.covers[size_t(j)];
         cover.first = int(first);
         cover.count = int(last - first + 1);
         cover.weights = axis.weights.size();
         for (int64_t i = first; i <= last; ++i) {
-            const int64_t overlap = std::min(end, (i + 1) * target) - std::max(start, i * target);
+            const int64_t pixelEnd = std::min((i + 1) * step, source * target);
+            const int64_t overlap = std::min(end, pixelEnd) - std::max(start, i * step);
             axis.weights.push_back(uint32_t(overlap));
         }
     }
     return axis;
 }
 
-AreaAverager::AreaAverager(QSize source, QSize target) : m_sourceSize(source) {
-    if (source.isEmpty() || target.isEmpty()) {
-        m_sourceSize = QSize(0, 0);
+AreaAverager::AreaAverager(QSize source, QSize target) : AreaAverager(source, 1, target) {}
+
+AreaAverager::AreaAverager(QSize source, int reduction, QSize target) {
+    if (source.isEmpty() || target.isEmpty() || reduction < 1) {
         return;
     }
     m_target = QImage(target, QImage::Format_RGB32);
     if (m_target.isNull()) {
-        m_sourceSize = QSize(0, 0);
         return;
     }
-    m_columns = coversOf(source.width(), target.width());
-    m_rows = coversOf(source.height(), target.height());
+    m_rowsIn = (source.height() + reduction - 1) / reduction;
+    m_totalWeight = uint64_t(source.width()) * uint64_t(source.height());
+    m_columns = coversOf(source.width(), reduction, target.width());
+    m_rows = coversOf(source.height(), reduction, target.height());
     m_rowSums.resize(size_t(target.width()) * kChannels);
     m_targetSums.assign(size_t(target.width()) * kChannels, 0);
 }
@@ -89,7 +93,7 @@ void AreaAverager::addToTargetRow(uint32_t weight) {
 }
 
 void AreaAverager::emitTargetRow() {
-    const uint64_t total = uint64_t(m_sourceSize.width()) * uint64_t(m_sourceSize.height());
+    const uint64_t total = m_totalWeight;
     auto* out = reinterpret_cast<QRgb*>(m_target.scanLine(m_targetRow));
     const uint64_t* sums = m_targetSums.data();
     for (int x = 0; x < m_target.width(); ++x, sums += kChannels) {

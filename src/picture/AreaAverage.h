@@ -18,12 +18,16 @@ class AreaAverager {
 public:
     // Both sizes at least 1 x 1 (otherwise nothing is made). The target is Format_RGB32.
     AreaAverager(QSize source, QSize target);
+    // For a source decoded reduced to 1 / reduction of its size, as libjpeg does: the rows that
+    // go in are the reduced ones (each side rounded up), and a last row or column that stands
+    // for fewer than reduction source pixels counts for only those.
+    AreaAverager(QSize source, int reduction, QSize target);
 
-    // Adds the next source row: source.width() pixels in Format_RGB32 order (the fourth byte is
-    // ignored).
+    // Adds the next source row: source.width() pixels (reduced, if so) in Format_RGB32 order (the
+    // fourth byte is ignored).
     void addRow(const QRgb* row);
     // Whether every source row has gone in, and so the target is complete.
-    bool done() const { return m_nextSourceRow == m_sourceSize.height(); }
+    bool done() const { return m_nextSourceRow == m_rowsIn; }
     QImage takeTarget() { return std::move(m_target); }
 
     // Memory an averager holds for these sizes, the target picture included.
@@ -41,13 +45,15 @@ private:
         std::vector<uint32_t> weights;
     };
     // Weights are lengths in units of 1 / (source length * target length) of the side: a source
-    // pixel spans the target length, a target pixel the source length.
-    static Axis coversOf(int sourceLength, int targetLength);
+    // pixel spans the target length, a target pixel the source length; a reduced pixel spans
+    // reduction source pixels, or what is left of the side.
+    static Axis coversOf(int sourceLength, int reduction, int targetLength);
     void averageColumns(const QRgb* row);
     void addToTargetRow(uint32_t weight);
     void emitTargetRow();
 
-    QSize m_sourceSize;
+    int m_rowsIn = 0;           // rows that go in
+    uint64_t m_totalWeight = 0; // the weights of one target pixel added up
     QImage m_target;
     Axis m_columns;
     Axis m_rows;

@@ -7,6 +7,7 @@
 // bitmap that cannot be drawn.
 #include "picture/BmpCodec.h"
 
+#include "picture/AreaAverage.h"
 #include "picture/BmpDamage.h"
 #include "picture/DecodeMemory.h"
 #include "picture/FileHandle.h"
@@ -161,9 +162,16 @@ QImage DecodeBmp(const std::string& path) {
     return IsRgb32(picture) ? picture : picture.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage DecodeBmpSampled(const std::string& path, int width, int height) {
+QImage DecodeBmpSampled(const std::string& path, int width, int height,
+                        const PhotoOptions& options) {
     BmpReader bmp(path);
     const QSize size = bmp.checkedReader().size();
+    const QSize target(width, height);
+    if (options.smoothShrink) {
+        const QSize source(size.width(), std::abs(size.height()));
+        bmp.reserveMemory(AreaAverager::bytesFor(source, target) + Rgb32Bytes(size.width(), 1));
+        return AreaAverage(bmp.read(), target);
+    }
     bmp.reserveMemory(Rgb32Bytes(width, height) + Rgb32Bytes(size.width(), 1));
     return SampleRows(bmp.read(), width, height);
 }

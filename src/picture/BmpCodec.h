@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/PhotoOptions.h"
+
 #include <QImage>
 #include <QSize>
 #include <optional>
@@ -22,6 +24,9 @@ QImage DecodeBmp(const std::string& path);
 
 // DecodeBmp sampled by nearest neighbour into width x height, bit for bit as StretchDraw samples;
 // only the sampled rows of Qt's picture are converted to 32 bits. width and height are >= 1.
-QImage DecodeBmpSampled(const std::string& path, int width, int height);
+// With options.smoothShrink each pixel is the mean of the area it covers instead, Qt's picture
+// taken a row at a time. Bitmaps carry no orientation.
+QImage DecodeBmpSampled(const std::string& path, int width, int height,
+                        const PhotoOptions& options = {});
 
 } // namespace morvel

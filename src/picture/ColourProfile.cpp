@@ -105,11 +105,26 @@ bool IsSrgb(void* profile) {
     return true;
 }
 
-// The transform from a profile to sRGB for pixels in the given layout; null when the profile
-// needs none (sRGB) or cannot be used.
-Transform MakeTransform(const QByteArray& iccProfile, cmsUInt32Number inputFormat) {
+// The layout Little CMS reads the pixels in, or 0 when the profile does not describe them.
+cmsUInt32Number InputFormat(ProfileColours colours, SrgbConversion::Pixels pixels) {
+    using Pixels = SrgbConversion::Pixels;
+    if (pixels == Pixels::Rgb32) {
+        return colours == ProfileColours::Rgb    ? kRgb32Format
+               : colours == ProfileColours::Grey ? kGrey32Format
+                                                 : 0;
+    }
+    if (colours != ProfileColours::Cmyk) {
+        return 0;
+    }
+    return pixels == Pixels::InvertedCmyk ? TYPE_CMYK_8_REV : TYPE_CMYK_8;
+}
+
+// The transform from a profile to sRGB for the pixels; null when the profile needs none (sRGB)
+// or cannot be used for them.
+Transform MakeTransform(const QByteArray& iccProfile, SrgbConversion::Pixels pixels) {
     const ProfileHandle profile = OpenProfile(iccProfile);
-    if (profile == nullptr || IsSrgb(profile.get())) {
+    const cmsUInt32Number inputFormat = InputFormat(ColoursOf(profile.get()), pixels);
+    if (inputFormat == 0 || IsSrgb(profile.get())) {
         return nullptr;
     }
     const ProfileHandle srgb(cmsCreate_sRGBProfile());
@@ -124,17 +139,17 @@ Transform MakeTransform(const QByteArray& iccProfile, cmsUInt32Number inputForma
 // The transforms made lately, the most recent first. Each decoding thread may ask at once.
 class TransformCache {
 public:
-    Transform find(const QByteArray& iccProfile, cmsUInt32Number inputFormat) {
+    Transform find(const QByteArray& iccProfile, SrgbConversion::Pixels pixels) {
         const std::lock_guard lock(m_mutex);
         const auto match = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
-            return e.inputFormat == inputFormat && e.profile == iccProfile;
+            return e.pixels == pixels && e.profile == iccProfile;
         });
         if (match != m_entries.end()) {
             m_entries.splice(m_entries.begin(), m_entries, match);
             return m_entries.front().transform;
         }
         // Made under the lock, so that threads meeting a new profile together make it once.
-        m_entries.push_front({iccProfile, inputFormat, MakeTransform(iccProfile, inputFormat)});
+        m_entries.push_front({iccProfile, pixels, MakeTransform(iccProfile, pixels)});
         if (m_entries.size() > kKept) {
             m_entries.pop_back();
         }
@@ -145,25 +160,12 @@ private:
     static constexpr size_t kKept = 8;
     struct Entry {
         QByteArray profile;
-        cmsUInt32Number inputFormat;
+        SrgbConversion::Pixels pixels;
         Transform transform; // null: nothing to convert
     };
     std::mutex m_mutex;
     std::list<Entry> m_entries;
 };
-
-Transform TransformFor(const QByteArray& iccProfile, cmsUInt32Number inputFormat) {
-    static TransformCache cache;
-    return cache.find(iccProfile, inputFormat);
-}
-
-void TransformRows(const Transform& transform, QImage& picture) {
-    const auto width = cmsUInt32Number(picture.width());
-    for (int y = 0; y < picture.height(); ++y) {
-        uchar* row = picture.scanLine(y);
-        cmsDoTransform(transform.get(), row, row, width);
-    }
-}
 
 } // namespace
 
@@ -172,38 +174,48 @@ ProfileColours ColoursOfProfile(const QByteArray& iccProfile) {
     return ColoursOf(profile.get());
 }
 
-void ConvertToSrgb(QImage& rgb32, const QByteArray& iccProfile) {
-    if (iccProfile.isEmpty() || rgb32.isNull() || rgb32.depth() != 32) {
-        return;
-    }
-    const ProfileColours colours = ColoursOfProfile(iccProfile);
-    if (colours != ProfileColours::Rgb && colours != ProfileColours::Grey) {
-        return;
-    }
-    const Transform transform =
-        TransformFor(iccProfile, colours == ProfileColours::Rgb ? kRgb32Format : kGrey32Format);
-    if (transform != nullptr) {
-        TransformRows(transform, rgb32);
+SrgbConversion::SrgbConversion(const QByteArray& iccProfile, Pixels pixels)
+    : m_fromCmyk(pixels != Pixels::Rgb32) {
+    static TransformCache cache;
+    if (!iccProfile.isEmpty()) {
+        m_transform = cache.find(iccProfile, pixels);
     }
 }
 
-bool ConvertCmykToSrgb(QImage& cmyk, const QByteArray& iccProfile, bool inverted) {
-    if (cmyk.isNull() || cmyk.depth() != 32 ||
-        ColoursOfProfile(iccProfile) != ProfileColours::Cmyk) {
-        return false;
+void SrgbConversion::convertRow(uchar* row, int count) const {
+    if (m_transform == nullptr || count <= 0) {
+        return;
     }
-    const Transform transform = TransformFor(iccProfile, inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8);
-    if (transform == nullptr) {
-        return false;
-    }
-    TransformRows(transform, cmyk);
-    // The fourth byte held black ink; as RGB32 it is an opaque alpha.
-    for (int y = 0; y < cmyk.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(cmyk.scanLine(y));
-        for (int x = 0; x < cmyk.width(); ++x) {
-            row[x] |= 0xff000000u;
+    cmsDoTransform(m_transform.get(), row, row, cmsUInt32Number(count));
+    if (m_fromCmyk) {
+        // The fourth byte held black ink; as RGB32 it is an opaque alpha.
+        auto* pixels = reinterpret_cast<QRgb*>(row);
+        for (int x = 0; x < count; ++x) {
+            pixels[x] |= 0xff000000u;
         }
     }
+}
+
+void SrgbConversion::convert(QImage& picture) const {
+    if (m_transform == nullptr || picture.isNull() || picture.depth() != 32) {
+        return;
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        convertRow(picture.scanLine(y), picture.width());
+    }
+}
+
+void ConvertToSrgb(QImage& rgb32, const QByteArray& iccProfile) {
+    SrgbConversion(iccProfile, SrgbConversion::Pixels::Rgb32).convert(rgb32);
+}
+
+bool ConvertCmykToSrgb(QImage& cmyk, const QByteArray& iccProfile, bool inverted) {
+    using Pixels = SrgbConversion::Pixels;
+    const SrgbConversion conversion(iccProfile, inverted ? Pixels::InvertedCmyk : Pixels::Cmyk);
+    if (!conversion.converts() || cmyk.isNull() || cmyk.depth() != 32) {
+        return false;
+    }
+    conversion.convert(cmyk);
     return true;
 }
 

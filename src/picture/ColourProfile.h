@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <memory>
 
 namespace morvel {
 
@@ -11,6 +12,29 @@ enum class ProfileColours { None, Rgb, Grey, Cmyk };
 // What the profile describes; None for an empty or unreadable profile and for other colour
 // spaces (Lab, ...).
 ProfileColours ColoursOfProfile(const QByteArray& iccProfile);
+
+// The conversion of a photo's pixels from its embedded profile to sRGB (perceptual intent). The
+// transform is made once per profile and kept for the photos that follow.
+class SrgbConversion {
+public:
+    // What the pixels to convert hold: Format_RGB32 pixels (numbers of an RGB profile, or grey
+    // with red, green and blue equal for a grey profile), or CMYK bytes in memory order C, M, Y, K,
+    // plain or inverted as Adobe writes it (255 meaning no ink).
+    enum class Pixels { Rgb32, Cmyk, InvertedCmyk };
+
+    SrgbConversion(const QByteArray& iccProfile, Pixels pixels);
+
+    // Whether it changes anything: false for an empty or unreadable profile, a profile that is
+    // sRGB itself, or one whose colours are not those of the pixels.
+    bool converts() const { return m_transform != nullptr; }
+    // Converts count pixels in place to Format_RGB32 sRGB (CMYK pixels come out opaque).
+    void convertRow(uchar* row, int count) const;
+    void convert(QImage& picture) const;
+
+private:
+    std::shared_ptr<void> m_transform;
+    bool m_fromCmyk = false;
+};
 
 // Converts a Format_RGB32 picture whose numbers are in the given RGB or grey profile to sRGB, in
 // place (perceptual intent). A grey profile reads the picture's grey (red, green and blue equal).

@@ -2,12 +2,16 @@
 // the full-size picture. Writing is in JpegWriter.cpp.
 #include "picture/JpegCodec.h"
 
+#include "picture/AreaAverage.h"
+#include "picture/ColourProfile.h"
 #include "picture/JpegDecompressor.h"
+#include "picture/Orientation.h"
 #include "picture/PictureError.h"
 #include "picture/Raster.h"
 
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace morvel {
@@ -94,10 +98,42 @@ QImage DecodeWhole(JpegDecompressor& jpeg, const std::string& name) {
     return picture;
 }
 
+// How decoded scanlines become Format_RGB32 pixels: CMYK through the photo's profile when it
+// has a usable one, otherwise as StoreColumns converts it.
+struct RowColours {
+    JpegRowFormat format = JpegRowFormat::Rgb32; // the format StoreColumns converts from
+    std::optional<SrgbConversion> cmykProfile;   // converts CMYK bytes stored as they are
+};
+
+RowColours RowColoursOf(const JpegDecompressor& jpeg, const QByteArray& iccProfile) {
+    RowColours colours{jpeg.rowFormat(), std::nullopt};
+    if (!jpeg.isCmyk() || iccProfile.isEmpty()) {
+        return colours;
+    }
+    using Pixels = SrgbConversion::Pixels;
+    SrgbConversion conversion(iccProfile,
+                              jpeg.isInvertedCmyk() ? Pixels::InvertedCmyk : Pixels::Cmyk);
+    if (conversion.converts()) {
+        colours.format = JpegRowFormat::Rgb32; // the CMYK bytes are kept for the conversion
+        colours.cmykProfile = std::move(conversion);
+    }
+    return colours;
+}
+
+void StoreRow(const std::vector<QRgb>& row, const RowColours& colours,
+              const std::vector<int>& columns, QRgb* out) {
+    StoreColumns(row, colours.format, columns, out);
+    if (colours.cmykProfile) {
+        colours.cmykProfile->convertRow(reinterpret_cast<uchar*>(out), int(columns.size()));
+    }
+}
+
 // Decodes only the scanlines that some target row samples and keeps only the sampled columns.
-QImage DecodeSampled(JpegDecompressor& jpeg, int width, int height, const std::string& name) {
-    const QSize source = jpeg.readHeader();
+// After readHeader(), which gave the source size.
+QImage DecodeSampled(JpegDecompressor& jpeg, QSize source, int width, int height,
+                     const std::string& name, const QByteArray& cmykProfile) {
     jpeg.start(PictureBytes(QSize(width, height)) + RowBytes(source.width()));
+    const RowColours colours = RowColoursOf(jpeg, cmykProfile);
     QImage picture = NewPicture(QSize(width, height), name);
     const std::vector<int> columns = StretchSourceIndexes(0, width, source.width(), width);
     std::vector<QRgb> row(size_t(source.width()));
@@ -115,33 +151,101 @@ QImage DecodeSampled(JpegDecompressor& jpeg, int width, int height, const std::s
         }
         jpeg.readRow(reinterpret_cast<uint8_t*>(row.data()));
         nextSourceRow = sourceRow + 1;
-        StoreColumns(row, jpeg.rowFormat(), columns, out);
+        StoreRow(row, colours, columns, out);
     }
     return picture;
 }
 
+// The largest of libjpeg's reductions (1/8, 1/4, 1/2) that keeps the decoded picture at least
+// twice the target in each direction; 1 when none does.
+int ReductionFor(QSize source, QSize target) {
+    for (const int denominator : {8, 4, 2}) {
+        const auto reduced = [denominator](int length) {
+            return (length + denominator - 1) / denominator;
+        };
+        if (reduced(source.width()) >= 2 * target.width() &&
+            reduced(source.height()) >= 2 * target.height()) {
+            return denominator;
+        }
+    }
+    return 1;
+}
+
+// Decodes at the reduced size libjpeg offers and averages the areas down to width x height, a
+// scanline at a time. After readHeader(), which gave the source size.
+QImage DecodeSmooth(JpegDecompressor& jpeg, QSize source, int width, int height,
+                    const QByteArray& cmykProfile) {
+    const QSize target(width, height);
+    const int reduction = ReductionFor(source, target);
+    jpeg.scaleDown(reduction);
+    jpeg.start(AreaAverager::bytesFor(source, target) + RowBytes(source.width()));
+    const RowColours colours = RowColoursOf(jpeg, cmykProfile);
+    const QSize reduced = jpeg.outputSize();
+    const bool reducedAsAsked = reduced == QSize((source.width() + reduction - 1) / reduction,
+                                                 (source.height() + reduction - 1) / reduction);
+    AreaAverager averager =
+        reducedAsAsked ? AreaAverager(source, reduction, target) : AreaAverager(reduced, target);
+    std::vector<int> columns(size_t(reduced.width()));
+    std::iota(columns.begin(), columns.end(), 0);
+    std::vector<QRgb> row(size_t(reduced.width()));
+    std::vector<QRgb> converted(size_t(reduced.width()));
+    const bool storeAsIs = colours.format == JpegRowFormat::Rgb32 && !colours.cmykProfile;
+    for (int y = 0; y < reduced.height(); ++y) {
+        jpeg.readRow(reinterpret_cast<uint8_t*>(row.data()));
+        if (storeAsIs) {
+            averager.addRow(row.data());
+            continue;
+        }
+        StoreRow(row, colours, columns, converted.data());
+        averager.addRow(converted.data());
+    }
+    return averager.takeTarget();
+}
+
+// The width x height picture of a photo with the options: decoded at the stored orientation's
+// size (sampled, or reduced and averaged), its colours converted, then turned upright.
+QImage DecodeForCell(JpegDecompressor& jpeg, int width, int height, const PhotoOptions& options,
+                     const std::string& name) {
+    jpeg.keepMetadata(options.autoOrient, options.convertToSrgb);
+    const QSize source = jpeg.readHeader();
+    const int orientation = options.autoOrient ? jpeg.orientation() : kOrientationUpright;
+    const QSize target = StoredSize(QSize(width, height), orientation);
+    const QByteArray profile = options.convertToSrgb ? jpeg.iccProfile() : QByteArray();
+    const QByteArray cmykProfile = jpeg.isCmyk() ? profile : QByteArray();
+    QImage picture =
+        options.smoothShrink
+            ? DecodeSmooth(jpeg, source, target.width(), target.height(), cmykProfile)
+            : DecodeSampled(jpeg, source, target.width(), target.height(), name, cmykProfile);
+    if (!jpeg.isCmyk()) {
+        ConvertToSrgb(picture, profile);
+    }
+    return TurnUpright(picture, orientation);
+}
+
 // The size of a picture the decoder will take, or nullopt.
-std::optional<QSize> DecodableSize(JpegDecompressor& jpeg) {
+std::optional<QSize> DecodableSize(JpegDecompressor& jpeg, const PhotoOptions& options) {
+    jpeg.keepMetadata(options.autoOrient, false);
     const QSize size = jpeg.readHeader();
     jpeg.refuseUndecodable();
-    return size;
+    return options.autoOrient ? UprightSize(size, jpeg.orientation()) : size;
 }
 
 } // namespace
 
-std::optional<QSize> ReadJpegSize(const std::string& path) {
+std::optional<QSize> ReadJpegSize(const std::string& path, const PhotoOptions& options) {
     try {
         JpegDecompressor jpeg(path);
-        return DecodableSize(jpeg);
+        return DecodableSize(jpeg, options);
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-std::optional<QSize> ReadJpegSizeFromMemory(const uint8_t* data, size_t size) {
+std::optional<QSize> ReadJpegSizeFromMemory(const uint8_t* data, size_t size,
+                                            const PhotoOptions& options) {
     try {
         JpegDecompressor jpeg(data, size, kMemoryName);
-        return DecodableSize(jpeg);
+        return DecodableSize(jpeg, options);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -157,20 +261,22 @@ QImage DecodeJpegFromMemory(const uint8_t* data, size_t size) {
     return DecodeWhole(jpeg, kMemoryName);
 }
 
-QImage DecodeJpegSampled(const std::string& path, int width, int height) {
+QImage DecodeJpegSampled(const std::string& path, int width, int height,
+                         const PhotoOptions& options) {
     if (width < 1 || height < 1) {
         return {};
     }
     JpegDecompressor jpeg(path);
-    return DecodeSampled(jpeg, width, height, path);
+    return DecodeForCell(jpeg, width, height, options, path);
 }
 
-QImage DecodeJpegSampledFromMemory(const uint8_t* data, size_t size, int width, int height) {
+QImage DecodeJpegSampledFromMemory(const uint8_t* data, size_t size, int width, int height,
+                                   const PhotoOptions& options) {
     if (width < 1 || height < 1) {
         return {};
     }
     JpegDecompressor jpeg(data, size, kMemoryName);
-    return DecodeSampled(jpeg, width, height, kMemoryName);
+    return DecodeForCell(jpeg, width, height, options, kMemoryName);
 }
 
 } // namespace morvel

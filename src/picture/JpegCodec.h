@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/PhotoOptions.h"
+
 #include <QImage>
 #include <QSize>
 #include <cstddef>
@@ -42,11 +44,13 @@ inline constexpr int64_t kJpegMaxPixels = 256LL * 1024 * 1024;
 // Header only: width and height, or nullopt, also for a header the decoder refuses for what it
 // claims alone: over kJpegMaxPixels or kJpegMaxCoefficientBytes, a file too short for the scans
 // its header needs, or more memory than the decode memory limit (DecodeMemory.h). Streams the
-// file; never starts decompression.
-std::optional<QSize> ReadJpegSize(const std::string& path);
+// file; never starts decompression. With options.autoOrient the size is the upright one, by the
+// EXIF orientation in the header's APP1 segment.
+std::optional<QSize> ReadJpegSize(const std::string& path, const PhotoOptions& options = {});
 
 // ReadJpegSize for a JPEG held in memory.
-std::optional<QSize> ReadJpegSizeFromMemory(const uint8_t* data, size_t size);
+std::optional<QSize> ReadJpegSizeFromMemory(const uint8_t* data, size_t size,
+                                            const PhotoOptions& options = {});
 
 // Full decode to Format_RGB32: greyscale drawn grey, CMYK and YCCK converted to RGB. A file cut
 // short after its header decodes with what could be read. Throws PictureError naming the file.
@@ -59,10 +63,17 @@ QImage DecodeJpegFromMemory(const uint8_t* data, size_t size);
 // source rows that no destination row samples. Bit-identical to DecodeJpeg followed by
 // StretchDraw into a width x height rectangle. A width or height below 1 gives a null image.
 // Throws PictureError naming the file.
-QImage DecodeJpegSampled(const std::string& path, int width, int height);
+// The options change that: with smoothShrink the photo is decoded reduced by libjpeg's DCT
+// scaling (to no less than twice width x height) and averaged by area to width x height; with
+// convertToSrgb its colours are converted from its embedded ICC profile (APP2) to sRGB; with
+// autoOrient width x height is the upright size, the photo decoded at its stored orientation's
+// size and turned upright last.
+QImage DecodeJpegSampled(const std::string& path, int width, int height,
+                         const PhotoOptions& options = {});
 
 // DecodeJpegSampled for a JPEG held in memory; messages name it "<memory>".
-QImage DecodeJpegSampledFromMemory(const uint8_t* data, size_t size, int width, int height);
+QImage DecodeJpegSampledFromMemory(const uint8_t* data, size_t size, int width, int height,
+                                   const PhotoOptions& options = {});
 
 // Encodes an RGB32 image as a baseline JFIF file, 24-bit colour: jpeg_set_defaults, then
 // jpeg_set_quality(quality, TRUE). The file is replaced atomically: a failed write leaves any

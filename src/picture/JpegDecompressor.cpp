@@ -1,11 +1,13 @@
 #include "picture/JpegDecompressor.h"
 
+#include "picture/ExifOrientation.h"
 #include "picture/JpegCodec.h"
 #include "picture/PictureError.h"
 
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <jerror.h>
 #include <utility>
 #include <vector>
@@ -197,13 +199,67 @@ void JpegDecompressor::start(int64_t outputBytes) {
     const int64_t needed = workingBytes() + outputBytes;
     refuseOverDecodeMemory(needed);
     m_memory.emplace(needed);
-    const bool cmyk = m_cinfo.jpeg_color_space == JCS_CMYK || m_cinfo.jpeg_color_space == JCS_YCCK;
-    // Adobe applications write CMYK inverted (0 = full ink) and say so with their marker.
-    m_rowFormat = !cmyk                      ? JpegRowFormat::Rgb32
-                  : m_cinfo.saw_Adobe_marker ? JpegRowFormat::InvertedCmyk
-                                             : JpegRowFormat::Cmyk;
+    const bool cmyk = isCmyk();
+    m_rowFormat = !cmyk              ? JpegRowFormat::Rgb32
+                  : isInvertedCmyk() ? JpegRowFormat::InvertedCmyk
+                                     : JpegRowFormat::Cmyk;
     m_cinfo.out_color_space = cmyk ? JCS_CMYK : kQRgbColourSpace;
     run([this] { jpeg_start_decompress(&m_cinfo); });
+}
+
+bool JpegDecompressor::isCmyk() const {
+    return m_cinfo.jpeg_color_space == JCS_CMYK || m_cinfo.jpeg_color_space == JCS_YCCK;
+}
+
+bool JpegDecompressor::isInvertedCmyk() const {
+    // Adobe applications write CMYK inverted (0 = full ink) and say so with their marker.
+    return isCmyk() && m_cinfo.saw_Adobe_marker;
+}
+
+void JpegDecompressor::keepMetadata(bool orientation, bool colourProfile) {
+    constexpr unsigned kWholeSegment = 0xFFFF;
+    run([this, orientation, colourProfile] {
+        if (orientation) {
+            jpeg_save_markers(&m_cinfo, JPEG_APP0 + 1, kWholeSegment);
+        }
+        if (colourProfile) {
+            jpeg_save_markers(&m_cinfo, JPEG_APP0 + 2, kWholeSegment);
+        }
+    });
+}
+
+int JpegDecompressor::orientation() const {
+    for (jpeg_saved_marker_ptr marker = m_cinfo.marker_list; marker != nullptr;
+         marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1 && IsExifPayload(marker->data, marker->data_length)) {
+            return ExifOrientation(marker->data, marker->data_length);
+        }
+    }
+    return 1;
+}
+
+QByteArray JpegDecompressor::iccProfile() {
+    JOCTET* data = nullptr;
+    unsigned int length = 0;
+    bool found = false;
+    run([this, &data, &length, &found] {
+        found = jpeg_read_icc_profile(&m_cinfo, &data, &length);
+    });
+    if (!found || data == nullptr) {
+        return {};
+    }
+    QByteArray profile(reinterpret_cast<const char*>(data), qsizetype(length));
+    std::free(data);
+    return profile;
+}
+
+void JpegDecompressor::scaleDown(int denominator) {
+    m_cinfo.scale_num = 1;
+    m_cinfo.scale_denom = unsigned(denominator);
+}
+
+QSize JpegDecompressor::outputSize() const {
+    return QSize(int(m_cinfo.output_width), int(m_cinfo.output_height));
 }
 
 size_t JpegDecompressor::rowBytes() const {

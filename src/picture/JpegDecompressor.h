@@ -4,6 +4,7 @@
 #include "picture/JpegErrors.h"
 #include "picture/JpegFileSource.h"
 
+#include <QByteArray>
 #include <QRgb>
 #include <QSize>
 #include <cstddef>
@@ -37,8 +38,25 @@ public:
     JpegDecompressor(const JpegDecompressor&) = delete;
     JpegDecompressor& operator=(const JpegDecompressor&) = delete;
 
+    // Keeps, while the header is read, the segments that say how the photo is turned (APP1, for
+    // orientation()) and what its colours mean (APP2, for iccProfile()). Before readHeader().
+    void keepMetadata(bool orientation, bool colourProfile);
     // Parses the markers up to the first scan; the pixel size of the picture.
     QSize readHeader();
+    // The EXIF orientation (1..8) of the first APP1 EXIF segment kept; 1 when there is none.
+    int orientation() const;
+    // The embedded ICC profile put together from its APP2 chunks; empty when there is none or
+    // its chunks are damaged.
+    QByteArray iccProfile();
+    // Whether the scanlines hold CMYK, inverted as Adobe writes it. After readHeader().
+    bool isCmyk() const;
+    bool isInvertedCmyk() const;
+
+    // Decodes the picture reduced to 1 / denominator of its size (1, 2, 4 or 8) through libjpeg's
+    // DCT scaling. Before start().
+    void scaleDown(int denominator);
+    // The size of the scanlines decoded. After start().
+    QSize outputSize() const;
 
     // Throws when the header promises what start() will refuse whatever the output: more pixels
     // than kJpegMaxPixels, more coefficients than kJpegMaxCoefficientBytes, scans that the file

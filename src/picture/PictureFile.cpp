@@ -65,7 +65,7 @@ std::optional<QSize> ReadPictureSize(const std::string& path, const PhotoOptions
     const PictureType type = PictureTypeOf(path, options);
     switch (type) {
     case PictureType::Jpeg:
-        return ReadJpegSize(path);
+        return ReadJpegSize(path, options);
     case PictureType::Bmp:
         return ReadBmpSize(path);
     case PictureType::Png:
@@ -98,9 +98,9 @@ QImage LoadPictureSampled(const std::string& path, int width, int height,
     const PictureType type = PictureTypeOf(path, options);
     switch (type) {
     case PictureType::Jpeg:
-        return DecodeJpegSampled(path, width, height);
+        return DecodeJpegSampled(path, width, height, options);
     case PictureType::Bmp:
-        return DecodeBmpSampled(path, width, height);
+        return DecodeBmpSampled(path, width, height, options);
     case PictureType::Png:
     case PictureType::Gif:
     case PictureType::Tiff:

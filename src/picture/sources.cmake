@@ -7,6 +7,7 @@ target_sources(morvel_core PRIVATE
   src/picture/BmpWriter.cpp
   src/picture/ColourProfile.cpp
   src/picture/DecodeMemory.cpp
+  src/picture/ExifOrientation.cpp
   src/picture/FileDescriptor.h
   src/picture/FileHandle.cpp
   src/picture/GifBlocks.cpp
