@@ -77,6 +77,24 @@ TEST(PageOptions, ValuesOutOfRangeAndPagesWithFitAreRefused) {
     }
 }
 
+// A JPEG whose header is whole but that has no quantization table: taken in, never decoded.
+std::string WithoutQuantizationTables(const std::string& jpeg) {
+    std::string kept = jpeg.substr(0, 2);
+    for (size_t at = 2; at + 4 <= jpeg.size();) {
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        if (marker == 0xDA) { // start of scan: the rest is entropy-coded data
+            return kept + jpeg.substr(at);
+        }
+        const size_t length = static_cast<unsigned char>(jpeg[at + 2]) * 256u +
+                              static_cast<unsigned char>(jpeg[at + 3]);
+        if (marker != 0xDB) {
+            kept += jpeg.substr(at, 2 + length);
+        }
+        at += 2 + length;
+    }
+    return kept;
+}
+
 struct CommandResult {
     int exitCode = -1;
     std::string out;
@@ -174,6 +192,17 @@ TEST_F(PagedSheetCommand, PageSettingsThatNeedAPaperAreRefusedWithoutOne) {
         EXPECT_EQ(result.exitCode, 2) << option.toStdString();
         EXPECT_NE(result.err.find("needs a paper"), std::string::npos) << result.err;
         EXPECT_TRUE(files().isEmpty());
+    }
+}
+
+TEST_F(PagedSheetCommand, APageThatFailsTakesThePagesWrittenBeforeItAway) {
+    test::WriteBytes(path("photo6.jpg"),
+                     WithoutQuantizationTables(test::ReadBytes(path("photo6.jpg"))));
+    for (const char* output : {"sheet.png", "sheet.pdf"}) {
+        const CommandResult result = run({"--pages", "--grid", "2x2", "-o", q(output)});
+        EXPECT_EQ(result.exitCode, 1) << output;
+        EXPECT_NE(result.err.find("photo6.jpg"), std::string::npos) << result.err;
+        EXPECT_EQ(files(), QStringList()) << output;
     }
 }
 

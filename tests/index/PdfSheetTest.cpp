@@ -6,9 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -130,6 +133,101 @@ TEST_F(PdfSheetTest, WithoutPaperEachPageIsTheSheetsPixelSizeAtTheResolution) {
         InfoField(info, QStringLiteral("Page size")).startsWith(QStringLiteral("300 x 240")))
         << info.toStdString();
     EXPECT_TRUE(ImagesOf(q("sheet.pdf")).empty()); // a sketch has placeholders, not photos
+}
+
+// The largest difference of a colour channel between two pixels.
+int PixelDifference(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The largest difference of the mean of a colour channel over two pictures.
+double MeanColourDifference(const QImage& a, const QImage& b) {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            red += qRed(a.pixel(x, y)) - qRed(b.pixel(x, y));
+            green += qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y));
+            blue += qBlue(a.pixel(x, y)) - qBlue(b.pixel(x, y));
+        }
+    }
+    const double pixels = double(a.width()) * a.height();
+    return std::max({std::abs(red), std::abs(green), std::abs(blue)}) / pixels;
+}
+
+// The first pixel that differs by more than one step, as "x, y", or an empty text.
+std::string FirstPixelApart(const QImage& a, const QImage& b) {
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (PixelDifference(a.pixel(x, y), b.pixel(x, y)) > 1) {
+                return std::to_string(x) + ", " + std::to_string(y);
+            }
+        }
+    }
+    return {};
+}
+
+// Squares of 8 x 8 pixels in strong colours: they come through JPEG nearly unchanged, and moved
+// by a pixel they differ a lot.
+QImage Squares(int width, int height, int seed) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(250, 20, 20), qRgb(20, 240, 30), qRgb(30, 40, 250),
+                            qRgb(240, 240, 20)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.setPixel(x, y, colours[(x / 8 + y / 8 + seed) % 4]);
+        }
+    }
+    return picture;
+}
+
+// A page rendered back from the PDF at its resolution is the page drawn in bands: background and
+// placeholders exactly, each photo in its place and of its colours.
+TEST_F(PdfSheetTest, APageReadBackAtItsResolutionIsThePageDrawnInBands) {
+    const QSize sizes[] = {{96, 64}, {64, 96}, {80, 80}, {100, 50}, {40, 100}};
+    m_photos.clear();
+    for (int i = 0; i < int(std::size(sizes)); ++i) {
+        const std::string name = path("squares-" + std::to_string(i) + ".jpg");
+        test::WriteTestJpeg(name, Squares(sizes[i].width(), sizes[i].height(), i));
+        m_photos.push_back(MakePhotoEntry(name, sizes[i].width(), sizes[i].height()));
+    }
+    m_parameters.cellWidth = 160;
+    m_parameters.cellHeight = 130;
+    m_parameters.margin = 7;
+    m_parameters.addInfo = false;
+    m_parameters.addTitle = false;
+    m_parameters.backgroundColor = qRgb(30, 60, 90);
+    m_parameters.pages.dpi = 72;
+    for (const ComposeMode mode : {ComposeMode::Sketch, ComposeMode::Full}) {
+        SCOPED_TRACE(mode == ComposeMode::Full ? "full" : "sketch");
+        const PagedSheet sheet(m_parameters, m_photos);
+        WritePdf(path("sheet.pdf"), sheet, mode);
+        Poppler(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+                 QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                 q("sheet.pdf"), q("page")});
+        QImage read = QImage(q("page.png")).convertToFormat(QImage::Format_RGB32);
+        const auto page = sheet.composePage(0, mode);
+        QImage drawn = page->drawWhole();
+        ASSERT_EQ(read.size(), drawn.size());
+        if (mode == ComposeMode::Full) {
+            // The reader spreads a photo over the pixels its edges touch, so a photo may come
+            // back a pixel larger: its colours are compared on the whole, and the pixel around it
+            // is left out. A photo out of place by more shows on the background.
+            for (const PlacedCell& cell : page->cells()) {
+                const PixelRect& at = *cell.placement.photo;
+                const QRect photo(at.left, at.top, at.width(), at.height());
+                EXPECT_LE(MeanColourDifference(read.copy(photo), drawn.copy(photo)), 6.0)
+                    << cell.path;
+                for (QImage* image : {&read, &drawn}) {
+                    QPainter(image).fillRect(photo.adjusted(-1, -1, 1, 1), Qt::magenta);
+                }
+            }
+        }
+        EXPECT_EQ(FirstPixelApart(read, drawn), "");
+    }
 }
 
 TEST_F(PdfSheetTest, AnInterruptedSaveLeavesNoFileAndKeepsThePreviousOne) {
