@@ -1,13 +1,11 @@
 #include "picture/JpegDecompressor.h"
 
-#include "picture/ExifOrientation.h"
 #include "picture/JpegCodec.h"
 #include "picture/PictureError.h"
 
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <jerror.h>
 #include <utility>
 #include <vector>
@@ -217,40 +215,17 @@ bool JpegDecompressor::isInvertedCmyk() const {
 }
 
 void JpegDecompressor::keepMetadata(bool orientation, bool colourProfile) {
-    constexpr unsigned kWholeSegment = 0xFFFF;
     run([this, orientation, colourProfile] {
-        if (orientation) {
-            jpeg_save_markers(&m_cinfo, JPEG_APP0 + 1, kWholeSegment);
-        }
-        if (colourProfile) {
-            jpeg_save_markers(&m_cinfo, JPEG_APP0 + 2, kWholeSegment);
-        }
+        m_metadata.collect(&m_cinfo, orientation, colourProfile);
     });
 }
 
 int JpegDecompressor::orientation() const {
-    for (jpeg_saved_marker_ptr marker = m_cinfo.marker_list; marker != nullptr;
-         marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 1 && IsExifPayload(marker->data, marker->data_length)) {
-            return ExifOrientation(marker->data, marker->data_length);
-        }
-    }
-    return 1;
+    return m_metadata.orientation();
 }
 
-QByteArray JpegDecompressor::iccProfile() {
-    JOCTET* data = nullptr;
-    unsigned int length = 0;
-    bool found = false;
-    run([this, &data, &length, &found] {
-        found = jpeg_read_icc_profile(&m_cinfo, &data, &length);
-    });
-    if (!found || data == nullptr) {
-        return {};
-    }
-    QByteArray profile(reinterpret_cast<const char*>(data), qsizetype(length));
-    std::free(data);
-    return profile;
+QByteArray JpegDecompressor::iccProfile() const {
+    return m_metadata.iccProfile();
 }
 
 void JpegDecompressor::scaleDown(int denominator) {

@@ -3,6 +3,7 @@
 #include "picture/DecodeMemory.h"
 #include "picture/JpegErrors.h"
 #include "picture/JpegFileSource.h"
+#include "picture/JpegMetadata.h"
 
 #include <QByteArray>
 #include <QRgb>
@@ -47,7 +48,7 @@ public:
     int orientation() const;
     // The embedded ICC profile put together from its APP2 chunks; empty when there is none or
     // its chunks are damaged.
-    QByteArray iccProfile();
+    QByteArray iccProfile() const;
     // Whether the scanlines hold CMYK, inverted as Adobe writes it. After readHeader().
     bool isCmyk() const;
     bool isInvertedCmyk() const;
@@ -93,6 +94,7 @@ private:
     JpegErrorManager m_errors;
     JpegWorkMeter m_progress;
     jpeg_decompress_struct m_cinfo{};
+    JpegMetadata m_metadata;
     JpegRowFormat m_rowFormat = JpegRowFormat::Rgb32;
     std::optional<DecodeMemoryReservation> m_memory;
 };

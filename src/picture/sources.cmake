@@ -16,6 +16,7 @@ target_sources(morvel_core PRIVATE
   src/picture/JpegDecompressor.cpp
   src/picture/JpegErrors.cpp
   src/picture/JpegFileSource.cpp
+  src/picture/JpegMetadata.cpp
   src/picture/JpegWriter.cpp
   src/picture/Orientation.cpp
   src/picture/PictureError.cpp

@@ -187,6 +187,41 @@ TEST(EmbeddedProfile, TheTestProfileOfSeveralChunksIsLongerThanOneChunk) {
     EXPECT_GT(Saved(DisplayP3().get()).size(), 65519);
 }
 
+// The Adobe RGB profile in three APP2 chunks written in the given order, after a segment that is
+// not ICC.
+std::string PhotoWithChunks(const std::string& plain, const QByteArray& profile,
+                            const std::vector<int>& order) {
+    const std::string bytes = profile.toStdString();
+    const size_t third = bytes.size() / 3 + 1;
+    std::vector<std::string> segments = {Segment(0xe2, "not a profile, but APP2")};
+    for (const int sequence : order) {
+        const std::string data = bytes.substr(size_t(sequence - 1) * third, third);
+        segments.push_back(Segment(0xe2, IccChunk(sequence, 3, data)));
+    }
+    return WithSegmentsAtStart(plain, segments);
+}
+
+TEST(EmbeddedProfile, ChunksAreJoinedInTheirNumberedOrderAndAnIncompleteSetIsIgnored) {
+    const Profile adobe = AdobeRgb();
+    const QImage original = SrgbOriginal();
+    PictureTestFolder folder;
+    const std::string plainPath = folder.path("plain.jpg");
+    WriteTaggedJpeg(plainPath, ConvertedFromSrgb(original, adobe.get()), {});
+    const std::string plain = ReadBytes(plainPath);
+    const QByteArray profile = Saved(adobe.get());
+    const auto convertedWith = [&](const std::vector<int>& order) {
+        const std::string path = folder.path("chunks.jpg");
+        WriteBytes(path, PhotoWithChunks(plain, profile, order));
+        return LoadPictureSampled(path, 48, 32, kToSrgb);
+    };
+    const QImage inOrder = convertedWith({1, 2, 3});
+    const QImage asStored = LoadPictureSampled(plainPath, 48, 32);
+    EXPECT_NE(FirstDifference(asStored, inOrder), "");
+    EXPECT_EQ(FirstDifference(inOrder, convertedWith({3, 1, 2})), "");
+    EXPECT_EQ(FirstDifference(asStored, convertedWith({1, 3})), "") << "a chunk missing";
+    EXPECT_EQ(FirstDifference(asStored, convertedWith({1, 2, 2, 3})), "") << "a chunk twice";
+}
+
 TEST(EmbeddedProfile, SrgbOrNoProfileOrADamagedOneLeavesThePictureAsDecoded) {
     const QImage original = SrgbOriginal();
     QByteArray damaged = Saved(AdobeRgb().get());

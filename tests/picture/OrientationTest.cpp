@@ -182,6 +182,21 @@ TEST(ExifOrientationPayload, ReadsTheTagOrFallsBackToUpright) {
     }
 }
 
+TEST(ExifOrientationInFile, TheFirstExifSegmentCountsAndOtherApp1SegmentsArePassedOver) {
+    PictureTestFolder folder;
+    const std::string plainPath = folder.path("plain.jpg");
+    WriteTaggedJpeg(plainPath, StoredAs(UprightPicture(), 6), {});
+    const std::string path = folder.path("segments.jpg");
+    WriteBytes(path, WithSegmentsAtStart(ReadBytes(plainPath),
+                                         {Segment(0xe1, "http://ns.adobe.com/xap/1.0/"),
+                                          Segment(0xe1, ExifPayload(6, true)),
+                                          Segment(0xe1, ExifPayload(3, false))}));
+    EXPECT_EQ(ReadPictureSize(path, {.autoOrient = true}), std::optional<QSize>(QSize(32, 24)));
+    EXPECT_LE(
+        LargestDifference(UprightPicture(), LoadPictureSampled(path, 32, 24, {.autoOrient = true})),
+        kJpegTolerance);
+}
+
 TEST(ExifOrientationInFile, OnlyTheHeaderIsReadForTheUprightSize) {
     // A file cut right after its markers still gives its upright size at intake.
     PictureTestFolder folder;

@@ -129,6 +129,24 @@ std::string ExifPayload(int orientation, bool bigEndian) {
     return std::string("Exif\0\0", 6) + tiff.bytes();
 }
 
+std::string Segment(int marker, const std::string& payload) {
+    const size_t length = payload.size() + 2;
+    std::string segment = {char(0xff), char(marker), char(length >> 8), char(length & 0xff)};
+    return segment + payload;
+}
+
+std::string IccChunk(int sequence, int count, const std::string& data) {
+    return std::string("ICC_PROFILE\0", 12) + char(sequence) + char(count) + data;
+}
+
+std::string WithSegmentsAtStart(const std::string& jpeg, const std::vector<std::string>& segments) {
+    std::string file = jpeg.substr(0, 2); // the start marker
+    for (const std::string& segment : segments) {
+        file += segment;
+    }
+    return file + jpeg.substr(2);
+}
+
 void WriteTaggedJpeg(const std::string& path, const QImage& picture, const PhotoTags& tags,
                      const QByteArray& iccProfile) {
     const std::string exif =

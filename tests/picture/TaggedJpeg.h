@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <string>
+#include <vector>
 
 namespace morvel::test {
 
@@ -23,5 +24,14 @@ std::string ExifPayload(int orientation, bool bigEndian);
 // K (inverted: 255 is no ink). Throws std::runtime_error on failure.
 void WriteTaggedJpeg(const std::string& path, const QImage& picture, const PhotoTags& tags,
                      const QByteArray& iccProfile = {});
+
+// A marker segment: 0xFF, the marker code, the length and the payload.
+std::string Segment(int marker, const std::string& payload);
+
+// The ICC chunk payload: "ICC_PROFILE\0", sequence number (from 1), count, the data.
+std::string IccChunk(int sequence, int count, const std::string& data);
+
+// The JPEG file with the segments put right after its start marker, in the order given.
+std::string WithSegmentsAtStart(const std::string& jpeg, const std::vector<std::string>& segments);
 
 } // namespace morvel::test
