@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QThread>
 #include <QWidget>
 
@@ -97,6 +98,10 @@ void BusyWork::requestCancel() {
     }
 }
 
+bool BusyWork::cancelRequested() const {
+    return m_progress && m_progress->cancelRequested();
+}
+
 void BusyWork::markUsableDuringWork(QWidget* widget) {
     widget->setProperty(kUsableDuringWork, true);
 }
@@ -118,6 +123,11 @@ void BusyWork::workerEnded() {
 bool BusyWork::eventFilter(QObject* watched, QEvent* event) {
     if (!IsUserInput(event->type()) || !watched->isWidgetType()) {
         return false;
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        requestCancel();
+        return true;
     }
     for (auto* widget = static_cast<QWidget*>(watched); widget != nullptr;
          widget = widget->parentWidget()) {

@@ -39,7 +39,8 @@ private:
 // The one way the window does long work: the work runs on a thread of its own while the GUI
 // thread goes on painting the windows; the busy cursor shows and the user's input to the windows
 // is held back (only widgets marked with markUsableDuringWork take it) until the work has ended;
-// then its end is handed to the GUI thread. One piece of work at a time.
+// then its end is handed to the GUI thread. Escape pressed in any window meanwhile asks the work
+// to stop. One piece of work at a time.
 class BusyWork : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +56,8 @@ public:
     bool start(Work work, Ended ended);
     bool isRunning() const { return m_worker != nullptr; }
     void requestCancel();
+    // Whether a stop was asked for during the running work, or the last one once it has ended.
+    bool cancelRequested() const;
 
     // Lets a widget (a cancel button) take input while work runs.
     static void markUsableDuringWork(QWidget* widget);

@@ -3,6 +3,7 @@
 #include "gui/longwork/BusyWork.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -171,6 +172,36 @@ TEST(BusyWork, ACancelStopsTheWorkQuietly) {
     busy.requestCancel();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
     EXPECT_FALSE(failure) << "a cancelled work is no failure";
+}
+
+TEST(BusyWork, EscapeInAnyWidgetAsksTheWorkToStopAndReachesNoWidget) {
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    BusyWork busy;
+    EXPECT_FALSE(busy.cancelRequested());
+    std::atomic<bool> stopped = false;
+    bool ended = false;
+    ASSERT_TRUE(busy.start(
+        [&stopped](WorkProgress& work) {
+            while (!work.cancelRequested()) {
+                std::this_thread::sleep_for(1ms);
+            }
+            stopped = true;
+        },
+        [&ended](std::exception_ptr) { ended = true; }));
+    QTest::keyClick(box, Qt::Key_A);
+    EXPECT_FALSE(busy.cancelRequested()) << "other keys are only held back";
+    QTest::keyClick(box, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(busy.cancelRequested()) << "still known once the work has ended";
+    EXPECT_TRUE(box->text().isEmpty());
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTest::keyClick(box, Qt::Key_B);
+    EXPECT_EQ(box->text(), QStringLiteral("b")) << "keys reach the widgets again";
 }
 
 TEST(BusyWork, DestroyingTheHelperWaitsForTheWorkAndRestoresTheCursor) {
