@@ -36,9 +36,14 @@ template <class T> T* Named(T* object, const char* name) {
 } // namespace
 
 FullScreenPreview::FullScreenPreview(const QImage& picture, QWidget* parent)
+    : FullScreenPreview(picture, std::nullopt, parent) {}
+
+FullScreenPreview::FullScreenPreview(const QImage& picture, std::optional<SheetRows> naturalRows,
+                                     QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       m_scrollArea(Named(new QScrollArea(this), "scrollArea")),
-      m_canvas(Named(new PreviewCanvas(picture), "canvas")), m_menu(Named(new QMenu(this), "menu")),
+      m_canvas(Named(new PreviewCanvas(picture, std::move(naturalRows)), "canvas")),
+      m_menu(Named(new QMenu(this), "menu")),
       m_fitToScreen(Named(m_menu->addAction(QStringLiteral("Dopasuj do ekranu")), "fitToScreen")) {
     setObjectName(QStringLiteral("fullScreenPreview"));
     // Shown only by task switchers: the window has no frame.
@@ -87,8 +92,9 @@ void FullScreenPreview::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void ShowFullScreenPreview(QWidget* parent, const QImage& picture) {
-    FullScreenPreview preview(picture, parent);
+void ShowFullScreenPreview(QWidget* parent, const QImage& picture,
+                           std::optional<SheetRows> naturalRows) {
+    FullScreenPreview preview(picture, std::move(naturalRows), parent);
     preview.exec();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "gui/fullscreen/SheetBands.h"
+
 #include <QDialog>
 #include <QImage>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -15,11 +18,14 @@ class PreviewCanvas;
 // The full-screen preview: a borderless, maximised window on a dark grey ground showing its own
 // copy of a picture, fitted to the screen ("Dopasuj do ekranu" ticked, as at every opening) or at
 // natural size with scroll bars. A click with the left button anywhere closes it; the right
-// button opens its menu. No key closes it.
+// button opens its menu. No key closes it. A sheet too large to hold comes with its rows, drawn
+// on demand at natural size while the picture stands for it fitted.
 class FullScreenPreview : public QDialog {
     Q_OBJECT
 public:
     explicit FullScreenPreview(const QImage& picture, QWidget* parent = nullptr);
+    FullScreenPreview(const QImage& picture, std::optional<SheetRows> naturalRows,
+                      QWidget* parent = nullptr);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -36,6 +42,8 @@ private:
 };
 
 // Shows the picture full-screen, fitted to the screen, until the user clicks it; modal over parent.
-void ShowFullScreenPreview(QWidget* parent, const QImage& picture);
+// With naturalRows, the natural size shows those rows, drawn on demand.
+void ShowFullScreenPreview(QWidget* parent, const QImage& picture,
+                           std::optional<SheetRows> naturalRows = std::nullopt);
 
 } // namespace morvel

@@ -25,16 +25,32 @@ QImage PaintablePicture(const QImage& picture) {
 } // namespace
 
 PreviewCanvas::PreviewCanvas(const QImage& picture, QWidget* parent)
+    : PreviewCanvas(picture, std::nullopt, parent) {}
+
+PreviewCanvas::PreviewCanvas(const QImage& picture, std::optional<SheetRows> naturalRows,
+                             QWidget* parent)
     : QWidget(parent), m_picture(PaintablePicture(picture)) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
+    if (naturalRows) {
+        m_bands = std::make_unique<SheetBandCache>(std::move(*naturalRows));
+    }
+}
+
+PreviewCanvas::~PreviewCanvas() = default;
+
+QSize PreviewCanvas::naturalSize() const {
+    if (!m_bands) {
+        return m_picture.size();
+    }
+    return m_bands->size().boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 void PreviewCanvas::setFitToArea(bool fit) {
     m_fitToArea = fit;
     if (!fit) {
         m_fitted = QImage();
-        resize(m_picture.size());
+        resize(naturalSize());
     }
     update();
 }
@@ -43,7 +59,7 @@ QRect PreviewCanvas::pictureRect() const {
     if (m_fitToArea) {
         return FitPictureRect(m_picture.size(), size());
     }
-    return {QPoint(0, 0), m_picture.size()};
+    return {QPoint(0, 0), naturalSize()};
 }
 
 void PreviewCanvas::paintEvent(QPaintEvent* event) {
@@ -52,8 +68,12 @@ void PreviewCanvas::paintEvent(QPaintEvent* event) {
     if (exposed.isEmpty()) {
         return;
     }
-    const QImage& shown = shownPicture();
     QPainter painter(this);
+    if (!m_fitToArea && m_bands) {
+        m_bands->paint(painter, exposed);
+        return;
+    }
+    const QImage& shown = shownPicture();
     painter.drawImage(exposed, shown, exposed.translated(-placed.topLeft()));
 }
 

@@ -496,6 +496,65 @@ TEST_F(FullScreenPreviewTest, HugeSheetKeepsOneScreenSizedCopyAndPaintsTheVisibl
 }
 
 // ---------------------------------------------------------------------------------------------
+// A sheet too large to hold: a small picture stands for it fitted; at natural size the canvas has
+// the sheet's size and draws the rows in view on demand, keeping only a few bands.
+
+// The rows of a pattern sheet, drawn on demand; counts the rows drawn.
+SheetRows PatternRows(QSize size, int* rowsDrawn) {
+    return {size, [rowsDrawn](QImage& band, int top) {
+                *rowsDrawn += band.height();
+                for (int y = 0; y < band.height(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(band.scanLine(y));
+                    for (int x = 0; x < band.width(); ++x) {
+                        line[x] = PatternAt(x, top + y);
+                    }
+                }
+            }};
+}
+
+TEST_F(FullScreenPreviewTest, SheetRowsAreDrawnOnDemandWhereTheViewIsScrolledTo) {
+    const QSize sheet(3000, 5'000'000);
+    int rowsDrawn = 0;
+    const QImage stand = SolidPicture({1, 250}, qRgb(9, 9, 9));
+    m_preview = std::make_unique<FullScreenPreview>(stand, PatternRows(sheet, &rowsDrawn));
+    m_preview->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_preview.get()));
+    FullScreenPreview& preview = *m_preview;
+    EXPECT_EQ(Canvas(preview)->pictureRect().size(), QSize(1, 250)) << "fitted: the stand-in";
+    EXPECT_EQ(rowsDrawn, 0) << "nothing is drawn for the fitted view";
+
+    toggleFit();
+    EXPECT_EQ(Canvas(preview)->size(), sheet);
+    QScrollBar* horizontal = ScrollArea(preview)->horizontalScrollBar();
+    QScrollBar* vertical = ScrollArea(preview)->verticalScrollBar();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return horizontal->isVisible() && vertical->isVisible(); }, kWaitMs));
+    const SheetBandCache& bands = *Canvas(preview)->bands();
+    const long long keptRowsAtMost =
+        static_cast<long long>(SheetBandCache::kBudgetBytes) / (4LL * sheet.width()) +
+        bands.bandHeight();
+    for (const QPoint offset :
+         {QPoint(0, 0), QPoint(700, 3'456'789), QPoint(123, 4'999'000), QPoint(700, 3'456'700)}) {
+        horizontal->setValue(offset.x());
+        vertical->setValue(std::min(offset.y(), vertical->maximum()));
+        const QPoint scrolled(horizontal->value(), vertical->value());
+        const QImage grabbed = GrabViewport(preview);
+        const QImage expected = [&] {
+            QImage rows(sheet.width(), grabbed.height(), QImage::Format_RGB32);
+            int ignored = 0;
+            PatternRows(sheet, &ignored).draw(rows, scrolled.y());
+            return rows;
+        }();
+        const auto difference = FirstDifference(grabbed, expected, QPoint(scrolled.x(), 0));
+        EXPECT_FALSE(difference.has_value())
+            << "scrolled to " << scrolled.y() << ": first differing pixel at " << difference->x()
+            << "," << difference->y() << " of the viewport";
+        EXPECT_LE(static_cast<long long>(bands.bandsKept()) * bands.bandHeight(), keptRowsAtMost);
+    }
+    EXPECT_LT(rowsDrawn, 20 * ViewportSize(preview).height()) << "only rows near the view";
+}
+
+// ---------------------------------------------------------------------------------------------
 // Modal showing.
 
 // Runs ShowFullScreenPreview; once the window is up, `inside` looks at it and then it is closed
