@@ -4,6 +4,9 @@
 #include "gui/fullscreen/FullScreenPreview.h"
 #include "gui/longwork/BusyCursor.h"
 #include "gui/longwork/BusyWork.h"
+#include "gui/preview/SheetBandDrawer.h"
+#include "gui/preview/SheetDrawing.h"
+#include "gui/preview/WorkProgressRow.h"
 #include "gui/widgets/ClickSignal.h"
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 #include <memory>
 
 namespace morvel {
@@ -28,6 +32,8 @@ namespace {
 // In the window: from the size label at the top to the save row at the bottom.
 constexpr QRect kPanelPlace(300, 8, 273, 342);
 constexpr QSize kPreviewSize(250, 250);
+// The real preview's command; the progress row lies over it while a sheet is drawn.
+constexpr QRect kRealPreviewPlace(0, 285, 260, 25);
 // The real preview keeps the whole sheet up to this many bytes; a larger sheet is shown sampled.
 constexpr long long kWholeSheetBytes = 256LL * 1024 * 1024;
 
@@ -43,25 +49,20 @@ void CheckJpegCanHold(const std::string& output, QSize sheetSize) {
     }
 }
 
-// Draws the sheet band by band into the JPEG file, gathering the preview on the way.
-QImage SaveInBands(SheetComposition& composition, const std::string& output, int quality,
-                   QSize previewBox) {
-    const QSize sheetSize = composition.size();
-    const std::unique_ptr<SheetWriter> writer =
-        OpenSheetWriter(output, SheetFileFormat::Jpeg, sheetSize, quality);
-    PreviewSampler sampler(sheetSize, FitSize(sheetSize, previewBox));
-    constexpr int kBandRows = 256;
-    QImage band(sheetSize.width(), kBandRows, QImage::Format_RGB32);
-    for (int top = 0; top < sheetSize.height(); top += kBandRows) {
-        if (sheetSize.height() - top < kBandRows) {
-            band = QImage(sheetSize.width(), sheetSize.height() - top, QImage::Format_RGB32);
-        }
-        composition.drawBand(band, top);
-        sampler.addBand(band, top);
-        writer->writeBand(band);
-    }
-    writer->finish();
-    return sampler.preview();
+// What the real composition leaves: the picture to show, and the size of the sheet it stands for
+// when the sheet was too large to hold.
+struct FullOutcome {
+    QImage picture;
+    std::optional<QSize> sheetTooLarge;
+};
+
+bool HoldsWhole(QSize sheetSize) {
+    return SheetBytes(sheetSize) <= kWholeSheetBytes;
+}
+
+SheetRows RowsOf(const SheetRequest& request, ComposeMode mode, QSize sheetSize) {
+    auto drawer = std::make_shared<SheetBandDrawer>(request, mode);
+    return {sheetSize, [drawer](QImage& band, int top) { drawer->draw(band, top); }};
 }
 
 QPushButton* MakeCommandButton(QWidget* parent, const char* name, const char* text,
@@ -108,9 +109,8 @@ void PreviewPanel::buildPreview() {
 }
 
 void PreviewPanel::buildOutputCommands() {
-    m_showRealPreview =
-        MakeCommandButton(this, "showRealPreview", "Pokaż rzeczywisty podgląd",
-                          QStyle::SP_FileDialogContentsView, QRect(0, 285, 260, 25));
+    m_showRealPreview = MakeCommandButton(this, "showRealPreview", "Pokaż rzeczywisty podgląd",
+                                          QStyle::SP_FileDialogContentsView, kRealPreviewPlace);
     m_guard.connect(m_showRealPreview, &QPushButton::clicked, this,
                     &PreviewPanel::composeRealPreview);
     m_saveSheet = MakeCommandButton(this, "saveSheet", "Zapisz indeks", QStyle::SP_DialogSaveButton,
@@ -124,6 +124,8 @@ void PreviewPanel::buildOutputCommands() {
     m_jpegQuality->setValue(kJpegQualityRange.initial);
     m_jpegQuality->setToolTip(QStringLiteral("Jakość kompresji pliku jpg"));
     m_jpegQuality->setAccessibleName(m_jpegQuality->toolTip());
+
+    m_progressRow = new WorkProgressRow(m_work, kRealPreviewPlace, this);
 }
 
 int PreviewPanel::jpegQuality() const {
@@ -153,10 +155,16 @@ void PreviewPanel::composeSketch() {
     SheetComposition composition(request.parameters, request.photos, ComposeMode::Sketch, options);
     const QSize sheetSize = composition.size();
     if (static_cast<long long>(sheetSize.width()) * sheetSize.height() <= kWholePreviewPixels) {
-        m_preview->setPicture(composition.drawWhole());
+        showPicture(composition.drawWhole());
     } else {
-        m_preview->setPicture(ComposePreview(composition, m_preview->size()));
+        showPicture(ComposePreview(composition, m_preview->size()),
+                    RowsOf(request, ComposeMode::Sketch, sheetSize));
     }
+}
+
+void PreviewPanel::showPicture(const QImage& picture, std::optional<SheetRows> naturalRows) {
+    m_preview->setPicture(picture);
+    m_naturalRows = std::move(naturalRows);
 }
 
 void PreviewPanel::composeRealPreview() {
@@ -170,23 +178,27 @@ void PreviewPanel::saveSheet() {
     }
 }
 
-// The size label as soon as the size is known; the finished sheet in the preview, then in the
-// file. An error ends the composition where it occurs: an unfinished sheet is never shown, and
-// nothing is saved before the sheet is finished.
+// The size label as soon as the size is known; the preview grows as the bands are drawn; the
+// finished sheet stays in the preview, then goes to the file. An error or a stop ends the
+// composition where it occurs and the previous preview comes back: an unfinished sheet is never
+// left shown, and nothing is saved before the sheet is finished. A stop asked for once a file is
+// in place leaves it, and its sheet in the preview.
 void PreviewPanel::composeFull(const QString& outputPath) {
     SheetRequest request = m_sheetSource();
     request.parameters.jpegQuality = jpegQuality();
-    auto sheet = std::make_shared<QImage>();
+    auto outcome = std::make_shared<FullOutcome>();
     const std::string output = QFile::encodeName(outputPath).toStdString();
     const QSize previewBox = m_preview->size();
-    m_work.start(
-        [this, request = std::move(request), sheet, output, previewBox](WorkProgress& progress) {
+    const QImage before = m_preview->picture();
+    const bool started = m_work.start(
+        [this, request, outcome, output, previewBox](WorkProgress& progress) {
             ComposeOptions options;
-            options.onSizeKnown = [this, output](QSize sheetSize) {
+            options.onSizeKnown = [this, output, &progress](QSize sheetSize) {
                 if (!output.empty()) {
                     CheckJpegCanHold(output, sheetSize);
                 }
                 QMetaObject::invokeMethod(this, [this, sheetSize] { showSheetSize(sheetSize); });
+                progress.stopIfCancelled();
             };
             options.onProgress = [&progress](int done, int total) {
                 progress.report(done, total);
@@ -194,34 +206,55 @@ void PreviewPanel::composeFull(const QString& outputPath) {
             };
             SheetComposition composition(request.parameters, request.photos, ComposeMode::Full,
                                          options);
-            if (SheetBytes(composition.size()) > kWholeSheetBytes) {
-                // Too large to hold: the preview is sampled, and a save streams the bands.
-                *sheet = output.empty() ? ComposePreview(composition, previewBox)
-                                        : SaveInBands(composition, output,
-                                                      request.parameters.jpegQuality, previewBox);
+            const QSize sheetSize = composition.size();
+            GrowingPreview growing(sheetSize, previewBox, this,
+                                   [this](const QImage& grown) { m_preview->setPicture(grown); });
+            const int quality = request.parameters.jpegQuality;
+            if (!HoldsWhole(sheetSize)) {
+                // The preview is sampled, and a save streams the bands.
+                outcome->picture = output.empty()
+                                       ? DrawSampledPreview(composition, growing)
+                                       : SaveInBands(composition, output, quality, growing,
+                                                     [&progress] { progress.stopIfCancelled(); });
+                outcome->sheetTooLarge = sheetSize;
                 return;
             }
-            *sheet = composition.drawWhole();
+            const int bandHeight = std::clamp(request.parameters.cellHeight, 16, 1024);
+            QImage sheet = DrawWholeSheet(composition, bandHeight, growing);
+            progress.stopIfCancelled();
+            outcome->picture = sheet;
             if (!output.empty()) {
-                SaveIndexJpeg(*sheet, output, request.parameters.jpegQuality);
+                SaveIndexJpeg(sheet, output, quality);
             }
         },
-        [this, sheet](std::exception_ptr failure) {
-            if (!sheet->isNull()) {
-                m_preview->setPicture(*sheet);
+        [this, request, outcome, output](std::exception_ptr failure) {
+            m_progressRow->end();
+            const bool stopped = m_work.cancelRequested() && output.empty();
+            if (outcome->picture.isNull() || stopped) {
+                m_preview->setPicture(m_pictureBeforeWork);
+            } else if (outcome->sheetTooLarge) {
+                showPicture(outcome->picture,
+                            RowsOf(request, ComposeMode::Full, *outcome->sheetTooLarge));
+            } else {
+                showPicture(outcome->picture);
             }
+            m_pictureBeforeWork = QImage();
             m_guard.report(failure);
         });
+    if (started) {
+        m_pictureBeforeWork = before;
+        m_progressRow->begin();
+    }
 }
 
 void PreviewPanel::showPhotoFile(const std::string& path) {
     const BusyCursor busy;
-    m_preview->setPicture(LoadPicture(path));
+    showPicture(LoadPicture(path));
 }
 
 void PreviewPanel::showFullScreen() {
     if (!m_sheetSource().photos.empty()) {
-        ShowFullScreenPreview(window(), m_preview->picture());
+        ShowFullScreenPreview(window(), m_preview->picture(), m_naturalRows);
     }
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "gui/dialogs/ErrorGuard.h"
-#include "index/IndexParameters.h"
+#include "gui/fullscreen/SheetBands.h"
+#include "gui/preview/SheetRequest.h"
+#include "index/Composer.h"
 
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
-#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -17,17 +19,15 @@ namespace morvel {
 class BusyWork;
 class PreviewArea;
 class Spinner;
+class WorkProgressRow;
 struct DialogMemory;
-
-// What a sheet is made of: the parameters (the JPEG quality aside) and the photo list.
-struct SheetRequest {
-    IndexParameters parameters;
-    std::vector<std::string> photos;
-};
 
 // The preview and the output commands: the sheet size label, the framed preview, "Pokaż
 // rzeczywisty podgląd", "Zapisz indeks" and the JPEG quality. The sketch is composed at once;
-// the real sheet off the GUI thread through the long-work helper.
+// the real sheet off the GUI thread through the long-work helper, with a progress bar and
+// "Przerwij" over the real preview's command meanwhile, and the preview growing band by band. A
+// stopped or failed composition leaves the previous preview. A sheet too large to hold is shown
+// through its sampled preview, and full-screen at natural size through its rows drawn on demand.
 class PreviewPanel : public QWidget {
     Q_OBJECT
 public:
@@ -58,6 +58,8 @@ private:
     void buildOutputCommands();
     void showSheetSize(QSize sheetSize);
     void composeFull(const QString& outputPath);
+    // Shows a picture; naturalRows when it stands for a sheet too large to hold.
+    void showPicture(const QImage& picture, std::optional<SheetRows> naturalRows = std::nullopt);
 
     ErrorGuard m_guard;
     Dialogs& m_dialogs;
@@ -69,6 +71,9 @@ private:
     QPushButton* m_showRealPreview = nullptr;
     QPushButton* m_saveSheet = nullptr;
     Spinner* m_jpegQuality = nullptr;
+    WorkProgressRow* m_progressRow = nullptr;
+    std::optional<SheetRows> m_naturalRows; // of the sheet the preview stands for
+    QImage m_pictureBeforeWork;             // shown again when the work stops or fails
 };
 
 } // namespace morvel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "index/IndexParameters.h"
+
+#include <string>
+#include <vector>
+
+namespace morvel {
+
+// What a sheet is made of: the parameters (the JPEG quality aside) and the photo list.
+struct SheetRequest {
+    IndexParameters parameters;
+    std::vector<std::string> photos;
+};
+
+} // namespace morvel

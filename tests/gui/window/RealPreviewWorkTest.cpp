@@ -1,0 +1,282 @@
+// The real preview and saving as long work: the progress row, stopping by "Przerwij" or Escape,
+// the preview growing band by band, and the full-screen view of a sheet too large to hold.
+//
+// Whatever the worker reports reaches the GUI thread in the order it was sent, before the work's
+// end: a handler of the progress signal sees the window as it is while the sheet is drawn.
+#include "MainWindowFixture.h"
+
+#include "gui/fullscreen/FullScreenPreview.h"
+#include "gui/fullscreen/PreviewCanvas.h"
+#include "gui/longwork/BusyWork.h"
+#include "gui/widgets/PreviewArea.h"
+#include "index/SheetComposition.h"
+#include "photolist/PhotoEntry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+namespace morvel::test {
+namespace {
+
+const QRgb kRed = qRgb(230, 20, 20);
+
+QImage Solid(int width, int height, QRgb colour) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+bool IsNear(QRgb actual, QRgb expected, int tolerance = 24) {
+    return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
+           std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+           std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+// What the window showed each time the work reported progress.
+struct ProgressSeen {
+    bool rowShown = false;
+    int barValue = 0;
+    int barMaximum = 0;
+    int done = 0;
+    int total = 0;
+    QImage preview;
+};
+
+class RealPreviewWorkTest : public MainWindowFixture {
+protected:
+    // Calls onProgress with what the window shows at each progress report, from now on.
+    void watchProgress(std::function<void(const ProgressSeen&)> onProgress) {
+        QObject::connect(&window->longWork(), &BusyWork::progressed, &m_watching,
+                         [this, onProgress = std::move(onProgress)](int done, int total) {
+                             ProgressSeen seen;
+                             seen.rowShown = control("workProgressRow")->isVisible();
+                             seen.barValue = control<QProgressBar>("workProgress")->value();
+                             seen.barMaximum = control<QProgressBar>("workProgress")->maximum();
+                             seen.done = done;
+                             seen.total = total;
+                             seen.preview = preview();
+                             onProgress(seen);
+                         });
+    }
+
+    const QImage& preview() const { return control<PreviewArea>("preview")->picture(); }
+
+    QStringList folderEntries() const {
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QObject m_watching;
+};
+
+TEST_F(RealPreviewWorkTest, TheProgressRowShowsThePhotosDrawnAndGoesWhenTheWorkEnds) {
+    addPhotos(12);
+    EXPECT_FALSE(control("workProgressRow")->isVisible());
+    std::vector<ProgressSeen> seen;
+    watchProgress([&seen](const ProgressSeen& now) { seen.push_back(now); });
+
+    clickOn(control<QPushButton>("showRealPreview"));
+    EXPECT_TRUE(control("workProgressRow")->isVisible());
+    EXPECT_EQ(control<QProgressBar>("workProgress")->value(), 0);
+    EXPECT_TRUE(control<QPushButton>("stopWork")->isVisible());
+    EXPECT_EQ(control<QPushButton>("stopWork")->text(), QStringLiteral("Przerwij"));
+    waitForWork();
+
+    ASSERT_FALSE(seen.empty());
+    int before = 0;
+    for (const ProgressSeen& now : seen) {
+        EXPECT_TRUE(now.rowShown) << "at " << now.done;
+        EXPECT_EQ(now.barValue, now.done);
+        EXPECT_EQ(now.barMaximum, 12);
+        EXPECT_GT(now.done, before) << "the count rises";
+        before = now.done;
+    }
+    EXPECT_EQ(seen.back().done, 12);
+    EXPECT_FALSE(control("workProgressRow")->isVisible());
+    EXPECT_TRUE(control<QPushButton>("showRealPreview")->isVisible());
+    EXPECT_EQ(preview().size(), QSize(200, 2400));
+}
+
+TEST_F(RealPreviewWorkTest, ThePreviewGrowsBandByBandBeforeTheWorkEnds) {
+    // Twelve red photos in one column of 200 x 200 cells: a 200 x 2400 sheet, previewed 20 x 250.
+    window->setPhotoEntries(writePhotos(12, Solid(120, 90, kRed)));
+    const QImage sketch = preview();
+    const auto cellCentre = [](int cell) { return QPoint(10, (200 * cell + 100) * 250 / 2400); };
+    std::optional<QImage> partial;
+    watchProgress([&](const ProgressSeen& now) {
+        if (!partial && now.preview != sketch) {
+            partial = now.preview;
+        }
+    });
+
+    clickOn(control<QPushButton>("showRealPreview"));
+    waitForWork();
+
+    ASSERT_TRUE(partial.has_value()) << "the preview never changed before the work ended";
+    EXPECT_EQ(partial->size(), QSize(20, 250));
+    EXPECT_TRUE(IsNear(partial->pixel(cellCentre(0)), kRed)) << "the first cell is drawn";
+    EXPECT_EQ(partial->pixel(cellCentre(11)), qRgb(0, 0, 0)) << "the last cell is still to come";
+    EXPECT_EQ(preview().size(), QSize(200, 2400)) << "the finished sheet, whole";
+    EXPECT_TRUE(IsNear(preview().pixel(100, 200 * 11 + 100), kRed));
+}
+
+// --- Stopping ---------------------------------------------------------------------------------
+
+struct StopCase {
+    const char* name;
+    bool byEscape; // otherwise by "Przerwij"
+    bool saving;   // otherwise the real preview
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StopTest : public RealPreviewWorkTest, public ::testing::WithParamInterface<StopCase> {
+protected:
+    void stop() {
+        if (GetParam().byEscape) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                        : static_cast<QWidget*>(window.get()),
+                            Qt::Key_Escape);
+        } else {
+            clickOn(control<QPushButton>("stopWork"));
+        }
+    }
+};
+
+TEST_P(StopTest, LeavesThePreviousPreviewAndNoFile) {
+    addPhotos(40);
+    const QImage sketch = preview();
+    const QStringList files = folderEntries();
+    const QString target = pathOf(QStringLiteral("index.jpg"));
+    bool stopAsked = false;
+    bool grownWhenStopped = false;
+    if (GetParam().saving) {
+        dialogs->saveAnswers = {target};
+        clickOn(control<QPushButton>("saveSheet"));
+        stop(); // at once: the sheet of 40 photos is far from drawn
+        stopAsked = true;
+    } else {
+        // Once the preview has grown, so that the previous one has to come back.
+        watchProgress([&](const ProgressSeen& now) {
+            if (!stopAsked && now.done >= 2) {
+                grownWhenStopped = now.preview != sketch;
+                stop();
+                stopAsked = true;
+            }
+        });
+        clickOn(control<QPushButton>("showRealPreview"));
+    }
+    waitForWork();
+
+    ASSERT_TRUE(stopAsked);
+    if (!GetParam().saving) {
+        EXPECT_TRUE(grownWhenStopped);
+    }
+    EXPECT_EQ(preview(), sketch) << "the previous preview is shown again";
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(folderEntries(), files) << "no file and no temporary file is left";
+    EXPECT_FALSE(control("workProgressRow")->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(dialogs->messages.empty()) << "a stop is no error";
+
+    // The next composition runs to its end.
+    clickOn(control<QPushButton>("showRealPreview"));
+    waitForWork();
+    EXPECT_EQ(preview().size(), QSize(200, 8000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StopTest,
+                         ::testing::Values(StopCase{"PreviewByStopButton", false, false},
+                                           StopCase{"PreviewByEscape", true, false},
+                                           StopCase{"SaveByStopButton", false, true},
+                                           StopCase{"SaveByEscape", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Full screen of a sheet too large to hold --------------------------------------------------
+
+// Runs check on the full-screen preview once it is shown, then closes it.
+class FullScreenWatcher : public QObject {
+public:
+    explicit FullScreenWatcher(std::function<void(FullScreenPreview&)> check)
+        : m_check(std::move(check)) {
+        qApp->installEventFilter(this);
+    }
+    ~FullScreenWatcher() override { qApp->removeEventFilter(this); }
+
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* preview = qobject_cast<FullScreenPreview*>(watched);
+        if (event->type() == QEvent::Show && preview != nullptr && !seen) {
+            seen = true;
+            QTimer::singleShot(0, preview, [this, preview] {
+                m_check(*preview);
+                preview->close();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(FullScreenPreview&)> m_check;
+};
+
+// The first pixel where the grabbed rows differ from the band, as text; empty when none does.
+std::string FirstDifference(const QImage& grabbed, const QImage& band, int top) {
+    for (int y = 0; y < band.height(); ++y) {
+        for (int x = 0; x < band.width(); ++x) {
+            if (grabbed.pixel(x, y) != band.pixel(x, y)) {
+                return "sheet pixel (" + std::to_string(x) + ", " + std::to_string(top + y) + ")";
+            }
+        }
+    }
+    return {};
+}
+
+TEST_F(RealPreviewWorkTest, FullScreenAtNaturalSizeDrawsTheScrolledToRowsOfAHugeSketch) {
+    // 500 photos in one column of 200 x 200 cells with their names: a 200 x 100000 sketch, over
+    // the pixels a preview is made from whole.
+    std::vector<std::string> entries;
+    for (int i = 0; i < 500; ++i) {
+        entries.push_back(MakePhotoEntry("/nowhere/IMG_" + std::to_string(i) + ".jpg", 400, 300));
+    }
+    window->setPhotoEntries(entries);
+    ASSERT_EQ(preview().size(), QSize(1, 250)) << "the sampled preview";
+    const int top = 54321;
+    QImage grabbed;
+    QSize canvasSize;
+    int bandsDrawn = 0;
+    FullScreenWatcher watcher([&](FullScreenPreview& shown) {
+        Find<QAction>(shown, "fitToScreen")->trigger();
+        auto* area = Find<QScrollArea>(shown, "scrollArea");
+        area->verticalScrollBar()->setValue(top);
+        grabbed = area->viewport()->grab().toImage();
+        canvasSize = Find<PreviewCanvas>(shown, "canvas")->size();
+        bandsDrawn = Find<PreviewCanvas>(shown, "canvas")->bands()->bandsDrawn();
+    });
+    clickOn(control<PreviewArea>("preview"));
+    ASSERT_TRUE(watcher.seen);
+
+    EXPECT_EQ(canvasSize, QSize(200, 100000));
+    ASSERT_GE(grabbed.height(), 100);
+    SheetComposition composition(window->sheetParameters(), entries, ComposeMode::Sketch);
+    QImage band(200, grabbed.height(), QImage::Format_RGB32);
+    composition.drawBand(band, top);
+    EXPECT_EQ(FirstDifference(grabbed.convertToFormat(QImage::Format_RGB32), band, top), "");
+    EXPECT_LE(bandsDrawn * 256, 4 * grabbed.height()) << "only rows near the view are drawn";
+}
+
+} // namespace
+} // namespace morvel::test
