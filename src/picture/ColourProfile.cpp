@@ -108,6 +108,9 @@ bool IsSrgb(void* profile) {
 // The layout Little CMS reads the pixels in, or 0 when the profile does not describe them.
 cmsUInt32Number InputFormat(ProfileColours colours, SrgbConversion::Pixels pixels) {
     using Pixels = SrgbConversion::Pixels;
+    if (pixels == Pixels::ColourRgb32) {
+        return colours == ProfileColours::Rgb ? kRgb32Format : 0;
+    }
     if (pixels == Pixels::Rgb32) {
         return colours == ProfileColours::Rgb    ? kRgb32Format
                : colours == ProfileColours::Grey ? kGrey32Format
@@ -175,7 +178,7 @@ ProfileColours ColoursOfProfile(const QByteArray& iccProfile) {
 }
 
 SrgbConversion::SrgbConversion(const QByteArray& iccProfile, Pixels pixels)
-    : m_fromCmyk(pixels != Pixels::Rgb32) {
+    : m_fromCmyk(pixels == Pixels::Cmyk || pixels == Pixels::InvertedCmyk) {
     static TransformCache cache;
     if (!iccProfile.isEmpty()) {
         m_transform = cache.find(iccProfile, pixels);

@@ -17,10 +17,11 @@ ProfileColours ColoursOfProfile(const QByteArray& iccProfile);
 // transform is made once per profile and kept for the photos that follow.
 class SrgbConversion {
 public:
-    // What the pixels to convert hold: Format_RGB32 pixels (numbers of an RGB profile, or grey
-    // with red, green and blue equal for a grey profile), or CMYK bytes in memory order C, M, Y, K,
-    // plain or inverted as Adobe writes it (255 meaning no ink).
-    enum class Pixels { Rgb32, Cmyk, InvertedCmyk };
+    // What the pixels to convert hold: Format_RGB32 pixels, either colour or grey (numbers of an
+    // RGB profile, or of a grey profile read from their grey, red, green and blue being equal);
+    // Format_RGB32 pixels of a colour picture, which a grey profile does not describe; or CMYK
+    // bytes in memory order C, M, Y, K, plain or inverted as Adobe writes it (255 = no ink).
+    enum class Pixels { Rgb32, ColourRgb32, Cmyk, InvertedCmyk };
 
     SrgbConversion(const QByteArray& iccProfile, Pixels pixels);
 

@@ -217,7 +217,10 @@ QImage DecodeForCell(JpegDecompressor& jpeg, int width, int height, const PhotoO
             ? DecodeSmooth(jpeg, source, target.width(), target.height(), cmykProfile)
             : DecodeSampled(jpeg, source, target.width(), target.height(), name, cmykProfile);
     if (!jpeg.isCmyk()) {
-        ConvertToSrgb(picture, profile);
+        // A grey profile describes only a greyscale photo.
+        using Pixels = SrgbConversion::Pixels;
+        SrgbConversion(profile, jpeg.isGreyscale() ? Pixels::Rgb32 : Pixels::ColourRgb32)
+            .convert(picture);
     }
     return TurnUpright(picture, orientation);
 }

@@ -205,6 +205,10 @@ void JpegDecompressor::start(int64_t outputBytes) {
     run([this] { jpeg_start_decompress(&m_cinfo); });
 }
 
+bool JpegDecompressor::isGreyscale() const {
+    return m_cinfo.jpeg_color_space == JCS_GRAYSCALE;
+}
+
 bool JpegDecompressor::isCmyk() const {
     return m_cinfo.jpeg_color_space == JCS_CMYK || m_cinfo.jpeg_color_space == JCS_YCCK;
 }

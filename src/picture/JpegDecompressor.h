@@ -49,7 +49,9 @@ public:
     // The embedded ICC profile put together from its APP2 chunks; empty when there is none or
     // its chunks are damaged.
     QByteArray iccProfile() const;
-    // Whether the scanlines hold CMYK, inverted as Adobe writes it. After readHeader().
+    // Whether the picture is greyscale; whether the scanlines hold CMYK, inverted as Adobe writes
+    // it. After readHeader().
+    bool isGreyscale() const;
     bool isCmyk() const;
     bool isInvertedCmyk() const;
 

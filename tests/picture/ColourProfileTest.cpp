@@ -243,15 +243,11 @@ TEST(EmbeddedProfile, SrgbOrNoProfileOrADamagedOneLeavesThePictureAsDecoded) {
     }
 }
 
-TEST(EmbeddedProfile, GreyProfileIsReadFromTheGreyOfThePicture) {
-    // A grey profile with a 1.0 curve: its middle grey is darker than sRGB's once converted.
+TEST(EmbeddedProfile, GreyProfileConvertsAGreyscalePhotoAndNotAColourOne) {
+    // A grey profile with a 1.0 curve: its middle grey is lighter once in sRGB.
     const Curve linear(cmsBuildGamma(nullptr, 1.0));
     const cmsCIExyY white = D65();
     const Profile grey(cmsCreateGrayProfile(&white, linear.get()));
-    QImage picture(16, 16, QImage::Format_RGB32);
-    picture.fill(qRgb(128, 128, 128));
-    QImage expected = picture.copy();
-    // What Little CMS itself makes of a linear 128 in sRGB: about 188.
     const Profile srgb = Srgb();
     cmsHTRANSFORM transform =
         cmsCreateTransform(grey.get(), TYPE_GRAY_8, srgb.get(), TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
@@ -259,10 +255,23 @@ TEST(EmbeddedProfile, GreyProfileIsReadFromTheGreyOfThePicture) {
     uint8_t out[3] = {};
     cmsDoTransform(transform, &in, out, 1);
     cmsDeleteTransform(transform);
-    expected.fill(qRgb(out[0], out[1], out[2]));
+    ASSERT_GT(out[0], 170); // about 188
 
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(qRgb(128, 128, 128));
+    QImage expected(picture.size(), QImage::Format_RGB32);
+    expected.fill(qRgb(out[0], out[1], out[2]));
+    PictureTestFolder folder;
+    const std::string greyPath = folder.path("grey.jpg");
+    WriteTaggedJpeg(greyPath, picture, {.greyscale = true}, Saved(grey.get()));
+    EXPECT_EQ(FirstDifference(expected, LoadPictureSampled(greyPath, 16, 16, kToSrgb)), "");
+    const std::string colourPath = folder.path("colour-with-grey-profile.jpg");
+    WriteTaggedJpeg(colourPath, SrgbOriginal(), {}, Saved(grey.get()));
+    EXPECT_EQ(FirstDifference(LoadPictureSampled(colourPath, 40, 30),
+                              LoadPictureSampled(colourPath, 40, 30, kToSrgb)),
+              "");
+    // Taken as a whole picture, the grey is read from the picture's grey.
     ConvertToSrgb(picture, Saved(grey.get()));
-    EXPECT_GT(out[0], 170);
     EXPECT_EQ(FirstDifference(expected, picture), "");
 }
 

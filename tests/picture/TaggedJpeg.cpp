@@ -57,14 +57,16 @@ struct Encoder {
     }
 };
 
-std::vector<JSAMPLE> Samples(const QImage& picture, bool cmyk) {
+std::vector<JSAMPLE> Samples(const QImage& picture, const PhotoTags& tags) {
     std::vector<JSAMPLE> bytes;
     for (int y = 0; y < picture.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
-            if (cmyk) {
+            if (tags.cmyk) {
                 const auto* pixel = reinterpret_cast<const uchar*>(row + x);
                 bytes.insert(bytes.end(), pixel, pixel + 4);
+            } else if (tags.greyscale) {
+                bytes.push_back(JSAMPLE(qGreen(row[x])));
             } else {
                 bytes.insert(bytes.end(), {JSAMPLE(qRed(row[x])), JSAMPLE(qGreen(row[x])),
                                            JSAMPLE(qBlue(row[x]))});
@@ -84,12 +86,12 @@ bool Compress(Encoder& encoder, const std::vector<JSAMPLE>& samples, const QImag
     jpeg_mem_dest(&cinfo, &encoder.output, &encoder.outputSize);
     cinfo.image_width = JDIMENSION(picture.width());
     cinfo.image_height = JDIMENSION(picture.height());
-    cinfo.input_components = tags.cmyk ? 4 : 3;
-    cinfo.in_color_space = tags.cmyk ? JCS_CMYK : JCS_RGB;
+    cinfo.input_components = tags.cmyk ? 4 : tags.greyscale ? 1 : 3;
+    cinfo.in_color_space = tags.cmyk ? JCS_CMYK : tags.greyscale ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     if (tags.cmyk) {
         jpeg_set_colorspace(&cinfo, JCS_CMYK); // writes the Adobe marker
-    } else {
+    } else if (!tags.greyscale) {
         cinfo.comp_info[0].h_samp_factor = 1;
         cinfo.comp_info[0].v_samp_factor = 1;
     }
@@ -151,7 +153,7 @@ void WriteTaggedJpeg(const std::string& path, const QImage& picture, const Photo
                      const QByteArray& iccProfile) {
     const std::string exif =
         tags.orientation > 0 ? ExifPayload(tags.orientation, tags.bigEndianExif) : std::string();
-    const std::vector<JSAMPLE> samples = Samples(picture, tags.cmyk);
+    const std::vector<JSAMPLE> samples = Samples(picture, tags);
     Encoder encoder;
     if (!Compress(encoder, samples, picture, tags, exif, iccProfile)) {
         throw std::runtime_error("Cannot encode test JPEG " + path);

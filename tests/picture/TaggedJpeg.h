@@ -12,6 +12,7 @@ struct PhotoTags {
     int orientation = 0;        // EXIF Orientation written in APP1; 0: no EXIF segment
     bool bigEndianExif = false; // the TIFF structure in Motorola byte order
     bool cmyk = false;          // the pixels as Adobe CMYK (inverted), one byte per ink
+    bool greyscale = false;     // one component, the green of each pixel
     int quality = 95;
 };
 
