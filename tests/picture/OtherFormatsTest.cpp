@@ -1,6 +1,8 @@
 // PNG, GIF, TIFF, WebP, HEIC and AVIF photos: taken in by extension and content with the options,
 // measured from their headers, drawn sampled, and refused with an error naming the file when
 // they are mislabelled, cut short or too large to decode.
+#include "photolist/Intake.h"
+#include "photolist/PhotoEntry.h"
 #include "picture/DecodeMemory.h"
 #include "picture/HeifBytes.h"
 #include "picture/PictureError.h"
@@ -188,6 +190,30 @@ TEST_P(OtherFormatTest, PictureLargerThanTheDecodeMemoryIsRefusedBeforeDecoding)
 
 INSTANTIATE_TEST_SUITE_P(Formats, OtherFormatTest, ::testing::ValuesIn(Formats()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OtherFormatsTest, IntakeTakesInEveryFormatWithTheOptionAndNoneWithout) {
+    PictureTestFolder folder;
+    std::vector<std::string> paths;
+    std::vector<std::string> expected;
+    for (const FormatCase& format : Formats()) {
+        paths.push_back(folder.path(format.fileName));
+        WriteFormat(format, paths.back(), 20, 12);
+        expected.push_back(MakePhotoEntry(paths.back(), 20, 12));
+    }
+    const std::string pngNamedWebp = folder.path("png.webp");
+    WriteWithQt(pngNamedWebp, Blocks(20, 12), "png");
+    paths.push_back(pngNamedWebp);
+
+    std::vector<std::string> pending = paths;
+    std::vector<std::string> photoList;
+    EXPECT_EQ(ProcessPendingPaths(pending, photoList, AllFormats()), int(expected.size()));
+    EXPECT_EQ(photoList, expected);
+
+    pending = paths;
+    photoList.clear();
+    EXPECT_EQ(ProcessPendingPaths(pending, photoList), 0);
+    EXPECT_TRUE(photoList.empty());
+}
 
 struct MislabelledCase {
     const char* name;
