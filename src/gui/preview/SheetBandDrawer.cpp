@@ -1,8 +1,10 @@
 #include "gui/preview/SheetBandDrawer.h"
 
+#include "gui/longwork/BusyCursor.h"
 #include "index/SheetComposition.h"
 
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace morvel {
@@ -13,6 +15,10 @@ SheetBandDrawer::SheetBandDrawer(SheetRequest request, ComposeMode mode)
 SheetBandDrawer::~SheetBandDrawer() = default;
 
 void SheetBandDrawer::draw(QImage& band, int top) {
+    std::optional<BusyCursor> decoding; // photos take a while; placeholders do not
+    if (m_mode == ComposeMode::Full) {
+        decoding.emplace();
+    }
     if (!m_composition || m_mode == ComposeMode::Full || top < m_lastTop) {
         ComposeOptions options;
         options.onPhotoFailed = [](const std::string&, const std::string&) {};

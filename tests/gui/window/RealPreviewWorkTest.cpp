@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -233,16 +234,44 @@ private:
     std::function<void(FullScreenPreview&)> m_check;
 };
 
-// The first pixel where the grabbed rows differ from the band, as text; empty when none does.
-std::string FirstDifference(const QImage& grabbed, const QImage& band, int top) {
+// The first pixel where the grabbed viewport differs from the band of sheet rows from top on,
+// scrolled left by left, as text; empty when none does.
+std::string FirstDifference(const QImage& grabbed, const QImage& band, int left, int top) {
+    const int width = std::min(grabbed.width(), band.width() - left);
     for (int y = 0; y < band.height(); ++y) {
-        for (int x = 0; x < band.width(); ++x) {
-            if (grabbed.pixel(x, y) != band.pixel(x, y)) {
-                return "sheet pixel (" + std::to_string(x) + ", " + std::to_string(top + y) + ")";
+        for (int x = 0; x < width; ++x) {
+            if (grabbed.pixel(x, y) != band.pixel(left + x, y)) {
+                return "sheet pixel (" + std::to_string(left + x) + ", " + std::to_string(top + y) +
+                       ")";
             }
         }
     }
     return {};
+}
+
+// What the full-screen preview shows at natural size scrolled to a place.
+struct NaturalView {
+    QImage grabbed;
+    QSize canvasSize;
+    int bandsDrawn = 0;
+};
+
+// Opens the full-screen preview from the window's preview and looks at natural size there.
+NaturalView ViewFullScreenAt(MainWindowFixture& fixture, QPoint scrolledTo) {
+    NaturalView view;
+    FullScreenWatcher watcher([&](FullScreenPreview& shown) {
+        Find<QAction>(shown, "fitToScreen")->trigger();
+        auto* area = Find<QScrollArea>(shown, "scrollArea");
+        area->horizontalScrollBar()->setValue(scrolledTo.x());
+        area->verticalScrollBar()->setValue(scrolledTo.y());
+        view.grabbed = area->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto* canvas = Find<PreviewCanvas>(shown, "canvas");
+        view.canvasSize = canvas->size();
+        view.bandsDrawn = canvas->bands() != nullptr ? canvas->bands()->bandsDrawn() : -1;
+    });
+    fixture.clickOn(fixture.control<PreviewArea>("preview"));
+    EXPECT_TRUE(watcher.seen);
+    return view;
 }
 
 TEST_F(RealPreviewWorkTest, FullScreenAtNaturalSizeDrawsTheScrolledToRowsOfAHugeSketch) {
@@ -254,28 +283,40 @@ TEST_F(RealPreviewWorkTest, FullScreenAtNaturalSizeDrawsTheScrolledToRowsOfAHuge
     }
     window->setPhotoEntries(entries);
     ASSERT_EQ(preview().size(), QSize(1, 250)) << "the sampled preview";
-    const int top = 54321;
-    QImage grabbed;
-    QSize canvasSize;
-    int bandsDrawn = 0;
-    FullScreenWatcher watcher([&](FullScreenPreview& shown) {
-        Find<QAction>(shown, "fitToScreen")->trigger();
-        auto* area = Find<QScrollArea>(shown, "scrollArea");
-        area->verticalScrollBar()->setValue(top);
-        grabbed = area->viewport()->grab().toImage();
-        canvasSize = Find<PreviewCanvas>(shown, "canvas")->size();
-        bandsDrawn = Find<PreviewCanvas>(shown, "canvas")->bands()->bandsDrawn();
-    });
-    clickOn(control<PreviewArea>("preview"));
-    ASSERT_TRUE(watcher.seen);
+    const QPoint at(0, 54321);
+    const NaturalView view = ViewFullScreenAt(*this, at);
 
-    EXPECT_EQ(canvasSize, QSize(200, 100000));
-    ASSERT_GE(grabbed.height(), 100);
+    EXPECT_EQ(view.canvasSize, QSize(200, 100000));
+    ASSERT_GE(view.grabbed.height(), 100);
     SheetComposition composition(window->sheetParameters(), entries, ComposeMode::Sketch);
-    QImage band(200, grabbed.height(), QImage::Format_RGB32);
-    composition.drawBand(band, top);
-    EXPECT_EQ(FirstDifference(grabbed.convertToFormat(QImage::Format_RGB32), band, top), "");
-    EXPECT_LE(bandsDrawn * 256, 4 * grabbed.height()) << "only rows near the view are drawn";
+    QImage band(200, view.grabbed.height(), QImage::Format_RGB32);
+    composition.drawBand(band, at.y());
+    EXPECT_EQ(FirstDifference(view.grabbed, band, at.x(), at.y()), "");
+    EXPECT_LE(view.bandsDrawn * 256, 4 * view.grabbed.height()) << "only rows near the view";
+}
+
+TEST_F(RealPreviewWorkTest, FullScreenAtNaturalSizeDrawsThePhotosOfARealSheetTooLargeToHold) {
+    // One photo in a 10000 x 10000 cell: 400 MB of sheet, over what the real preview holds.
+    const std::vector<std::string> entries = addPhotos(1);
+    for (const char* side : {"cellWidth", "cellHeight"}) {
+        typeInto(control(side), QStringLiteral("10000"));
+        pressTab(control(side));
+    }
+    clickOn(control<QPushButton>("showRealPreview"));
+    waitForWork();
+    ASSERT_EQ(preview().size(), QSize(250, 250)) << "the sampled preview";
+    const QPoint at(4900, 4900); // the photo lies at 4940 .. 5059, 4955 .. 5044
+
+    const NaturalView view = ViewFullScreenAt(*this, at);
+
+    EXPECT_EQ(view.canvasSize, QSize(10000, 10000));
+    ASSERT_GE(view.grabbed.height(), 150);
+    ASSERT_GE(view.grabbed.width(), 160);
+    SheetComposition composition(window->sheetParameters(), entries, ComposeMode::Full);
+    QImage band(10000, view.grabbed.height(), QImage::Format_RGB32);
+    composition.drawBand(band, at.y());
+    EXPECT_NE(band.pixel(at.x() + 100, 100), band.pixel(0, 0)) << "the photo is in view";
+    EXPECT_EQ(FirstDifference(view.grabbed, band, at.x(), at.y()), "");
 }
 
 } // namespace
