@@ -62,9 +62,8 @@ void JpegFileSource::initSource(j_decompress_ptr) {}
 void JpegFileSource::termSource(j_decompress_ptr) {}
 
 size_t JpegFileSource::readSome() {
-    if (m_buffer.empty()) {
-        m_buffer.resize(kJpegFirstReadBytes);
-    }
+    // Called only once the buffer has been used up, so it may move.
+    m_buffer.resize(m_atStart ? kJpegFirstReadBytes : kJpegReadBytes);
     for (;;) {
         const ssize_t got = read(m_fd, m_buffer.data(), m_buffer.size());
         if (got >= 0) {

@@ -29,7 +29,9 @@ RegularFileDescriptor OpenRegularFile(const std::string& path);
 // marker and a warning, so that what was read still decodes.
 class JpegFileSource {
 public:
-    static constexpr size_t kJpegFirstReadBytes = 64 * 1024;
+    static constexpr size_t kJpegFirstReadBytes = 16 * 1024;
+    // Later reads, for a decode, take larger blocks.
+    static constexpr size_t kJpegReadBytes = 64 * 1024;
 
     explicit JpegFileSource(int fd);
     JpegFileSource(const JpegFileSource&) = delete;

@@ -150,8 +150,7 @@ TEST_F(PictureFileTest, SizeIsReadFromTheStartOfTheFileOnly) {
         ASSERT_GT(ReadBytes(path).size(), 500u * 1024) << name;
         const long long before = *BytesReadSoFar();
         EXPECT_EQ(ReadPictureSize(path), QSize(2100, 1500)) << name;
-        // One first read of the header block; reading /proc/self/io counts a little too.
-        EXPECT_LT(*BytesReadSoFar() - before, 64 * 1024 + 4096) << name;
+        EXPECT_LT(*BytesReadSoFar() - before, 64 * 1024) << name;
     }
 }
 
