@@ -9,6 +9,7 @@
 
 #include "picture/AreaAverage.h"
 #include "picture/BmpDamage.h"
+#include "picture/ColourProfile.h"
 #include "picture/DecodeMemory.h"
 #include "picture/FileHandle.h"
 #include "picture/PictureError.h"
@@ -82,6 +83,35 @@ public:
                  std::to_string(DecodeMemoryLimit() / kMegabyte) + " MB set aside for decoding.");
         }
         m_memory.emplace(needed);
+    }
+
+    // The ICC profile a version 5 header embeds (colour space type "MBED"), or empty. Reads the
+    // file anew: call it after read().
+    QByteArray embeddedProfile() {
+        constexpr qint64 kInfoHeader = 14;
+        constexpr qint64 kVersion5Bytes = 124;
+        constexpr uint32_t kProfileEmbedded = 0x4D424544; // "MBED"
+        constexpr uint32_t kMaxProfileBytes = 16U * 1024 * 1024;
+        if (!m_device.seek(0)) {
+            return {};
+        }
+        const QByteArray header = m_device.read(kInfoHeader + kVersion5Bytes);
+        const auto field = [&header](qint64 offset) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(header.constData() + offset);
+            return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                   uint32_t(bytes[3]) << 24;
+        };
+        if (header.size() < kInfoHeader + kVersion5Bytes || field(kInfoHeader) < kVersion5Bytes ||
+            field(kInfoHeader + 56) != kProfileEmbedded) {
+            return {};
+        }
+        const qint64 offset = kInfoHeader + qint64(field(kInfoHeader + 112));
+        const uint32_t bytes = field(kInfoHeader + 116);
+        if (bytes == 0 || bytes > kMaxProfileBytes || offset + qint64(bytes) > m_device.size() ||
+            !m_device.seek(offset)) {
+            return {};
+        }
+        return m_device.read(qint64(bytes));
     }
 
     QImage read() {
@@ -167,13 +197,19 @@ QImage DecodeBmpSampled(const std::string& path, int width, int height,
     BmpReader bmp(path);
     const QSize size = bmp.checkedReader().size();
     const QSize target(width, height);
+    QImage picture;
     if (options.smoothShrink) {
         const QSize source(size.width(), std::abs(size.height()));
         bmp.reserveMemory(AreaAverager::bytesFor(source, target) + Rgb32Bytes(size.width(), 1));
-        return AreaAverage(bmp.read(), target);
+        picture = AreaAverage(bmp.read(), target);
+    } else {
+        bmp.reserveMemory(Rgb32Bytes(width, height) + Rgb32Bytes(size.width(), 1));
+        picture = SampleRows(bmp.read(), width, height);
     }
-    bmp.reserveMemory(Rgb32Bytes(width, height) + Rgb32Bytes(size.width(), 1));
-    return SampleRows(bmp.read(), width, height);
+    if (options.convertToSrgb) {
+        ConvertToSrgb(picture, bmp.embeddedProfile());
+    }
+    return picture;
 }
 
 } // namespace morvel

@@ -25,7 +25,8 @@ QImage DecodeBmp(const std::string& path);
 // DecodeBmp sampled by nearest neighbour into width x height, bit for bit as StretchDraw samples;
 // only the sampled rows of Qt's picture are converted to 32 bits. width and height are >= 1.
 // With options.smoothShrink each pixel is the mean of the area it covers instead, Qt's picture
-// taken a row at a time. Bitmaps carry no orientation.
+// taken a row at a time. With options.convertToSrgb the colours are converted from the ICC profile
+// a version 5 header embeds, if any. Bitmaps carry no orientation.
 QImage DecodeBmpSampled(const std::string& path, int width, int height,
                         const PhotoOptions& options = {});
 

@@ -275,6 +275,62 @@ TEST(EmbeddedProfile, GreyProfileConvertsAGreyscalePhotoAndNotAColourOne) {
     EXPECT_EQ(FirstDifference(expected, picture), "");
 }
 
+std::string Le32(uint32_t value) {
+    return {char(value & 0xff), char((value >> 8) & 0xff), char((value >> 16) & 0xff),
+            char(value >> 24)};
+}
+
+std::string Le16(uint16_t value) {
+    return {char(value & 0xff), char(value >> 8)};
+}
+
+// A 24-bit bitmap with a version 5 header whose colour space is the embedded profile, stored
+// after the pixels as the format lays it out.
+std::string BitmapWithProfile(const QImage& picture, const QByteArray& profile) {
+    constexpr uint32_t kFileHeader = 14;
+    constexpr uint32_t kInfoHeader = 124;
+    const uint32_t rowBytes = (uint32_t(picture.width()) * 3 + 3) / 4 * 4;
+    const uint32_t pixelBytes = rowBytes * uint32_t(picture.height());
+    std::string pixels;
+    for (int y = picture.height() - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            row += {char(qBlue(p)), char(qGreen(p)), char(qRed(p))};
+        }
+        row.resize(rowBytes, '\0');
+        pixels += row;
+    }
+    std::string info = Le32(kInfoHeader) + Le32(uint32_t(picture.width())) +
+                       Le32(uint32_t(picture.height())) + Le16(1) + Le16(24) + Le32(0) +
+                       Le32(pixelBytes) + Le32(2835) + Le32(2835) + Le32(0) + Le32(0);
+    info += std::string(16, '\0');          // colour masks, unused at 24 bits
+    info += Le32(0x4D424544);               // "MBED": an embedded profile
+    info += std::string(36 + 12, '\0');     // end points and gamma, unused
+    info += Le32(4);                        // intent: pictures
+    info += Le32(kInfoHeader + pixelBytes); // the profile, from the info header's start
+    info += Le32(uint32_t(profile.size())) + Le32(0);
+    const uint32_t fileBytes = kFileHeader + kInfoHeader + pixelBytes + uint32_t(profile.size());
+    const std::string fileHeader =
+        "BM" + Le32(fileBytes) + Le32(0) + Le32(kFileHeader + kInfoHeader);
+    return fileHeader + info + pixels + profile.toStdString();
+}
+
+TEST(EmbeddedProfile, VersionFiveBitmapIsConvertedThroughItsProfile) {
+    const Profile adobe = AdobeRgb();
+    const QImage original = SrgbOriginal();
+    PictureTestFolder folder;
+    const std::string path = folder.path("adobe-v5.bmp");
+    WriteBytes(path,
+               BitmapWithProfile(ConvertedFromSrgb(original, adobe.get()), Saved(adobe.get())));
+    const QSize size = original.size();
+    const Difference converted =
+        DifferenceOf(original, LoadPictureSampled(path, size.width(), size.height(), kToSrgb));
+    EXPECT_LT(converted.mean, 1.0);
+    EXPECT_GT(DifferenceOf(original, LoadPictureSampled(path, size.width(), size.height())).mean,
+              5 * converted.mean + 2);
+}
+
 // A CMYK printing condition made for the test: each ink takes away its colour, black takes away
 // all, and the result is lightened by a square root so that it differs from the plain
 // conversion the decoder makes without a profile.
