@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QThread>
 #include <QWidget>
+#include <chrono>
+#include <future>
+#include <memory>
 
 namespace morvel {
 
@@ -54,6 +57,21 @@ void WorkProgress::stopIfCancelled() const {
     if (cancelRequested()) {
         throw WorkCancelled{};
     }
+}
+
+void WorkProgress::stopIfCancelledSoFar() const {
+    QObject* target = m_reportTo.data();
+    if (target != nullptr) {
+        auto handled = std::make_shared<std::promise<void>>();
+        std::future<void> reached = handled->get_future();
+        QMetaObject::invokeMethod(
+            target, [handled] { handled->set_value(); }, Qt::QueuedConnection);
+        // A helper going away asks for a cancel before it waits for the work.
+        while (reached.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready &&
+               !cancelRequested()) {
+        }
+    }
+    stopIfCancelled();
 }
 
 BusyWork::BusyWork(QObject* parent) : QObject(parent) {}

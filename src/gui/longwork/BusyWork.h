@@ -28,6 +28,10 @@ public:
     bool cancelRequested() const { return m_cancelRequested.load(); }
     // Throws WorkCancelled when a cancel was asked for.
     void stopIfCancelled() const;
+    // Waits until the GUI thread has handled what came before (a click on a stop button, Escape),
+    // then throws WorkCancelled when a cancel was asked for: for the last step that cannot be
+    // taken back, such as putting a file in place, however quickly the work got there.
+    void stopIfCancelledSoFar() const;
 
     void requestCancel() { m_cancelRequested.store(true); }
 

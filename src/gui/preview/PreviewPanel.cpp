@@ -181,8 +181,8 @@ void PreviewPanel::saveSheet() {
 // The size label as soon as the size is known; the preview grows as the bands are drawn; the
 // finished sheet stays in the preview, then goes to the file. An error or a stop ends the
 // composition where it occurs and the previous preview comes back: an unfinished sheet is never
-// left shown, and nothing is saved before the sheet is finished. A stop asked for once a file is
-// in place leaves it, and its sheet in the preview.
+// left shown, and nothing is saved before the sheet is finished. A stop asked for before the file
+// is put in place leaves no file, however quickly the sheet was drawn.
 void PreviewPanel::composeFull(const QString& outputPath) {
     SheetRequest request = m_sheetSource();
     request.parameters.jpegQuality = jpegQuality();
@@ -212,16 +212,20 @@ void PreviewPanel::composeFull(const QString& outputPath) {
             const int quality = request.parameters.jpegQuality;
             if (!HoldsWhole(sheetSize)) {
                 // The preview is sampled, and a save streams the bands.
-                outcome->picture = output.empty()
-                                       ? DrawSampledPreview(composition, growing)
-                                       : SaveInBands(composition, output, quality, growing,
-                                                     [&progress] { progress.stopIfCancelled(); });
+                outcome->picture =
+                    output.empty() ? DrawSampledPreview(composition, growing)
+                                   : SaveInBands(composition, output, quality, growing,
+                                                 [&progress] { progress.stopIfCancelledSoFar(); });
                 outcome->sheetTooLarge = sheetSize;
                 return;
             }
             const int bandHeight = std::clamp(request.parameters.cellHeight, 16, 1024);
             QImage sheet = DrawWholeSheet(composition, bandHeight, growing);
-            progress.stopIfCancelled();
+            if (output.empty()) {
+                progress.stopIfCancelled();
+            } else {
+                progress.stopIfCancelledSoFar();
+            }
             outcome->picture = sheet;
             if (!output.empty()) {
                 SaveIndexJpeg(sheet, output, quality);

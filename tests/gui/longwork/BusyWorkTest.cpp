@@ -204,6 +204,25 @@ TEST(BusyWork, EscapeInAnyWidgetAsksTheWorkToStopAndReachesNoWidget) {
     EXPECT_EQ(box->text(), QStringLiteral("b")) << "keys reach the widgets again";
 }
 
+TEST(BusyWork, TheLastStepSeesAStopAskedForBeforeTheGuiThreadGotToIt) {
+    for (const bool stopAsked : {false, true}) {
+        BusyWork busy;
+        std::atomic<bool> lastStepTaken = false;
+        bool ended = false;
+        ASSERT_TRUE(busy.start(
+            [&lastStepTaken](WorkProgress& work) {
+                work.stopIfCancelledSoFar();
+                lastStepTaken = true;
+            },
+            [&ended](std::exception_ptr) { ended = true; }));
+        if (stopAsked) {
+            busy.requestCancel(); // as a click handled before the work's question
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
+        EXPECT_EQ(lastStepTaken, !stopAsked) << (stopAsked ? "stopped" : "not stopped");
+    }
+}
+
 TEST(BusyWork, DestroyingTheHelperWaitsForTheWorkAndRestoresTheCursor) {
     std::atomic<bool> finished = false;
     {
