@@ -21,4 +21,7 @@ struct DialogMemory {
     static DialogMemory atStart();
 };
 
+// The picture dialog's filter for adding photos when every format is taken in.
+QString AllFormatsPictureFilter();
+
 } // namespace morvel

@@ -76,7 +76,15 @@ void PhotoIntake::addPhotos() {
     if (m_work.isRunning()) {
         return;
     }
-    const QStringList chosen = RunOpenDialog(m_dialogs, m_window, m_memory.openPictures);
+    // The picture dialog also chooses the background picture, which is a JPEG or a bitmap: its
+    // filter is widened only while photos are added in every format.
+    FileDialogSetup& setup = m_memory.openPictures;
+    const QString ownFilter = setup.filter;
+    if (m_photoOptions && m_photoOptions().allFormats) {
+        setup.filter = AllFormatsPictureFilter();
+    }
+    const QStringList chosen = RunOpenDialog(m_dialogs, m_window, setup);
+    setup.filter = ownFilter;
     if (chosen.isEmpty()) {
         return;
     }

@@ -9,6 +9,7 @@
 #include "support/TestPhotos.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -121,6 +122,23 @@ TEST_F(PhotoIntakeTest, ChosenFilesComeInTheDialogsOrderWithTheirSizes) {
                        "(*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     expectAnIntakeAddsOnly(wide);
+}
+
+TEST_F(PhotoIntakeTest, WithEveryFormatTakenInTheDialogOffersThemAndAPngComesIn) {
+    const std::string jpeg = writePhoto(QStringLiteral("photo.jpg"), {64, 16});
+    const QString pngPath = folder.path() + QStringLiteral("/screen.png");
+    ASSERT_TRUE(QImage(QSize(12, 30), QImage::Format_RGB32).save(pngPath, "PNG"));
+    const std::string png = pngPath.toStdString();
+    addFiles({png, jpeg});
+    EXPECT_EQ(window->photoList(), (Names{"<n>" + jpeg + "</n><w>64</w><h>16</h>"}));
+
+    control<QCheckBox>("allFormats")->setChecked(true);
+    addFiles({png});
+    EXPECT_EQ(window->photoList(), (Names{"<n>" + jpeg + "</n><w>64</w><h>16</h>",
+                                          "<n>" + png + "</n><w>12</w><h>30</h>"}));
+    ASSERT_EQ(dialogs->openRequests.size(), 2u);
+    EXPECT_TRUE(dialogs->openRequests[1].filter.contains(QStringLiteral("*.png;")));
+    EXPECT_TRUE(dialogs->openRequests[1].filter.contains(QStringLiteral("*.heic")));
 }
 
 TEST_F(PhotoIntakeTest, AFolderTreeIsWalkedInTheFileSystemsOrder) {
