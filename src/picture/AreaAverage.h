@@ -26,6 +26,8 @@ public:
     // Adds the next source row: source.width() pixels (reduced, if so) in Format_RGB32 order (the
     // fourth byte is ignored).
     void addRow(const QRgb* row);
+    // Whether the target picture could be made (both sizes at least 1 x 1, memory for it).
+    bool hasTarget() const { return !m_target.isNull(); }
     // Whether every source row has gone in, and so the target is complete.
     bool done() const { return m_nextSourceRow == m_rowsIn; }
     QImage takeTarget() { return std::move(m_target); }

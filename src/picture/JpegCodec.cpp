@@ -56,12 +56,16 @@ void StoreColumns(const std::vector<QRgb>& row, JpegRowFormat format,
     }
 }
 
+[[noreturn]] void FailForMemory(const QSize& size, const std::string& name) {
+    throw PictureError("Cannot read JPEG file \"" + name + "\". Not enough memory for a " +
+                       std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                       " picture.");
+}
+
 QImage NewPicture(const QSize& size, const std::string& name) {
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull()) {
-        throw PictureError("Cannot read JPEG file \"" + name + "\". Not enough memory for a " +
-                           std::to_string(size.width()) + " x " + std::to_string(size.height()) +
-                           " picture.");
+        FailForMemory(size, name);
     }
     return picture;
 }
@@ -174,7 +178,7 @@ int ReductionFor(QSize source, QSize target) {
 // Decodes at the reduced size libjpeg offers and averages the areas down to width x height, a
 // scanline at a time. After readHeader(), which gave the source size.
 QImage DecodeSmooth(JpegDecompressor& jpeg, QSize source, int width, int height,
-                    const QByteArray& cmykProfile) {
+                    const std::string& name, const QByteArray& cmykProfile) {
     const QSize target(width, height);
     const int reduction = ReductionFor(source, target);
     jpeg.scaleDown(reduction);
@@ -185,6 +189,9 @@ QImage DecodeSmooth(JpegDecompressor& jpeg, QSize source, int width, int height,
                                                  (source.height() + reduction - 1) / reduction);
     AreaAverager averager =
         reducedAsAsked ? AreaAverager(source, reduction, target) : AreaAverager(reduced, target);
+    if (!averager.hasTarget()) {
+        FailForMemory(target, name);
+    }
     std::vector<int> columns(size_t(reduced.width()));
     std::iota(columns.begin(), columns.end(), 0);
     std::vector<QRgb> row(size_t(reduced.width()));
@@ -214,7 +221,7 @@ QImage DecodeForCell(JpegDecompressor& jpeg, int width, int height, const PhotoO
     const QByteArray cmykProfile = jpeg.isCmyk() ? profile : QByteArray();
     QImage picture =
         options.smoothShrink
-            ? DecodeSmooth(jpeg, source, target.width(), target.height(), cmykProfile)
+            ? DecodeSmooth(jpeg, source, target.width(), target.height(), name, cmykProfile)
             : DecodeSampled(jpeg, source, target.width(), target.height(), name, cmykProfile);
     if (!jpeg.isCmyk()) {
         // A grey profile describes only a greyscale photo.
