@@ -10,6 +10,8 @@ enum class HeifCodec { Hevc, Av1 };
 
 // Writes the picture as a HEIC (HEVC) or AVIF (AV1) file through libheif's encoders at a high
 // quality, with the ICC profile embedded when one is given; throws std::runtime_error on failure.
+// x265's encoder keeps memory to the process's end: tests that run under LeakSanitizer read HEIC
+// fixtures instead.
 void WriteTestHeif(const std::string& path, const QImage& picture, HeifCodec codec,
                    const QByteArray& iccProfile = {});
 

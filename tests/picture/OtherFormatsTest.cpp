@@ -59,8 +59,11 @@ using PictureWriter = std::function<void(const std::string& path, const QImage& 
 struct FormatCase {
     const char* name;
     const char* fileName;
-    PictureWriter write; // empty for the GIF fixture, which always holds Blocks(20, 12)
-    int tolerance;       // largest difference of a colour channel from the written picture
+    // Empty for the formats read from fixtures: the GIF holds Blocks(20, 12) as its first frame;
+    // the HEIC fixtures, made by heif-enc (x265's encoder keeps memory to the process's end),
+    // hold Blocks(20, 12) and a flat 640 x 480 picture.
+    PictureWriter write;
+    int tolerance; // largest difference of a colour channel from the written picture
 };
 
 const std::vector<FormatCase>& Formats() {
@@ -72,8 +75,7 @@ const std::vector<FormatCase>& Formats() {
          [](const std::string& p, const QImage& q) { WriteWithQt(p, q, "tiff"); }, 0},
         {"webp", "photo.webp",
          [](const std::string& p, const QImage& q) { WriteWithQt(p, q, "webp"); }, 0},
-        {"heic", "photo.heic",
-         [](const std::string& p, const QImage& q) { WriteTestHeif(p, q, HeifCodec::Hevc); }, 40},
+        {"heic", "photo.heic", {}, 40},
         {"avif", "photo.avif",
          [](const std::string& p, const QImage& q) { WriteTestHeif(p, q, HeifCodec::Av1); }, 40},
     };
@@ -90,16 +92,20 @@ std::string FlatGif(int width, int height) {
            sizeBytes(width, height) + std::string("\0\x02\x01\x2C\0;", 6);
 }
 
-// Writes Blocks(width, height) in the case's format; the GIF case copies its 20 x 12 fixture, or
-// makes a flat GIF of another size.
+// Writes Blocks(width, height) in the case's format. The GIF case copies its 20 x 12 fixture or
+// makes a flat GIF of another size; the HEIC case copies its 20 x 12 or flat 640 x 480 fixture.
 void WriteFormat(const FormatCase& format, const std::string& path, int width, int height) {
-    if (!format.write) {
-        WriteBytes(path, QSize(width, height) == QSize(20, 12)
-                             ? ReadBytes(TestDataPath("two-frames-by-imagemagick.gif"))
-                             : FlatGif(width, height));
-        return;
+    const bool blocks = QSize(width, height) == QSize(20, 12);
+    if (std::string(format.name) == "heic") {
+        ASSERT_TRUE(blocks || QSize(width, height) == QSize(640, 480));
+        WriteBytes(path, ReadBytes(TestDataPath(blocks ? "blocks-by-heif-enc.heic"
+                                                       : "flat-640x480-by-heif-enc.heic")));
+    } else if (!format.write) {
+        WriteBytes(path, blocks ? ReadBytes(TestDataPath("two-frames-by-imagemagick.gif"))
+                                : FlatGif(width, height));
+    } else {
+        format.write(path, Blocks(width, height));
     }
-    format.write(path, Blocks(width, height));
 }
 
 // The largest difference of a colour channel between two pictures of one size.
@@ -349,9 +355,14 @@ TEST(OtherFormatsTest, PngWithADisplayP3ProfileIsConvertedToSrgb) {
 }
 
 TEST(OtherFormatsTest, HeicWithADisplayP3ProfileIsConvertedToSrgb) {
+    // Blocks(20, 12) tagged with Qt's Display P3 profile, made by heif-enc from a PNG.
+    ExpectConvertedFromDisplayP3(TestDataPath("blocks-display-p3-by-heif-enc.heic"), 3);
+}
+
+TEST(OtherFormatsTest, AvifWithADisplayP3ProfileIsConvertedToSrgb) {
     PictureTestFolder folder;
-    const std::string path = folder.path("p3.heic");
-    WriteTestHeif(path, Blocks(20, 12), HeifCodec::Hevc,
+    const std::string path = folder.path("p3.avif");
+    WriteTestHeif(path, Blocks(20, 12), HeifCodec::Av1,
                   QColorSpace(QColorSpace::DisplayP3).iccProfile());
     ExpectConvertedFromDisplayP3(path, 3);
 }
