@@ -1,6 +1,9 @@
 // libFuzzer target for the sampled JPEG decode from memory, the one that draws photos into cells.
 // A picture whose size the intake reads must then decode to exactly the asked size or fail with a
 // PictureError for its data, never for what its header alone claims: intake and decoding agree.
+// Each input is decoded as stored and again with the photo options on (upright turn by EXIF, ICC
+// profile to sRGB, smooth shrinking), which read the APP1 and APP2 segments and take the reduced
+// decode.
 #include "picture/DecodeMemory.h"
 #include "picture/JpegCodec.h"
 #include "picture/PictureError.h"
@@ -31,6 +34,25 @@ void RequireNoHeaderRefusal(const std::string& error) {
     }
 }
 
+void DecodeWith(const uint8_t* data, size_t size, const morvel::PhotoOptions& options) {
+    const std::optional<QSize> pictureSize = morvel::ReadJpegSizeFromMemory(data, size, options);
+    if (!pictureSize || int64_t(pictureSize->width()) * pictureSize->height() > kMaxDecodedPixels) {
+        return;
+    }
+    // Shrinking and enlarging targets, chosen by the input.
+    const int width = 1 + int(size % 61);
+    const int height = 1 + int((size / 61) % 47);
+    try {
+        const QImage sampled =
+            morvel::DecodeJpegSampledFromMemory(data, size, width, height, options);
+        if (sampled.size() != QSize(width, height)) {
+            std::abort();
+        }
+    } catch (const morvel::PictureError& error) {
+        RequireNoHeaderRefusal(error.what());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -39,20 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)limited;
-    const std::optional<QSize> pictureSize = morvel::ReadJpegSizeFromMemory(data, size);
-    if (!pictureSize || int64_t(pictureSize->width()) * pictureSize->height() > kMaxDecodedPixels) {
-        return 0;
-    }
-    // Shrinking and enlarging targets, chosen by the input.
-    const int width = 1 + int(size % 61);
-    const int height = 1 + int((size / 61) % 47);
-    try {
-        const QImage sampled = morvel::DecodeJpegSampledFromMemory(data, size, width, height);
-        if (sampled.size() != QSize(width, height)) {
-            std::abort();
-        }
-    } catch (const morvel::PictureError& error) {
-        RequireNoHeaderRefusal(error.what());
-    }
+    DecodeWith(data, size, {});
+    morvel::PhotoOptions options;
+    options.autoOrient = options.convertToSrgb = options.smoothShrink = true;
+    DecodeWith(data, size, options);
     return 0;
 }
