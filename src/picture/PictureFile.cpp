@@ -3,6 +3,7 @@
 #include "picture/BmpCodec.h"
 #include "picture/HeifPicture.h"
 #include "picture/JpegCodec.h"
+#include "picture/PictureError.h"
 #include "picture/QtPictureReader.h"
 
 #include <array>
@@ -91,6 +92,24 @@ QImage LoadPicture(const std::string& path) {
         break;
     }
     return {};
+}
+
+QImage LoadPhoto(const std::string& path, const PhotoOptions& options) {
+    if (options == PhotoOptions{}) {
+        return LoadPicture(path);
+    }
+    if (PictureTypeOf(path, options) == PictureType::None) {
+        return {};
+    }
+    // Sampling at the natural size keeps every pixel as it is.
+    PhotoOptions natural = options;
+    natural.smoothShrink = false;
+    const std::optional<QSize> size = ReadPictureSize(path, options);
+    if (!size) {
+        (void)LoadPictureSampled(path, 1, 1, natural); // throws with the decoder's reason
+        throw PictureError("Cannot read picture file \"" + path + "\".");
+    }
+    return LoadPictureSampled(path, size->width(), size->height(), natural);
 }
 
 QImage LoadPictureSampled(const std::string& path, int width, int height,

@@ -34,6 +34,12 @@ std::optional<QSize> ReadPictureSize(const std::string& path, const PhotoOptions
 // extension names no picture type gives a null QImage.
 QImage LoadPicture(const std::string& path);
 
+// LoadPicture as the photo options read it: the formats they take in, turned upright and in sRGB
+// as they ask, at the natural (upright) size; smoothing does not apply at the natural size. With
+// the default options it is LoadPicture. Throws PictureError naming the file when the photo cannot
+// be read.
+QImage LoadPhoto(const std::string& path, const PhotoOptions& options);
+
 // Decodes the picture sampled by nearest neighbour straight into a width x height Format_RGB32
 // image. The result is identical, bit for bit, to StretchDraw of LoadPicture(path) into a
 // width x height rectangle, but no full-size picture is ever held. width and height are >= 1.

@@ -101,6 +101,8 @@ TEST_P(OrientationTest, PhotoInEitherByteOrderIsTakenInAndDrawnUpright) {
         EXPECT_EQ(ReadPictureSize(path, turn), std::optional<QSize>(upright.size()));
         EXPECT_LE(LargestDifference(upright, LoadPictureSampled(path, 32, 24, turn)),
                   kJpegTolerance);
+        // The photo shown alone (the window's preview of a focused photo) is upright too.
+        EXPECT_LE(LargestDifference(upright, LoadPhoto(path, turn)), kJpegTolerance);
         // Drawn smaller, the cell samples the upright picture: the centre of each block.
         const QImage small = LoadPictureSampled(path, 4, 3, turn);
         const QImage expected = upright.scaled(4, 3, Qt::IgnoreAspectRatio, Qt::FastTransformation);

@@ -155,6 +155,8 @@ TEST_P(OtherFormatTest, IsTakenInAtItsHeadersSizeAndDrawnSampled) {
     ASSERT_EQ(whole.size(), QSize(20, 12));
     EXPECT_EQ(whole.format(), QImage::Format_RGB32);
     EXPECT_LE(LargestDifference(Blocks(20, 12), whole), GetParam().tolerance);
+    // Shown alone, as the window shows a focused photo.
+    EXPECT_EQ(FirstDifference(whole, LoadPhoto(m_path, AllFormats())), "");
     if (GetParam().tolerance == 0) {
         // The GIF's second frame holds other colours: only the first is drawn.
         EXPECT_EQ(FirstDifference(Blocks(20, 12), whole), "");
@@ -240,6 +242,8 @@ TEST_P(OtherFormatMislabelledTest, HasNoSizeAndFailsToLoadNamingTheFile) {
     EXPECT_EQ(ReadPictureSize(path, AllFormats()), std::nullopt);
     const std::string error = ErrorOf([&] { LoadPictureSampled(path, 4, 4, AllFormats()); });
     EXPECT_TRUE(NamesFile(error, path)) << error;
+    const std::string shownError = ErrorOf([&] { LoadPhoto(path, AllFormats()); });
+    EXPECT_TRUE(NamesFile(shownError, path)) << shownError;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, OtherFormatMislabelledTest,

@@ -253,7 +253,7 @@ void PreviewPanel::composeFull(const QString& outputPath) {
 
 void PreviewPanel::showPhotoFile(const std::string& path) {
     const BusyCursor busy;
-    showPicture(LoadPicture(path));
+    showPicture(LoadPhoto(path, m_sheetSource().parameters.photos));
 }
 
 void PreviewPanel::showFullScreen() {
