@@ -137,49 +137,12 @@ void WriteSheet(const QImage& sheet, const std::string& path, SheetFormat format
     writer->finish();
 }
 
-void WriteSheetInBands(SheetComposition& composition, const std::string& path, SheetFormat format,
-                       int quality) {
-    const QSize size = composition.size();
-    const std::unique_ptr<SheetWriter> writer = OpenSheetWriter(path, format, size, quality);
-    QImage band;
-    for (int top = 0; top < size.height(); top += kBandRows) {
-        const int rows = std::min(kBandRows, size.height() - top);
-        if (band.height() != rows) {
-            band = QImage(size.width(), rows, QImage::Format_RGB32);
-            if (band.isNull()) {
-                throw OutOfMemoryComposing(size);
-            }
-        }
-        composition.drawBand(band, top);
-        writer->writeBand(band);
-    }
-    writer->finish();
-}
-
 int PhotosLeftOut(const IndexParameters& parameters, int photoCount) {
     if (parameters.pages.paged) {
         return 0;
     }
     const long long cells = static_cast<long long>(parameters.columns) * parameters.rows;
     return int(std::max<long long>(photoCount - cells, 0));
-}
-
-void WritePages(const PagedSheet& sheet, const std::string& path, SheetFormat format, int quality,
-                ComposeMode mode, const ComposeOptions& options) {
-    std::vector<std::string> written;
-    try {
-        for (int k = 0; k < sheet.pageCount(); ++k) {
-            const std::string pagePath = PageFilePath(path, k, sheet.pageCount());
-            const std::unique_ptr<SheetComposition> page = sheet.composePage(k, mode, options);
-            WriteSheetInBands(*page, pagePath, format, quality);
-            written.push_back(pagePath);
-        }
-    } catch (...) {
-        for (const std::string& pagePath : written) {
-            ::unlink(pagePath.c_str());
-        }
-        throw;
-    }
 }
 
 void WriteOut(const SheetOptions& options, const std::function<void(const std::string&)>& write) {

@@ -6,6 +6,7 @@ target_sources(morvel_core PRIVATE
   src/index/GridRules.cpp
   src/index/IndexJpeg.cpp
   src/index/OrderedDecoder.cpp
+  src/index/PageFiles.cpp
   src/index/PageFlow.cpp
   src/index/Paper.cpp
   src/index/PdfSheet.cpp

@@ -1,0 +1,48 @@
+#include "index/PageFiles.h"
+
+#include <QImage>
+#include <algorithm>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace morvel {
+
+void WriteSheetInBands(SheetComposition& composition, const std::string& path,
+                       SheetFileFormat format, int quality) {
+    const QSize size = composition.size();
+    const std::unique_ptr<SheetWriter> writer = OpenSheetWriter(path, format, size, quality);
+    QImage band;
+    for (int top = 0; top < size.height(); top += kSheetBandRows) {
+        const int rows = std::min(kSheetBandRows, size.height() - top);
+        if (band.height() != rows) {
+            band = QImage(size.width(), rows, QImage::Format_RGB32);
+            if (band.isNull()) {
+                throw OutOfMemoryComposing(size);
+            }
+        }
+        composition.drawBand(band, top);
+        writer->writeBand(band);
+    }
+    writer->finish();
+}
+
+void WritePages(const PagedSheet& sheet, const std::string& path, SheetFileFormat format,
+                int quality, ComposeMode mode, const ComposeOptions& options) {
+    std::vector<std::string> written;
+    try {
+        for (int k = 0; k < sheet.pageCount(); ++k) {
+            const std::string pagePath = PageFilePath(path, k, sheet.pageCount());
+            const std::unique_ptr<SheetComposition> page = sheet.composePage(k, mode, options);
+            WriteSheetInBands(*page, pagePath, format, quality);
+            written.push_back(pagePath);
+        }
+    } catch (...) {
+        for (const std::string& pagePath : written) {
+            ::unlink(pagePath.c_str());
+        }
+        throw;
+    }
+}
+
+} // namespace morvel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "index/IndexParameters.h"
+#include "index/PageFlow.h"
+#include "index/SheetComposition.h"
+#include "picture/SheetWriter.h"
+
+#include <string>
+
+namespace morvel {
+
+// Rows of a sheet drawn and written at a time.
+inline constexpr int kSheetBandRows = 256;
+
+// Draws the sheet kSheetBandRows rows at a time and writes each band to the file as it comes, so
+// that the whole sheet is never held. Throws PictureError naming the file; no file is left behind
+// on failure.
+void WriteSheetInBands(SheetComposition& composition, const std::string& path,
+                       SheetFileFormat format, int quality);
+
+// Writes every page as its own picture, page k to PageFilePath(path, k, pages), each drawn and
+// written in bands. On failure the pages written so far are removed again (a file they replaced
+// is not brought back) and the error is passed on.
+void WritePages(const PagedSheet& sheet, const std::string& path, SheetFileFormat format,
+                int quality, ComposeMode mode, const ComposeOptions& options);
+
+} // namespace morvel
