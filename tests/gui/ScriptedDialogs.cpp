@@ -1,5 +1,6 @@
 #include "ScriptedDialogs.h"
 
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace morvel::test {
@@ -48,6 +49,17 @@ std::optional<FontSpec> ScriptedDialogs::getFont(QWidget*, const FontSpec& initi
 void ScriptedDialogs::showMessage(QWidget*, MessageIcon icon, const QString& title,
                                   const QString& text) {
     messages.push_back({icon, title, text});
+}
+
+bool ScriptedDialogs::setUpPrinter(QWidget*, QPrinter& printer) {
+    ++printRequests;
+    const std::optional<QString> file = NextAnswer(printAnswers, "print");
+    if (!file) {
+        return false;
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*file);
+    return true;
 }
 
 } // namespace morvel::test

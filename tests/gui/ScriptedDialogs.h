@@ -27,6 +27,8 @@ public:
     std::deque<QString> folderAnswers;
     std::deque<std::optional<QRgb>> colourAnswers;
     std::deque<std::optional<FontSpec>> fontAnswers;
+    // The print dialog: the PDF file the printer is set to print into, or nullopt for a cancel.
+    std::deque<std::optional<QString>> printAnswers;
 
     // Requests, in the order they came.
     std::vector<FileDialogSetup> openRequests;
@@ -35,6 +37,7 @@ public:
     std::vector<QRgb> colourRequests;
     std::vector<FontSpec> fontRequests;
     std::vector<Message> messages;
+    int printRequests = 0;
 
     QStringList getOpenFileNames(QWidget* parent, const FileDialogSetup& setup) override;
     QString getSaveFileName(QWidget* parent, const FileDialogSetup& setup) override;
@@ -44,6 +47,7 @@ public:
     std::optional<FontSpec> getFont(QWidget* parent, const FontSpec& initial) override;
     void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                      const QString& text) override;
+    bool setUpPrinter(QWidget* parent, QPrinter& printer) override;
 };
 
 } // namespace morvel::test

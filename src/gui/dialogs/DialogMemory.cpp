@@ -14,7 +14,8 @@ const char* const kAllFormatsOpenFilter =
     "GIF (*.gif)|*.gif|TIFF (*.tif;*.tiff)|*.tif;*.tiff|WebP (*.webp)|*.webp|"
     "HEIC, HEIF, AVIF (*.heic;*.heif;*.avif)|*.heic;*.heif;*.avif";
 const char* const kPictureSaveFilter =
-    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg";
+    "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|PDF (*.pdf)|*.pdf|"
+    "PNG (*.png)|*.png|Bitmaps (*.bmp)|*.bmp";
 const char* const kListFileFilter = "Plik tekstowy (*.txt)|*.txt|Wszystkie pliki (*.*)|*.*";
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace morvel {
@@ -40,6 +41,9 @@ public:
     virtual std::optional<FontSpec> getFont(QWidget* parent, const FontSpec& initial) = 0;
     virtual void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                              const QString& text) = 0;
+    // The system print dialog: the user chooses the printer (or a file) and its settings, which
+    // the printer takes. false when the user cancelled.
+    virtual bool setUpPrinter(QWidget* parent, QPrinter& printer) = 0;
 };
 
 // Runs an open dialog; a confirmed choice becomes the setup's file name (the first file).

@@ -8,10 +8,30 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QRegularExpression>
 
 namespace morvel {
 
 namespace {
+
+// The extension of a filter's first pattern ("PDF (*.pdf)" -> "pdf"); empty for "*" or "*.*".
+QString FirstExtension(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    return pattern.match(filter).captured(1);
+}
+
+// A name typed without extension gets the one of the filter chosen, so that the filter decides
+// what a save writes.
+void FollowFilterExtension(QFileDialog& dialog) {
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) {
+                         const QString extension = FirstExtension(filter);
+                         if (!extension.isEmpty()) {
+                             dialog.setDefaultSuffix(extension);
+                         }
+                     });
+}
 
 void Prepare(QFileDialog& dialog, const FileDialogSetup& setup) {
     if (!setup.title.isEmpty()) {
@@ -19,6 +39,7 @@ void Prepare(QFileDialog& dialog, const FileDialogSetup& setup) {
     }
     dialog.setNameFilter(QtNameFilters(setup.filter));
     dialog.setDefaultSuffix(setup.defaultExtension);
+    FollowFilterExtension(dialog);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setSizeGripEnabled(true);
     if (!setup.fileName.isEmpty()) {
@@ -109,6 +130,12 @@ void QtDialogs::showMessage(QWidget* parent, MessageIcon icon, const QString& ti
                             const QString& text) {
     QMessageBox box(ToQtIcon(icon), title, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+bool QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace morvel

@@ -5,7 +5,7 @@
 namespace morvel {
 
 // The dialogs the user sees: Qt's file, folder and colour dialogs, the font dialog with colour,
-// and message boxes.
+// message boxes and the system print dialog.
 class QtDialogs : public Dialogs {
 public:
     QtDialogs();
@@ -18,6 +18,7 @@ public:
     std::optional<FontSpec> getFont(QWidget* parent, const FontSpec& initial) override;
     void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                      const QString& text) override;
+    bool setUpPrinter(QWidget* parent, QPrinter& printer) override;
 };
 
 } // namespace morvel

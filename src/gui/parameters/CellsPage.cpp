@@ -126,6 +126,20 @@ void CellsPage::showSwitches(const IndexParameters& parameters) {
 void CellsPage::setPhotoCount(int photos) {
     m_photoCount = photos;
     SetEnabled(m_controlsNeedingPhotos, photos > 0);
+    fixCellSize(m_cellSizeFixed
+                    ? std::optional<QSize>(QSize(m_cellWidth->value(), m_cellHeight->value()))
+                    : std::nullopt);
+}
+
+void CellsPage::fixCellSize(std::optional<QSize> size) {
+    m_cellSizeFixed = size.has_value();
+    if (size) {
+        m_cellWidth->setValue(size->width());
+        m_cellHeight->setValue(size->height());
+    }
+    const bool editable = !m_cellSizeFixed && m_photoCount > 0;
+    m_cellWidth->setEnabled(editable);
+    m_cellHeight->setEnabled(editable);
 }
 
 void CellsPage::resetGrid(int photos) {
@@ -141,12 +155,16 @@ GridMaxima CellsPage::gridMaxima() const {
 }
 
 void CellsPage::columnsEdited() {
-    m_rows->setValue(RowsToHold(m_photoCount, m_columns->value()));
+    if (m_gridHoldsEveryPhoto) {
+        m_rows->setValue(RowsToHold(m_photoCount, m_columns->value()));
+    }
     emit edited(ParameterEdit::Columns);
 }
 
 void CellsPage::rowsEdited() {
-    m_columns->setValue(ColumnsToHold(m_photoCount, m_rows->value()));
+    if (m_gridHoldsEveryPhoto) {
+        m_columns->setValue(ColumnsToHold(m_photoCount, m_rows->value()));
+    }
     emit edited(ParameterEdit::Rows);
 }
 

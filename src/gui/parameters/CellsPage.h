@@ -4,7 +4,9 @@
 #include "index/GridRules.h"
 #include "settings/ParameterKeys.h"
 
+#include <QSize>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -30,6 +32,12 @@ public:
     // The grid after an intake: both counts at most the photo count, one column.
     void resetGrid(int photos);
     GridMaxima gridMaxima() const;
+    // The cell size the paper gives: shown in the size boxes, which cannot be edited meanwhile;
+    // nullopt gives them back to the user.
+    void fixCellSize(std::optional<QSize> size);
+    // With paging off the other count follows an edited one so that the grid holds every photo;
+    // with paging on the grid is a page's, and the counts are set apart.
+    void setGridHoldsEveryPhoto(bool holds) { m_gridHoldsEveryPhoto = holds; }
 
 signals:
     void edited(ParameterEdit edit);
@@ -46,6 +54,8 @@ private:
     Spinner* m_margin = nullptr;
     QCheckBox* m_enlargeSmall = nullptr;
     std::vector<QWidget*> m_controlsNeedingPhotos;
+    bool m_cellSizeFixed = false;
+    bool m_gridHoldsEveryPhoto = true;
 };
 
 } // namespace morvel

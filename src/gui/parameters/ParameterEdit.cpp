@@ -37,6 +37,7 @@ constexpr EditEffect kEditEffects[] = {
     {E::TitleAlignment, R::Always},
     {E::TitleFont, R::Always},
     {E::PhotoOption, R::Never}, // the sketch draws no photo
+    {E::PageSetup, R::Always},
 };
 
 } // namespace

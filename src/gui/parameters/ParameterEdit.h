@@ -27,6 +27,7 @@ enum class ParameterEdit {
     TitleAlignment,
     TitleFont,
     PhotoOption, // how photos are read: upright turn, colour, smoothing, formats
+    PageSetup,   // paging, paper, orientation, resolution or page margins
 };
 
 // Whether the sketch is composed again after the edit, given the parameters after it. The

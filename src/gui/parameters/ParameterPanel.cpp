@@ -5,10 +5,13 @@
 #include "gui/parameters/CaptionsPage.h"
 #include "gui/parameters/CellsPage.h"
 #include "gui/parameters/OptionsPage.h"
+#include "gui/parameters/PagesPage.h"
 #include "gui/parameters/PhotosPage.h"
 #include "gui/parameters/TitlePage.h"
+#include "index/Paper.h"
 
 #include <QTabBar>
+#include <stdexcept>
 
 namespace morvel {
 
@@ -23,7 +26,7 @@ ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* 
       m_captions(new CaptionsPage(dialogs, memory.font)),
       m_background(new BackgroundPage(dialogs, memory)),
       m_title(new TitlePage(dialogs, memory.font)), m_options(new OptionsPage),
-      m_photos(new PhotosPage) {
+      m_photos(new PhotosPage), m_pages(new PagesPage) {
     setObjectName(QStringLiteral("parameterTabs"));
     setGeometry(kPanelPlace);
     addTab(m_cells, QStringLiteral("Ustawienia komórek"));
@@ -32,6 +35,7 @@ ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     addTab(m_title, QStringLiteral("Tytuł indeksu"));
     addTab(m_options, QStringLiteral("Inne"));
     addTab(m_photos, QStringLiteral("Zdjęcia"));
+    addTab(m_pages, QStringLiteral("Strony"));
     setCurrentIndex(CellsTab);
     setAccessibleName(QStringLiteral("Parametry indeksu"));
     tabBar()->setAccessibleName(accessibleName());
@@ -40,6 +44,10 @@ ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     connect(m_captions, &CaptionsPage::edited, this, &ParameterPanel::edited);
     connect(m_title, &TitlePage::edited, this, &ParameterPanel::edited);
     connect(m_photos, &PhotosPage::edited, this, &ParameterPanel::edited);
+    connect(m_pages, &PagesPage::printRequested, this, &ParameterPanel::printRequested);
+    // The paper's cell size follows every edit (the title band takes its share of the paper).
+    connect(this, &ParameterPanel::edited, this, &ParameterPanel::followPaper);
+    connect(m_pages, &PagesPage::edited, this, &ParameterPanel::edited);
     connect(m_background, &BackgroundPage::edited, this, [this](ParameterEdit edit) {
         if (edit == ParameterEdit::BackgroundColour) {
             setBackgroundColour(m_background->backgroundColour());
@@ -56,6 +64,7 @@ IndexParameters ParameterPanel::parameters() const {
     m_background->writeInto(parameters);
     m_title->writeInto(parameters);
     m_photos->writeInto(parameters);
+    m_pages->writeInto(parameters);
     return parameters;
 }
 
@@ -66,11 +75,13 @@ void ParameterPanel::setParameters(const IndexParameters& parameters) {
     setBackgroundColour(parameters.backgroundColor);
     m_title->showValues(parameters);
     m_photos->showValues(parameters);
+    m_pages->showValues(parameters);
 
     m_cells->showSwitches(parameters);
     m_captions->showSwitches(parameters);
     m_background->showSwitches(parameters);
     m_title->showSwitches(parameters);
+    followPaper();
 }
 
 void ParameterPanel::setPhotoCount(int photos) {
@@ -79,6 +90,26 @@ void ParameterPanel::setPhotoCount(int photos) {
     m_captions->setPhotosPresent(hasPhotos);
     m_background->setPhotosPresent(hasPhotos);
     m_title->setPhotosPresent(hasPhotos);
+    m_pages->setPhotosPresent(hasPhotos);
+    followPaper();
+}
+
+void ParameterPanel::followPaper() {
+    const IndexParameters current = parameters();
+    const PageSetup& setup = current.pages;
+    m_cells->setGridHoldsEveryPhoto(!setup.paged);
+    if (!setup.paged || !PaperSize(setup)) {
+        m_cells->fixCellSize(std::nullopt);
+        return;
+    }
+    try {
+        const IndexParameters onPaper = OnPaper(current);
+        m_cells->fixCellSize(QSize(onPaper.cellWidth, onPaper.cellHeight));
+    } catch (const std::runtime_error&) {
+        // The margins or the grid leave no room: the boxes stay locked at their last size, and
+        // composing the sheet reports why.
+        m_cells->fixCellSize(QSize(current.cellWidth, current.cellHeight));
+    }
 }
 
 void ParameterPanel::resetGrid(int photos) {

@@ -12,6 +12,7 @@ class CaptionsPage;
 class CellsPage;
 class Dialogs;
 class OptionsPage;
+class PagesPage;
 class PhotosPage;
 class TitlePage;
 struct DialogMemory;
@@ -21,7 +22,7 @@ struct DialogMemory;
 class ParameterPanel : public QTabWidget {
     Q_OBJECT
 public:
-    enum Tab { CellsTab, CaptionsTab, BackgroundTab, TitleTab, OptionsTab, PhotosTab };
+    enum Tab { CellsTab, CaptionsTab, BackgroundTab, TitleTab, OptionsTab, PhotosTab, PagesTab };
 
     ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* parent = nullptr);
 
@@ -43,9 +44,13 @@ public:
 
 signals:
     void edited(ParameterEdit edit);
+    // "Drukuj…" on the pages tab.
+    void printRequested();
 
 private:
     void setBackgroundColour(QRgb colour);
+    // With paging on a paper, the cell size boxes show the size the paper gives and are locked.
+    void followPaper();
 
     CellsPage* m_cells = nullptr;
     CaptionsPage* m_captions = nullptr;
@@ -53,6 +58,7 @@ private:
     TitlePage* m_title = nullptr;
     OptionsPage* m_options = nullptr;
     PhotosPage* m_photos = nullptr;
+    PagesPage* m_pages = nullptr;
 };
 
 } // namespace morvel

@@ -6,12 +6,16 @@
 #include "gui/longwork/BusyWork.h"
 #include "gui/preview/SheetBandDrawer.h"
 #include "gui/preview/SheetDrawing.h"
+#include "gui/preview/SheetPrinting.h"
 #include "gui/preview/WorkProgressRow.h"
 #include "gui/widgets/ClickSignal.h"
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
 #include "index/Composer.h"
 #include "index/IndexJpeg.h"
+#include "index/PageFiles.h"
+#include "index/PageFlow.h"
+#include "index/PdfSheet.h"
 #include "index/SheetComposition.h"
 #include "index/SheetPreview.h"
 #include "picture/PictureError.h"
@@ -20,8 +24,10 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 
@@ -36,6 +42,10 @@ constexpr QSize kPreviewSize(250, 250);
 constexpr QRect kRealPreviewPlace(0, 285, 260, 25);
 // The real preview keeps the whole sheet up to this many bytes; a larger sheet is shown sampled.
 constexpr long long kWholeSheetBytes = 256LL * 1024 * 1024;
+// The page row, right of the size label: the page before, "Strona k z n", the page after.
+constexpr QRect kPreviousPagePlace(180, 0, 16, 17);
+constexpr QRect kPageNumberPlace(196, 0, 61, 17);
+constexpr QRect kNextPagePlace(257, 0, 16, 17);
 
 long long SheetBytes(QSize size) {
     return static_cast<long long>(size.width()) * size.height() * 4;
@@ -65,6 +75,32 @@ SheetRows RowsOf(const SheetRequest& request, ComposeMode mode, QSize sheetSize)
     return {sheetSize, [drawer](QImage& band, int top) { drawer->draw(band, top); }};
 }
 
+QToolButton* MakePageButton(QWidget* parent, const char* name, Qt::ArrowType arrow,
+                            const char* accessibleName, QRect place) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setArrowType(arrow);
+    button->setAutoRaise(true);
+    button->setGeometry(place);
+    button->setAccessibleName(QString::fromUtf8(accessibleName));
+    button->setToolTip(button->accessibleName());
+    return button;
+}
+
+// The options of a long work that reports each photo drawn and stops when asked to.
+ComposeOptions StoppableOptions(WorkProgress& progress) {
+    ComposeOptions options;
+    options.onProgress = [&progress](int done, int total) {
+        progress.report(done, total);
+        progress.stopIfCancelled();
+    };
+    return options;
+}
+
+bool IsPdfPath(const QString& path) {
+    return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+}
+
 QPushButton* MakeCommandButton(QWidget* parent, const char* name, const char* text,
                                QStyle::StandardPixmap picture, QRect place) {
     auto* button =
@@ -85,6 +121,7 @@ PreviewPanel::PreviewPanel(ErrorGuard guard, Dialogs& dialogs, DialogMemory& mem
     setObjectName(QStringLiteral("previewPanel"));
     setGeometry(kPanelPlace);
     buildPreview();
+    buildPageRow();
     buildOutputCommands();
 }
 
@@ -106,6 +143,65 @@ void PreviewPanel::buildPreview() {
     m_preview->setAccessibleName(QStringLiteral("Podgląd indeksu"));
     m_guard.connect(ClickSignal::on(m_preview), &ClickSignal::clicked, this,
                     &PreviewPanel::showFullScreen);
+}
+
+void PreviewPanel::buildPageRow() {
+    m_previousPage = MakePageButton(this, "previousPage", Qt::LeftArrow, "Poprzednia strona",
+                                    kPreviousPagePlace);
+    m_guard.connect(m_previousPage, &QToolButton::clicked, this, &PreviewPanel::showPreviousPage);
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("pageNumber"));
+    m_pageLabel->setAlignment(Qt::AlignCenter);
+    m_pageLabel->setGeometry(kPageNumberPlace);
+    m_nextPage =
+        MakePageButton(this, "nextPage", Qt::RightArrow, "Następna strona", kNextPagePlace);
+    m_guard.connect(m_nextPage, &QToolButton::clicked, this, &PreviewPanel::showNextPage);
+    showPageRow();
+}
+
+// Shown only for a sheet of more than one page.
+void PreviewPanel::showPageRow() {
+    const bool paged = m_pageCount > 1;
+    m_pageLabel->setText(QStringLiteral("Strona %1 z %2").arg(m_page + 1).arg(m_pageCount));
+    m_previousPage->setEnabled(m_page > 0);
+    m_nextPage->setEnabled(m_page + 1 < m_pageCount);
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_previousPage), static_cast<QWidget*>(m_pageLabel),
+          static_cast<QWidget*>(m_nextPage)}) {
+        control->setVisible(paged);
+    }
+}
+
+SheetRequest PreviewPanel::pageRequest() {
+    SheetRequest request = m_sheetSource();
+    m_pageCount = 1;
+    m_page = 0;
+    if (request.parameters.pages.paged) {
+        const PagedSheet sheet(request.parameters, request.photos);
+        m_pageCount = sheet.pageCount();
+        m_page = std::clamp(m_pageAsked, 0, m_pageCount - 1);
+        request = {sheet.pageParameters(m_page), sheet.pagePhotos(m_page)};
+    }
+    showPageRow();
+    return request;
+}
+
+void PreviewPanel::showPreviousPage() {
+    turnPage(-1);
+}
+
+void PreviewPanel::showNextPage() {
+    turnPage(1);
+}
+
+// The page after or before, as the sketch or, after the real preview, as the real page.
+void PreviewPanel::turnPage(int step) {
+    m_pageAsked = std::clamp(m_page + step, 0, m_pageCount - 1);
+    if (m_realShown) {
+        composeRealPreview();
+    } else {
+        composeSketch();
+    }
 }
 
 void PreviewPanel::buildOutputCommands() {
@@ -149,7 +245,8 @@ void PreviewPanel::showSheetSize(QSize sheetSize) {
 // Busy cursor throughout; the size label as soon as the size is known; then the sketch.
 void PreviewPanel::composeSketch() {
     const BusyCursor busy;
-    const SheetRequest request = m_sheetSource();
+    m_realShown = false;
+    const SheetRequest request = pageRequest();
     ComposeOptions options;
     options.onSizeKnown = [this](QSize sheetSize) { showSheetSize(sheetSize); };
     SheetComposition composition(request.parameters, request.photos, ComposeMode::Sketch, options);
@@ -168,13 +265,71 @@ void PreviewPanel::showPicture(const QImage& picture, std::optional<SheetRows> n
 }
 
 void PreviewPanel::composeRealPreview() {
+    m_realShown = true;
     composeFull({});
 }
 
 void PreviewPanel::saveSheet() {
     const QString path = RunSaveDialog(m_dialogs, window(), m_memory.saveSheet);
-    if (!path.isEmpty()) {
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::string output = QFile::encodeName(path).toStdString();
+    const std::optional<SheetFileFormat> format = SheetFileFormatOf(output);
+    const bool oneJpeg = !IsPdfPath(path) && !m_sheetSource().parameters.pages.paged &&
+                         format.value_or(SheetFileFormat::Jpeg) == SheetFileFormat::Jpeg;
+    if (oneJpeg) {
         composeFull(path);
+    } else {
+        writePages(output);
+    }
+}
+
+// Each page drawn in bands straight into its file; the preview stays as it is. A stop or an
+// error leaves no file of the sheet.
+void PreviewPanel::writePages(const std::string& output) {
+    SheetRequest request = m_sheetSource();
+    request.parameters.jpegQuality = jpegQuality();
+    const bool pdf = IsPdfPath(QFile::decodeName(output.c_str()));
+    const SheetFileFormat format = SheetFileFormatOf(output).value_or(SheetFileFormat::Jpeg);
+    const bool started = m_work.start(
+        [request, output, pdf, format](WorkProgress& progress) {
+            const ComposeOptions options = StoppableOptions(progress);
+            const PagedSheet sheet(request.parameters, request.photos);
+            if (pdf) {
+                WritePdf(output, sheet, ComposeMode::Full, options);
+            } else {
+                WritePages(sheet, output, format, request.parameters.jpegQuality, ComposeMode::Full,
+                           options);
+            }
+        },
+        [this](std::exception_ptr failure) {
+            m_progressRow->end();
+            m_guard.report(failure);
+        });
+    if (started) {
+        m_progressRow->begin();
+    }
+}
+
+void PreviewPanel::printSheet() {
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    if (!m_dialogs.setUpPrinter(window(), *printer)) {
+        return;
+    }
+    const SheetRequest request = m_sheetSource();
+    const bool started = m_work.start(
+        [request, printer](WorkProgress& progress) {
+            const PagedSheet sheet(request.parameters, request.photos);
+            PrintSheet(*printer, sheet, StoppableOptions(progress),
+                       [&progress] { progress.stopIfCancelledSoFar(); });
+        },
+        [this, printer](std::exception_ptr failure) {
+            m_progressRow->end();
+            m_guard.report(failure);
+        });
+    if (started) {
+        m_progressRow->begin();
     }
 }
 
@@ -184,7 +339,7 @@ void PreviewPanel::saveSheet() {
 // left shown, and nothing is saved before the sheet is finished. A stop asked for before the file
 // is put in place leaves no file, however quickly the sheet was drawn.
 void PreviewPanel::composeFull(const QString& outputPath) {
-    SheetRequest request = m_sheetSource();
+    SheetRequest request = pageRequest();
     request.parameters.jpegQuality = jpegQuality();
     auto outcome = std::make_shared<FullOutcome>();
     const std::string output = QFile::encodeName(outputPath).toStdString();
@@ -253,6 +408,7 @@ void PreviewPanel::composeFull(const QString& outputPath) {
 
 void PreviewPanel::showPhotoFile(const std::string& path) {
     const BusyCursor busy;
+    m_realShown = false;
     showPicture(LoadPhoto(path, m_sheetSource().parameters.photos));
 }
 

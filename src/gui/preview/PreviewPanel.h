@@ -13,6 +13,7 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 namespace morvel {
 
@@ -28,6 +29,8 @@ struct DialogMemory;
 // "Przerwij" over the real preview's command meanwhile, and the preview growing band by band. A
 // stopped or failed composition leaves the previous preview. A sheet too large to hold is shown
 // through its sampled preview, and full-screen at natural size through its rows drawn on demand.
+// With paging on the preview shows one page, "Strona k z n" and buttons to the page before and
+// after; saving writes every page (one PDF, or a picture file a page), and so does printing.
 class PreviewPanel : public QWidget {
     Q_OBJECT
 public:
@@ -44,8 +47,14 @@ public:
     void composeSketch();
     // Composes the real sheet and shows it.
     void composeRealPreview();
-    // Asks where to save, composes the real sheet, shows it and saves it as a JPEG.
+    // Asks where to save; the extension chosen decides the format. A single JPEG sheet is composed,
+    // shown and saved; a PDF, a PNG, a BMP or a paged sheet is written page by page.
     void saveSheet();
+    // Opens the print dialog and prints every page on the printer chosen.
+    void printSheet();
+    // The page shown (from 0) and the page count of the sheet.
+    int page() const { return m_page; }
+    int pageCount() const { return m_pageCount; }
     // Shows one photo file in the preview; a photo that cannot be read leaves it as it was.
     void showPhotoFile(const std::string& path);
     // The sheet shown, full-screen; only when there are photos.
@@ -58,6 +67,16 @@ private:
     void buildOutputCommands();
     void showSheetSize(QSize sheetSize);
     void composeFull(const QString& outputPath);
+    // Writes the whole sheet to a PDF or to a picture file a page, as long work.
+    void writePages(const std::string& output);
+    // The request of the page shown: the whole sheet with paging off. Lays the sheet on pages,
+    // keeps the page shown within them and updates the page row.
+    SheetRequest pageRequest();
+    void buildPageRow();
+    void showPageRow();
+    void showPreviousPage();
+    void showNextPage();
+    void turnPage(int step);
     // Shows a picture; naturalRows when it stands for a sheet too large to hold.
     void showPicture(const QImage& picture, std::optional<SheetRows> naturalRows = std::nullopt);
 
@@ -71,6 +90,13 @@ private:
     QPushButton* m_showRealPreview = nullptr;
     QPushButton* m_saveSheet = nullptr;
     Spinner* m_jpegQuality = nullptr;
+    QToolButton* m_previousPage = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QToolButton* m_nextPage = nullptr;
+    int m_page = 0;      // of the picture shown
+    int m_pageAsked = 0; // the page asked for, kept while the sheet has fewer pages
+    int m_pageCount = 1;
+    bool m_realShown = false; // turning the page shows the real page, not the sketch
     WorkProgressRow* m_progressRow = nullptr;
     std::optional<SheetRows> m_naturalRows; // of the sheet the preview stands for
     QImage m_pictureBeforeWork;             // shown again when the work stops or fails

@@ -126,6 +126,8 @@ void MainWindow::buildPanels() {
 
 void MainWindow::connectPanels() {
     m_guard.connect(m_parameters, &ParameterPanel::edited, this, &MainWindow::parameterEdited);
+    m_guard.connect(m_parameters, &ParameterPanel::printRequested, m_preview,
+                    &PreviewPanel::printSheet);
     m_guard.connect(m_photoList, &PhotoListPanel::orderChanged, this, &MainWindow::recomposeSketch);
     m_guard.connect(m_photoList, &PhotoListPanel::photosRemoved, this, &MainWindow::afterIntake);
     m_guard.connect(m_photoList, &PhotoListPanel::photoFocused, this, &MainWindow::showPhoto);

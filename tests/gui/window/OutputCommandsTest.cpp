@@ -112,7 +112,8 @@ TEST_P(SaveTest, TheSavedFileHasTheSizeTheLabelShowsAndGetsTheDefaultExtension) 
     ASSERT_EQ(dialogs->saveRequests.size(), 1u);
     EXPECT_EQ(dialogs->saveRequests[0].defaultExtension, QStringLiteral("jpg"));
     EXPECT_EQ(dialogs->saveRequests[0].filter,
-              QStringLiteral("JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg"));
+              QStringLiteral("JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|"
+                             "PDF (*.pdf)|*.pdf|PNG (*.png)|*.png|Bitmaps (*.bmp)|*.bmp"));
     EXPECT_EQ(control<QLabel>("sheetSize")->text(),
               QStringLiteral("Wymiary Indeksu : [400]x[400]"));
     const std::optional<QSize> saved = ReadJpegSize(Bytes(pathOf(QStringLiteral("index.jpg"))));

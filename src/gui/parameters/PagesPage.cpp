@@ -1,0 +1,136 @@
+#include "gui/parameters/PagesPage.h"
+
+#include "gui/parameters/PageBuilding.h"
+#include "gui/widgets/Spinner.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+
+namespace morvel {
+
+namespace {
+
+// The paper list in PaperKind's order, from SheetSize on.
+constexpr const char* kPaperItems[] = {"Wymiary indeksu", "A4",    "A3",    "A5",
+                                       "Letter",          "Legal", "Własny"};
+
+// A number box with its label above it.
+struct SpinnerRow {
+    Spinner* PagesPage::*spinner;
+    const char* name;
+    const char* labelName;
+    const char* caption;
+    int left;
+    ParameterRange range;
+    bool customOnly;
+};
+
+constexpr int kLabelTop = 6;
+constexpr int kControlTop = 22;
+constexpr int kEditWidth = 42;
+
+bool IsCustom(const QComboBox& paper) {
+    return paper.currentIndex() == static_cast<int>(PaperKind::Custom);
+}
+
+} // namespace
+
+PagesPage::PagesPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("pagesPage"));
+    m_paged = AddCheckBox(this, "paged", "Dziel na strony", {12, 8, 120, 17}, false);
+    m_landscape = AddCheckBox(this, "landscape", "Poziomo", {12, 30, 120, 17}, false);
+    m_paperControls.push_back(m_landscape);
+
+    QLabel* paperLabel = AddLabel(this, "paperLabel", "Papier", {140, kLabelTop});
+    m_paper = AddChoice(this, "paper", {140, kControlTop}, 88, kPaperItems, 0);
+    NameAfterLabel(paperLabel, m_paper);
+    m_paperControls.insert(m_paperControls.end(), {paperLabel, m_paper});
+
+    const SpinnerRow rows[] = {
+        {&PagesPage::m_paperWidth, "paperWidth", "paperWidthLabel", "Szer. mm", 236,
+         kPaperWidthRange, true},
+        {&PagesPage::m_paperHeight, "paperHeight", "paperHeightLabel", "Wys. mm", 302,
+         kPaperHeightRange, true},
+        {&PagesPage::m_dpi, "dpi", "dpiLabel", "DPI", 368, kDpiRange, false},
+        {&PagesPage::m_pageMargin, "pageMargin", "pageMarginLabel", "Margines mm", 434,
+         kPageMarginRange, false},
+    };
+    for (const SpinnerRow& row : rows) {
+        QLabel* label = AddLabel(this, row.labelName, row.caption, {row.left, kLabelTop});
+        Spinner* spinner =
+            AddSpinner(this, row.name, {row.left, kControlTop}, kEditWidth, row.range);
+        NameAfterLabel(label, spinner);
+        this->*row.spinner = spinner;
+        auto& group = row.customOnly ? m_customControls : m_paperControls;
+        group.insert(group.end(), {label, spinner});
+        for (auto signal : {&Spinner::stepped, &Spinner::committed}) {
+            connect(spinner, signal, this, [this] { emit edited(ParameterEdit::PageSetup); });
+        }
+    }
+
+    for (QCheckBox* box : {m_paged, m_landscape}) {
+        connect(box, &QCheckBox::toggled, this, [this] {
+            followChoices();
+            emit edited(ParameterEdit::PageSetup);
+        });
+    }
+    connect(m_paper, &QComboBox::currentIndexChanged, this, [this] {
+        followChoices();
+        emit edited(ParameterEdit::PageSetup);
+    });
+
+    m_print = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                              QStringLiteral("Drukuj…"), this);
+    m_print->setObjectName(QStringLiteral("print"));
+    m_print->setGeometry(434, 48, 100, 23);
+    m_print->setAccessibleName(QStringLiteral("Drukuj"));
+    connect(m_print, &QPushButton::clicked, this, &PagesPage::printRequested);
+    followChoices();
+}
+
+void PagesPage::writeInto(IndexParameters& parameters) const {
+    PageSetup& setup = parameters.pages;
+    setup.paged = m_paged->isChecked();
+    setup.paper = static_cast<PaperKind>(m_paper->currentIndex());
+    setup.paperWidthMm = m_paperWidth->value();
+    setup.paperHeightMm = m_paperHeight->value();
+    setup.landscape = m_landscape->isChecked();
+    setup.dpi = m_dpi->value();
+    setup.marginMm = m_pageMargin->value();
+}
+
+void PagesPage::showValues(const IndexParameters& parameters) {
+    const PageSetup& setup = parameters.pages;
+    {
+        const QSignalBlocker pagedBlocker(m_paged);
+        const QSignalBlocker paperBlocker(m_paper);
+        const QSignalBlocker landscapeBlocker(m_landscape);
+        m_paged->setChecked(setup.paged);
+        m_paper->setCurrentIndex(static_cast<int>(setup.paper)); // None selects nothing
+        m_landscape->setChecked(setup.landscape);
+    }
+    m_paperWidth->setValue(setup.paperWidthMm);
+    m_paperHeight->setValue(setup.paperHeightMm);
+    m_dpi->setValue(setup.dpi);
+    m_pageMargin->setValue(setup.marginMm);
+    followChoices();
+}
+
+void PagesPage::setPhotosPresent(bool present) {
+    m_photosPresent = present;
+    followChoices();
+}
+
+void PagesPage::followChoices() {
+    const bool paged = m_photosPresent && m_paged->isChecked();
+    m_paged->setEnabled(m_photosPresent);
+    m_print->setEnabled(m_photosPresent);
+    SetEnabled(m_paperControls, paged);
+    SetEnabled(m_customControls, paged && IsCustom(*m_paper));
+}
+
+} // namespace morvel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "gui/parameters/ParameterEdit.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace morvel {
+
+class Spinner;
+
+// The "Strony" tab: paging, the paper (a named size or a custom width x height in millimetres),
+// its orientation, the resolution and the page margins, and the "Drukuj…" command. The paper's
+// controls take part only with paging on, the custom sides only for a custom paper.
+class PagesPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PagesPage(QWidget* parent = nullptr);
+
+    void writeInto(IndexParameters& parameters) const;
+    // Sets the controls without reporting edits.
+    void showValues(const IndexParameters& parameters);
+    // Without photos there is nothing to lay on pages or to print.
+    void setPhotosPresent(bool present);
+
+signals:
+    void edited(ParameterEdit edit);
+    void printRequested();
+
+private:
+    void followChoices();
+
+    bool m_photosPresent = false;
+    QCheckBox* m_paged = nullptr;
+    QComboBox* m_paper = nullptr;
+    Spinner* m_paperWidth = nullptr;
+    Spinner* m_paperHeight = nullptr;
+    QCheckBox* m_landscape = nullptr;
+    Spinner* m_dpi = nullptr;
+    Spinner* m_pageMargin = nullptr;
+    QPushButton* m_print = nullptr;
+    std::vector<QWidget*> m_paperControls;  // with paging on
+    std::vector<QWidget*> m_customControls; // with a custom paper
+};
+
+} // namespace morvel
