@@ -104,12 +104,12 @@ TEST(PaperTest, PapersKnownByNameAndCustomSizesInMillimetres) {
         {"LEGAL", true, PaperKind::Legal, 215.9, 355.6},
         {"100x150mm", true, PaperKind::Custom, 100, 150},
         {"300X200MM", true, PaperKind::Custom, 300, 200},
-        {"A6", false},
-        {"100x150", false},
-        {"5x150mm", false},
-        {"x150mm", false},
-        {"100x150cm", false},
-        {"", false},
+        {"A6", false, PaperKind::None, 0, 0},
+        {"100x150", false, PaperKind::None, 0, 0},
+        {"5x150mm", false, PaperKind::None, 0, 0},
+        {"x150mm", false, PaperKind::None, 0, 0},
+        {"100x150cm", false, PaperKind::None, 0, 0},
+        {"", false, PaperKind::None, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
