@@ -172,11 +172,13 @@ start_program
 main=$(wait_for_main_window)
 request_close "$main"
 expect_exit_code_zero
-for line in 'Wersja=0' 'Szerokosc=300' 'TytTresc=Wycieczka' 'PlikTlaSc=' 'TytFontStrikeOut=0'; do
+for line in 'Wersja=0' 'Szerokosc=300' 'TytTresc=Wycieczka' 'PlikTlaSc=' 'TytFontStrikeOut=0' \
+  'Orientacja=0' 'InneFormaty=0' 'Strony=0' 'MarginesStrony=10'; do
   grep -q "^${line}"$'\r'"\$" "$settings" || fail "the close did not write $line: $(cat -A "$settings")"
 done
 keys=$(sed -n '/^\[Parametry\]/,$p' "$settings" | grep -c '=')
-[ "$keys" -eq 35 ] || fail "the close wrote $keys parameter keys instead of 35"
+# 35 keys of the sheet, 4 photo options, 7 of the page setup.
+[ "$keys" -eq 46 ] || fail "the close wrote $keys parameter keys instead of 46"
 cp "$settings" "$work/written-by-b.ini"
 start_program
 main=$(wait_for_main_window)
