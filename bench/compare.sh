@@ -73,18 +73,9 @@ measure() {
   memory[$name]=$peak
 }
 
-vips_sheet() {
-  local out=$1; shift
-  rm -rf "$work/thumbs"; mkdir -p "$work/thumbs"
-  vipsthumbnail --size 200x200 -o "$work/thumbs/%s.v" "$@"
-  vips arrayjoin "$(ls "$work"/thumbs/*.v | tr '\n' ' ')" "$out" --across 10
-}
-export -f vips_sheet
-export work
-
 echo "sheet of ${#files[@]} photos, 10 x 10 cells of 200 x 200, $runs runs each" >&2
 measure morvel "$sheet_bin" --grid 10x10 -o "$work/morvel.jpg" "${files[@]}"
-measure vips bash -c 'vips_sheet "$0" "$@"' "$work/vips.jpg" "${files[@]}"
+measure vips "$root/bench/vips-sheet.sh" "$work/vips.jpg" "${files[@]}"
 runs_saved=$runs; runs=1
 measure montage montage -filter point -geometry 200x200+0+0 -tile 10x10 -background black \
   "${files[@]}" "$work/montage.jpg"

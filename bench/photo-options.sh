@@ -51,22 +51,13 @@ median_time() {
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
 }
 
-vips_sheet() {
-  local out=$1; shift
-  rm -rf "$work/thumbs"; mkdir -p "$work/thumbs"
-  vipsthumbnail --size 200x200 -o "$work/thumbs/%s.v" "$@"
-  vips arrayjoin "$(ls "$work"/thumbs/*.v | tr '\n' ' ')" "$out" --across 10
-}
-export -f vips_sheet
-export work
-
 sheet=("$sheet_bin" --grid 10x10 -o "$work/sheet.jpg")
 echo "timing sheets of ${#files[@]} photos, $runs runs each..." >&2
 stored=$(median_time "${sheet[@]}" "${files[@]}")
 smooth=$(median_time "${sheet[@]}" --smooth "${files[@]}")
 upright_srgb=$(median_time "${sheet[@]}" --auto-orient --srgb "${files[@]}")
 all_three=$(median_time "${sheet[@]}" --smooth --auto-orient --srgb "${files[@]}")
-vips=$(median_time bash -c 'vips_sheet "$0" "$@"' "$work/vips.jpg" "${files[@]}")
+vips=$(median_time "$root/bench/vips-sheet.sh" "$work/vips.jpg" "${files[@]}")
 
 # psnr A B: ImageMagick's PSNR of two pictures of one size, in dB.
 psnr() { compare -metric PSNR "$1" "$2" null: 2>&1 | awk '{print $1}'; }

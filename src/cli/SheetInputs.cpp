@@ -108,29 +108,6 @@ std::string DecoderReason(const std::string& path, const PhotoOptions& photoOpti
 
 } // namespace
 
-// The name of the format the path's extension promises, as the reasons give it.
-std::string FormatName(PictureType type) {
-    switch (type) {
-    case PictureType::Jpeg:
-        return "JPEG";
-    case PictureType::Bmp:
-        return "BMP";
-    case PictureType::Png:
-        return "PNG";
-    case PictureType::Gif:
-        return "GIF";
-    case PictureType::Tiff:
-        return "TIFF";
-    case PictureType::WebP:
-        return "WebP";
-    case PictureType::Heif:
-        return "HEIF";
-    case PictureType::None:
-        break;
-    }
-    return {};
-}
-
 std::string WhyLeftOut(const std::string& path, const PhotoOptions& photoOptions) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
@@ -152,7 +129,8 @@ std::string WhyLeftOut(const std::string& path, const PhotoOptions& photoOptions
         return problem;
     }
     const std::string reason = DecoderReason(path, photoOptions);
-    return "not a readable " + FormatName(type) + " photo" + (reason.empty() ? "" : ": " + reason);
+    return "not a readable " + std::string(PictureTypeName(type)) + " photo" +
+           (reason.empty() ? "" : ": " + reason);
 }
 
 SheetInputs CollectInputs(const SheetOptions& options, std::istream& standardInput,

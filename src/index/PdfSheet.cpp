@@ -39,20 +39,6 @@ QRect ToQRect(const PixelRect& rect) {
     return QRect(rect.left, rect.top, rect.width(), rect.height());
 }
 
-std::vector<DecodeJob> PhotoJobs(const SheetComposition& page) {
-    std::vector<DecodeJob> jobs;
-    jobs.reserve(page.cells().size());
-    for (const PlacedCell& cell : page.cells()) {
-        DecodeJob job{cell.path, 0, 0, page.parameters().photos};
-        if (page.mode() == ComposeMode::Full && cell.placement.photo) {
-            job.width = std::max(0, cell.placement.photo->width());
-            job.height = std::max(0, cell.placement.photo->height());
-        }
-        jobs.push_back(std::move(job));
-    }
-    return jobs;
-}
-
 void PaintBackgroundPicture(QPainter& painter, const SheetComposition& page) {
     const QImage& picture = page.backgroundPicture();
     if (picture.isNull()) {
@@ -120,7 +106,7 @@ public:
     PhotoSource(const SheetComposition& page, const ComposeOptions& options) : m_options(options) {
         if (page.mode() == ComposeMode::Full) {
             const int threads = DecodingThreads(options.jobs);
-            m_decoder.emplace(PhotoJobs(page), threads, threads * kLookaheadPerThread);
+            m_decoder.emplace(page.decodeJobs(), threads, threads * kLookaheadPerThread);
         }
     }
 

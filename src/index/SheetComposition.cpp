@@ -48,21 +48,6 @@ void WriteText(QPainter& painter, const QFontMetrics& metrics, int x, int y, int
     painter.drawText(x, y - top + metrics.ascent(), text);
 }
 
-std::vector<DecodeJob> DecodeJobs(const std::vector<PlacedCell>& cells,
-                                  const PhotoOptions& options) {
-    std::vector<DecodeJob> jobs;
-    jobs.reserve(cells.size());
-    for (const PlacedCell& cell : cells) {
-        DecodeJob job{cell.path, 0, 0, options};
-        if (cell.placement.photo) {
-            job.width = std::max(0, cell.placement.photo->width());
-            job.height = std::max(0, cell.placement.photo->height());
-        }
-        jobs.push_back(std::move(job));
-    }
-    return jobs;
-}
-
 PixelRect Shifted(const PixelRect& rect, int top) {
     return {rect.left, rect.top - top, rect.right, rect.bottom - top};
 }
@@ -138,9 +123,23 @@ void SheetComposition::drawOnlyRows(const std::vector<int>& rows) {
     }
 }
 
+std::vector<DecodeJob> SheetComposition::decodeJobs() const {
+    std::vector<DecodeJob> jobs;
+    jobs.reserve(m_cells.size());
+    for (const PlacedCell& cell : m_cells) {
+        DecodeJob job{cell.path, 0, 0, m_parameters.photos};
+        if (cell.placement.photo) {
+            job.width = std::max(0, cell.placement.photo->width());
+            job.height = std::max(0, cell.placement.photo->height());
+        }
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
 // The workers start with the first band, so that they decode only the photos to be drawn.
 void SheetComposition::startDecoding() {
-    std::vector<DecodeJob> jobs = DecodeJobs(m_cells, m_parameters.photos);
+    std::vector<DecodeJob> jobs = decodeJobs();
     for (size_t j = 0; j < m_cellWanted.size(); ++j) {
         if (!m_cellWanted[j]) {
             jobs[j].width = jobs[j].height = 0;

@@ -18,6 +18,7 @@
 namespace morvel {
 
 class OrderedDecoder;
+struct DecodeJob;
 
 // "Out of memory while composing a sheet of W x H pixels"
 std::runtime_error OutOfMemoryComposing(QSize sheetSize);
@@ -70,6 +71,9 @@ public:
     const std::vector<CaptionLine>& captionLines() const { return m_captionLines; }
     int captionLineHeight() const { return m_lineHeight; }
     const QImage& backgroundPicture() const { return m_backgroundPicture; }
+    // A decode job for every cell in list order: its photo at its drawn size, read with the
+    // photo options; a cell that draws no photo has a job of size 0.
+    std::vector<DecodeJob> decodeJobs() const;
 
     // Says that only these sheet rows (rising) will be drawn, before the first band: photos of
     // cells that none of them touches are then never decoded.

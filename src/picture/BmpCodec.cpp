@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace morvel {
@@ -145,25 +144,12 @@ bool IsRgb32(const QImage& picture) {
 // The sampling of StretchDraw into a width x height picture, converting to RGB32 only the rows
 // that are sampled, so that a palette bitmap is never held at 32 bits a pixel whole.
 QImage SampleRows(const QImage& picture, int width, int height) {
-    QImage sampled(width, height, QImage::Format_RGB32);
-    const std::vector<int> columns = StretchSourceIndexes(0, width, picture.width(), width);
-    int64_t previousSourceRow = -1;
-    for (int y = 0; y < height; ++y) {
-        const int64_t sourceRow = StretchSourceIndex(y, picture.height(), height);
-        auto* out = reinterpret_cast<QRgb*>(sampled.scanLine(y));
-        if (sourceRow == previousSourceRow) {
-            std::memcpy(out, sampled.constScanLine(y - 1), size_t(width) * sizeof(QRgb));
-            continue;
-        }
-        const QImage row = picture.copy(0, int(sourceRow), picture.width(), 1)
-                               .convertToFormat(QImage::Format_RGB32);
-        const auto* in = reinterpret_cast<const QRgb*>(row.constScanLine(0));
-        for (int x = 0; x < width; ++x) {
-            out[x] = in[columns[size_t(x)]];
-        }
-        previousSourceRow = sourceRow;
-    }
-    return sampled;
+    return SampleConvertedRows(picture, width, height, [&picture](int y, std::vector<QRgb>& row) {
+        const QImage converted =
+            picture.copy(0, y, picture.width(), 1).convertToFormat(QImage::Format_RGB32);
+        const auto* in = reinterpret_cast<const QRgb*>(converted.constScanLine(0));
+        row.assign(in, in + picture.width());
+    });
 }
 
 } // namespace

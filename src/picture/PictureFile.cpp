@@ -16,20 +16,21 @@ struct ExtensionType {
     std::string_view extension;
     PictureType type;
     bool onlyWithAllFormats;
+    const char* name; // the type as messages name it
 };
 
 constexpr std::array kExtensionTypes{
-    ExtensionType{".jpg", PictureType::Jpeg, false},
-    ExtensionType{".jpeg", PictureType::Jpeg, false},
-    ExtensionType{".bmp", PictureType::Bmp, false},
-    ExtensionType{".png", PictureType::Png, true},
-    ExtensionType{".gif", PictureType::Gif, true},
-    ExtensionType{".tif", PictureType::Tiff, true},
-    ExtensionType{".tiff", PictureType::Tiff, true},
-    ExtensionType{".webp", PictureType::WebP, true},
-    ExtensionType{".heic", PictureType::Heif, true},
-    ExtensionType{".heif", PictureType::Heif, true},
-    ExtensionType{".avif", PictureType::Heif, true},
+    ExtensionType{".jpg", PictureType::Jpeg, false, "JPEG"},
+    ExtensionType{".jpeg", PictureType::Jpeg, false, "JPEG"},
+    ExtensionType{".bmp", PictureType::Bmp, false, "BMP"},
+    ExtensionType{".png", PictureType::Png, true, "PNG"},
+    ExtensionType{".gif", PictureType::Gif, true, "GIF"},
+    ExtensionType{".tif", PictureType::Tiff, true, "TIFF"},
+    ExtensionType{".tiff", PictureType::Tiff, true, "TIFF"},
+    ExtensionType{".webp", PictureType::WebP, true, "WebP"},
+    ExtensionType{".heic", PictureType::Heif, true, "HEIF"},
+    ExtensionType{".heif", PictureType::Heif, true, "HEIF"},
+    ExtensionType{".avif", PictureType::Heif, true, "HEIF"},
 };
 
 char LowerAscii(char c) {
@@ -50,6 +51,15 @@ std::string LowerExtension(const std::string& path) {
         c = LowerAscii(c);
     }
     return extension;
+}
+
+const char* PictureTypeName(PictureType type) {
+    for (const ExtensionType& entry : kExtensionTypes) {
+        if (entry.type == type) {
+            return entry.name;
+        }
+    }
+    return "";
 }
 
 PictureType PictureTypeOf(const std::string& path, const PhotoOptions& options) {

@@ -22,6 +22,10 @@ std::string LowerExtension(const std::string& path);
 // None.
 PictureType PictureTypeOf(const std::string& path, const PhotoOptions& options = {});
 
+// The type as messages name it: "JPEG", "BMP", "PNG", "GIF", "TIFF", "WebP", "HEIF"; empty for
+// None.
+const char* PictureTypeName(PictureType type);
+
 // The pixel size of a photo file from its header only (JPEG: jpeg_read_header on a stream;
 // BMP: the file headers, plus a walk over the runs of a run-length bitmap). nullopt when the file
 // cannot be opened, is not a picture of the type its extension names, is a damaged bitmap, or its

@@ -22,14 +22,13 @@ namespace {
 struct QtFormat {
     PictureType type;
     const char* format; // Qt's name of the reader
-    const char* name;   // as an error names it
 };
 
 constexpr std::array kQtFormats{
-    QtFormat{PictureType::Png, "png", "PNG"},
-    QtFormat{PictureType::Gif, "gif", "GIF"},
-    QtFormat{PictureType::Tiff, "tiff", "TIFF"},
-    QtFormat{PictureType::WebP, "webp", "WebP"},
+    QtFormat{PictureType::Png, "png"},
+    QtFormat{PictureType::Gif, "gif"},
+    QtFormat{PictureType::Tiff, "tiff"},
+    QtFormat{PictureType::WebP, "webp"},
 };
 
 const QtFormat& FormatOf(PictureType type) {
@@ -86,7 +85,7 @@ public:
                                m_device.errorString().toStdString());
         }
         if (!DeviceHasSignatureOf(type, m_device)) {
-            fail(std::string("It does not hold a ") + m_format.name + " picture.");
+            fail(std::string("It does not hold a ") + PictureTypeName(m_format.type) + " picture.");
         }
         if (type == PictureType::Gif && !HoldsWholeFirstPicture(m_device)) {
             fail("The file ends before its first picture does.");
@@ -100,8 +99,8 @@ public:
     }
 
     [[noreturn]] void fail(const std::string& reason) const {
-        throw PictureError("Cannot read " + std::string(m_format.name) + " file \"" + m_path +
-                           "\". " + reason);
+        throw PictureError("Cannot read " + std::string(PictureTypeName(m_format.type)) +
+                           " file \"" + m_path + "\". " + reason);
     }
 
     // The size as stored, from the header.

@@ -112,4 +112,26 @@ void StretchDraw(QImage& destination, const PixelRect& rect, const QImage& sourc
     }
 }
 
+QImage SampleConvertedRows(const QImage& picture, int width, int height,
+                           const RowConverter& convertRow) {
+    QImage sampled(width, height, QImage::Format_RGB32);
+    const std::vector<int> columns = StretchSourceIndexes(0, width, picture.width(), width);
+    std::vector<QRgb> row;
+    int64_t previousSourceRow = -1;
+    for (int y = 0; y < height; ++y) {
+        const int64_t sourceRow = StretchSourceIndex(y, picture.height(), height);
+        auto* out = reinterpret_cast<QRgb*>(sampled.scanLine(y));
+        if (sourceRow == previousSourceRow) {
+            std::memcpy(out, sampled.constScanLine(y - 1), size_t(width) * sizeof(QRgb));
+            continue;
+        }
+        convertRow(int(sourceRow), row);
+        for (int x = 0; x < width; ++x) {
+            out[x] = row[size_t(columns[size_t(x)])];
+        }
+        previousSourceRow = sourceRow;
+    }
+    return sampled;
+}
+
 } // namespace morvel

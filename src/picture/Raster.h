@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRgb>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace morvel {
@@ -40,5 +41,14 @@ inline int64_t StretchSourceIndex(int64_t i, int64_t sourceLength, int64_t targe
 // stretch. sourceLength and targetLength are >= 1.
 std::vector<int> StretchSourceIndexes(int64_t first, int count, int64_t sourceLength,
                                       int64_t targetLength);
+
+// Gives row y of a picture as picture.width() 32-bit pixels in row.
+using RowConverter = std::function<void(int y, std::vector<QRgb>& row)>;
+
+// The picture sampled as StretchDraw samples it into a width x height Format_RGB32 picture, with
+// only the rows that are sampled converted, each once, by convertRow: a picture in a narrower
+// format is never held at 32 bits a pixel whole. width and height are >= 1.
+QImage SampleConvertedRows(const QImage& picture, int width, int height,
+                           const RowConverter& convertRow);
 
 } // namespace morvel

@@ -5,7 +5,6 @@
 #include "picture/Orientation.h"
 #include "picture/Raster.h"
 
-#include <cstring>
 #include <vector>
 
 namespace morvel {
@@ -42,24 +41,9 @@ QImage AverageOverWhite(const QImage& picture, int width, int height) {
 } // namespace
 
 QImage SampleOverWhite(const QImage& picture, int width, int height) {
-    QImage sampled(width, height, QImage::Format_RGB32);
-    const std::vector<int> columns = StretchSourceIndexes(0, width, picture.width(), width);
-    std::vector<QRgb> row;
-    int64_t previousSourceRow = -1;
-    for (int y = 0; y < height; ++y) {
-        const int64_t sourceRow = StretchSourceIndex(y, picture.height(), height);
-        auto* out = reinterpret_cast<QRgb*>(sampled.scanLine(y));
-        if (sourceRow == previousSourceRow) {
-            std::memcpy(out, sampled.constScanLine(y - 1), size_t(width) * sizeof(QRgb));
-            continue;
-        }
-        RowOverWhite(picture, int(sourceRow), row);
-        for (int x = 0; x < width; ++x) {
-            out[x] = row[size_t(columns[size_t(x)])];
-        }
-        previousSourceRow = sourceRow;
-    }
-    return sampled;
+    return SampleConvertedRows(picture, width, height, [&picture](int y, std::vector<QRgb>& row) {
+        RowOverWhite(picture, y, row);
+    });
 }
 
 int64_t FinishingBytes(QSize stored, int width, int height, const PhotoOptions& options) {

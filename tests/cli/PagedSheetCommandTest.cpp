@@ -1,4 +1,4 @@
-// morvel-sheet with pages, paper and PDF output: the options, then the real executable.
+// morvel-sheet with pages, paper and PDF output, run as the real executable.
 #include "cli/SheetOptions.h"
 #include "support/TestPhotos.h"
 
@@ -9,91 +9,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace morvel::cli {
 namespace {
-
-std::vector<std::string> Split(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) {
-        words.push_back(word);
-    }
-    return words;
-}
-
-TEST(PageOptions, APaperImpliesPagesAndAPdfComesFromTheNameOrTheFormat) {
-    const struct {
-        const char* line;
-        bool pdf;
-        bool pages;
-        std::string paper;
-    } cases[] = {
-        {"-o sheet.pdf a.jpg", true, false, ""},
-        {"-o SHEET.PDF a.jpg", true, false, ""},
-        {"-o - --format pdf a.jpg", true, false, ""},
-        {"-o sheet.jpg --pages a.jpg", false, true, ""},
-        {"-o sheet.png --paper letter a.jpg", false, true, "letter"},
-        {"-o sheet.pdf --paper=100x150mm --landscape --dpi 600 --page-margin 0 a.jpg", true, true,
-         "100x150mm"},
-        {"-o sheet.pdf --format png a.jpg", false, false, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        const SheetOptions options = ParseSheetOptions(Split(c.line));
-        EXPECT_EQ(options.pdf, c.pdf);
-        EXPECT_EQ(options.pages, c.pages);
-        EXPECT_EQ(options.paper, c.paper);
-    }
-    const SheetOptions options =
-        ParseSheetOptions(Split("-o s.pdf --paper A4 --dpi 600 --page-margin 0 a.jpg"));
-    EXPECT_EQ(options.dpi, 600);
-    EXPECT_EQ(options.pageMarginMm, 0);
-}
-
-TEST(PageOptions, ValuesOutOfRangeAndPagesWithFitAreRefused) {
-    const struct {
-        const char* line;
-        const char* message;
-    } cases[] = {
-        {"-o s.pdf --paper A6 a.jpg", "--paper takes A4, A3, A5, Letter, Legal or WIDTHxHEIGHTmm"},
-        {"-o s.pdf --paper 100x150 a.jpg", "--paper takes"},
-        {"-o s.pdf --dpi 71 a.jpg", "--dpi takes a whole number from 72 to 1200"},
-        {"-o s.pdf --dpi 1201 a.jpg", "--dpi takes a whole number from 72 to 1200"},
-        {"-o s.pdf --page-margin 101 a.jpg", "--page-margin takes a whole number from 0 to 100"},
-        {"-o s.jpg --pages --fit 100x100 a.jpg", "--fit writes one picture"},
-        {"-o s.pdf --fit 100x100 a.jpg", "--fit writes one picture"},
-        {"-o s.jpg --pa A4 a.jpg", "ambiguous"},
-    };
-    for (const auto& c : cases) {
-        try {
-            ParseSheetOptions(Split(c.line));
-            ADD_FAILURE() << "taken: " << c.line;
-        } catch (const UsageError& error) {
-            EXPECT_NE(error.message.find(c.message), std::string::npos) << c.line << "\n"
-                                                                        << error.message;
-        }
-    }
-}
-
-// A JPEG whose header is whole but that has no quantization table: taken in, never decoded.
-std::string WithoutQuantizationTables(const std::string& jpeg) {
-    std::string kept = jpeg.substr(0, 2);
-    for (size_t at = 2; at + 4 <= jpeg.size();) {
-        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
-        if (marker == 0xDA) { // start of scan: the rest is entropy-coded data
-            return kept + jpeg.substr(at);
-        }
-        const size_t length = static_cast<unsigned char>(jpeg[at + 2]) * 256u +
-                              static_cast<unsigned char>(jpeg[at + 3]);
-        if (marker != 0xDB) {
-            kept += jpeg.substr(at, 2 + length);
-        }
-        at += 2 + length;
-    }
-    return kept;
-}
 
 struct CommandResult {
     int exitCode = -1;
@@ -197,7 +115,7 @@ TEST_F(PagedSheetCommand, PageSettingsThatNeedAPaperAreRefusedWithoutOne) {
 
 TEST_F(PagedSheetCommand, APageThatFailsTakesThePagesWrittenBeforeItAway) {
     test::WriteBytes(path("photo6.jpg"),
-                     WithoutQuantizationTables(test::ReadBytes(path("photo6.jpg"))));
+                     test::WithoutQuantizationTables(test::ReadBytes(path("photo6.jpg"))));
     for (const char* output : {"sheet.png", "sheet.pdf"}) {
         const CommandResult result = run({"--pages", "--grid", "2x2", "-o", q(output)});
         EXPECT_EQ(result.exitCode, 1) << output;

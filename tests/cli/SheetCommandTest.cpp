@@ -268,26 +268,6 @@ TEST_F(SheetCommand, AFailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(test::ReadBytes(path("keep.jpg")), "previous sheet");
 }
 
-// A JPEG whose header is whole but that has no quantization table: its size can be read, so it is
-// taken in, but it cannot be decoded.
-std::string WithoutQuantizationTables(const std::string& jpeg) {
-    std::string kept = jpeg.substr(0, 2);
-    size_t at = 2;
-    while (at + 4 <= jpeg.size()) {
-        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
-        if (marker == 0xDA) { // start of scan: the rest is entropy-coded data
-            return kept + jpeg.substr(at);
-        }
-        const size_t length = static_cast<unsigned char>(jpeg[at + 2]) * 256u +
-                              static_cast<unsigned char>(jpeg[at + 3]);
-        if (marker != 0xDB) {
-            kept += jpeg.substr(at, 2 + length);
-        }
-        at += 2 + length;
-    }
-    return kept;
-}
-
 TEST_F(SheetCommand, DecodeMemoryLimitSkipsPhotosNeedingMore) {
     // 4096 x 4096 grey progressive: 32 MB of coefficients are kept while its scans come in.
     QImage flat(4096, 4096, QImage::Format_RGB32);
@@ -326,7 +306,8 @@ TEST_F(SheetCommand, FitWritesThePreviewOfTheSheetShrunkIntoTheBox) {
 }
 
 TEST_F(SheetCommand, KeepGoingDrawsAPhotoThatCannotBeReadAsAPlaceholder) {
-    test::WriteBytes(path("broken.jpg"), WithoutQuantizationTables(test::ReadBytes(path("a.jpg"))));
+    test::WriteBytes(path("broken.jpg"),
+                     test::WithoutQuantizationTables(test::ReadBytes(path("a.jpg"))));
     const QStringList inputs{q("b.bmp"), q("broken.jpg")};
 
     const CommandResult stopped = run(QStringList{"-o", q("stopped.png")} + inputs);

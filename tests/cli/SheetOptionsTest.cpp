@@ -96,6 +96,35 @@ TEST(SheetOptions, TakesSettingsAtTheEndsOfTheWindowsRanges) {
     EXPECT_EQ(o.settings.size(), 6u);
 }
 
+TEST(PageOptions, APaperImpliesPagesAndAPdfComesFromTheNameOrTheFormat) {
+    const struct {
+        const char* line;
+        bool pdf;
+        bool pages;
+        std::string paper;
+    } cases[] = {
+        {"-o sheet.pdf a.jpg", true, false, ""},
+        {"-o SHEET.PDF a.jpg", true, false, ""},
+        {"-o - --format pdf a.jpg", true, false, ""},
+        {"-o sheet.jpg --pages a.jpg", false, true, ""},
+        {"-o sheet.png --paper letter a.jpg", false, true, "letter"},
+        {"-o sheet.pdf --paper=100x150mm --landscape --dpi 600 --page-margin 0 a.jpg", true, true,
+         "100x150mm"},
+        {"-o sheet.pdf --format png a.jpg", false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const SheetOptions options = ParseSheetOptions(Split(c.line));
+        EXPECT_EQ(options.pdf, c.pdf);
+        EXPECT_EQ(options.pages, c.pages);
+        EXPECT_EQ(options.paper, c.paper);
+    }
+    const SheetOptions options =
+        ParseSheetOptions(Split("-o s.pdf --paper A4 --dpi 600 --page-margin 0 a.jpg"));
+    EXPECT_EQ(options.dpi, 600);
+    EXPECT_EQ(options.pageMarginMm, 0);
+}
+
 TEST(SheetOptions, RefusesWhatItCannotTakeAndSaysWhy) {
     struct Case {
         const char* line;
@@ -133,6 +162,14 @@ TEST(SheetOptions, RefusesWhatItCannotTakeAndSaysWhy) {
         {"-o x.jpg --format gif a.jpg", "--format takes jpg, png, bmp or pdf, not \"gif\""},
         {"-o x.jpg -0 a.jpg", "--null reads a list from standard input"},
         {"-o x.jpg - @-", "standard input can be read only once"},
+        {"-o s.pdf --paper A6 a.jpg", "--paper takes A4, A3, A5, Letter, Legal or WIDTHxHEIGHTmm"},
+        {"-o s.pdf --paper 100x150 a.jpg", "--paper takes"},
+        {"-o s.pdf --dpi 71 a.jpg", "--dpi takes a whole number from 72 to 1200"},
+        {"-o s.pdf --dpi 1201 a.jpg", "--dpi takes a whole number from 72 to 1200"},
+        {"-o s.pdf --page-margin 101 a.jpg", "--page-margin takes a whole number from 0 to 100"},
+        {"-o s.jpg --pages --fit 100x100 a.jpg", "--fit writes one picture"},
+        {"-o s.pdf --fit 100x100 a.jpg", "--fit writes one picture"},
+        {"-o s.jpg --pa A4 a.jpg", "ambiguous"},
     };
     for (const Case& c : cases) {
         try {

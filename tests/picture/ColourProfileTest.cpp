@@ -111,32 +111,6 @@ QImage ConvertedFromSrgb(const QImage& picture, void* profile) {
     return converted;
 }
 
-struct Difference {
-    double mean = 0;
-    int largest = 0;
-};
-
-Difference DifferenceOf(const QImage& expected, const QImage& actual) {
-    Difference difference;
-    if (expected.size() != actual.size()) {
-        difference.largest = 256;
-        return difference;
-    }
-    int64_t sum = 0;
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb a = expected.pixel(x, y);
-            const QRgb b = actual.pixel(x, y);
-            for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
-                sum += std::abs(d);
-                difference.largest = std::max(difference.largest, std::abs(d));
-            }
-        }
-    }
-    difference.mean = double(sum) / (3.0 * expected.width() * expected.height());
-    return difference;
-}
-
 constexpr PhotoOptions kToSrgb{.convertToSrgb = true};
 
 struct WideGamutCase {
@@ -157,11 +131,11 @@ TEST_P(WideGamutTest, PhotoComesOutCloseToItsSrgbOriginal) {
     // JPEG's own loss, measured on the original written without a profile.
     const std::string plainPath = folder.path("plain.jpg");
     WriteTaggedJpeg(plainPath, original, {});
-    const Difference jpegLoss =
+    const PictureDifference jpegLoss =
         DifferenceOf(original, LoadPictureSampled(plainPath, original.width(), original.height()));
 
     const QImage converted = LoadPictureSampled(path, original.width(), original.height(), kToSrgb);
-    const Difference close = DifferenceOf(original, converted);
+    const PictureDifference close = DifferenceOf(original, converted);
     EXPECT_LT(close.mean, jpegLoss.mean + 1.0);
     // The steep start of sRGB's curve magnifies a step of the wide-gamut numbers where a channel
     // is near 0 (Adobe red 135 or 136 is sRGB red 10 or 23 in a saturated green), so single
@@ -324,7 +298,7 @@ TEST(EmbeddedProfile, VersionFiveBitmapIsConvertedThroughItsProfile) {
     WriteBytes(path,
                BitmapWithProfile(ConvertedFromSrgb(original, adobe.get()), Saved(adobe.get())));
     const QSize size = original.size();
-    const Difference converted =
+    const PictureDifference converted =
         DifferenceOf(original, LoadPictureSampled(path, size.width(), size.height(), kToSrgb));
     EXPECT_LT(converted.mean, 1.0);
     EXPECT_GT(DifferenceOf(original, LoadPictureSampled(path, size.width(), size.height())).mean,
@@ -397,11 +371,11 @@ TEST(EmbeddedProfile, AdobeCmykPhotoIsConvertedThroughItsProfile) {
     ASSERT_EQ(ColoursOfProfile(profile), ProfileColours::Cmyk);
     WriteTaggedJpeg(path, inks, {.cmyk = true, .quality = 98}, profile);
 
-    const Difference converted =
+    const PictureDifference converted =
         DifferenceOf(expected, LoadPictureSampled(path, inks.width(), inks.height(), kToSrgb));
     EXPECT_LT(converted.mean, 3.0);
     EXPECT_LE(converted.largest, 16);
-    const Difference plain =
+    const PictureDifference plain =
         DifferenceOf(expected, LoadPictureSampled(path, inks.width(), inks.height()));
     EXPECT_GT(plain.mean, 3 * converted.mean + 5);
     // Shrunk smoothly, the converted rows are averaged.

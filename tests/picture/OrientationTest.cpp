@@ -58,23 +58,6 @@ QImage StoredAs(const QImage& upright, int orientation) {
     }
 }
 
-// The largest difference of a channel between two pictures of one size; 256 for other sizes.
-int LargestDifference(const QImage& expected, const QImage& actual) {
-    if (expected.size() != actual.size()) {
-        return 256;
-    }
-    int largest = 0;
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb a = expected.pixel(x, y);
-            const QRgb b = actual.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(a) - qRed(b)),
-                                std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-        }
-    }
-    return largest;
-}
-
 constexpr int kJpegTolerance = 12;
 
 class OrientationTest : public ::testing::TestWithParam<int> {};

@@ -108,20 +108,6 @@ void WriteFormat(const FormatCase& format, const std::string& path, int width, i
     }
 }
 
-// The largest difference of a colour channel between two pictures of one size.
-int LargestDifference(const QImage& expected, const QImage& actual) {
-    int largest = 0;
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb a = expected.pixel(x, y);
-            const QRgb b = actual.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(a) - qRed(b)),
-                                std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-        }
-    }
-    return largest;
-}
-
 QImage Stretched(const QImage& picture, int width, int height) {
     QImage stretched(width, height, QImage::Format_RGB32);
     StretchDraw(stretched, {0, 0, width, height}, picture);

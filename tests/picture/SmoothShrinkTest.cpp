@@ -146,32 +146,6 @@ INSTANTIATE_TEST_SUITE_P(
                       StripeCase{"horizontalInASmallCell", false, QSize(100, 75)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct Closeness {
-    double mean = 0;
-    int largest = 0;
-};
-
-Closeness ClosenessOf(const QImage& expected, const QImage& actual) {
-    Closeness closeness;
-    if (expected.size() != actual.size()) {
-        closeness.largest = 256;
-        return closeness;
-    }
-    int64_t sum = 0;
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb a = expected.pixel(x, y);
-            const QRgb b = actual.pixel(x, y);
-            for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
-                sum += std::abs(d);
-                closeness.largest = std::max(closeness.largest, std::abs(d));
-            }
-        }
-    }
-    closeness.mean = double(sum) / (3.0 * expected.width() * expected.height());
-    return closeness;
-}
-
 // Cells of a 640 x 480 photo: libjpeg reduces by 8, 4, 2 and not at all, to sizes that are and
 // are not whole fractions of the reduced picture.
 const std::vector<QSize> kCells = {QSize(40, 30),  QSize(33, 27),   QSize(80, 60),
@@ -197,9 +171,9 @@ TEST_P(SmoothJpegTest, MatchesTheAreaAverageOfTheFullDecode) {
     const QImage whole = DecodeJpeg(path);
     for (const QSize cell : kCells) {
         SCOPED_TRACE(std::to_string(cell.width()) + " x " + std::to_string(cell.height()));
-        const Closeness closeness =
-            ClosenessOf(AreaAverage(whole, cell),
-                        LoadPictureSampled(path, cell.width(), cell.height(), kSmooth));
+        const PictureDifference closeness =
+            DifferenceOf(AreaAverage(whole, cell),
+                         LoadPictureSampled(path, cell.width(), cell.height(), kSmooth));
         EXPECT_LT(closeness.mean, meanTolerance);
         EXPECT_LE(closeness.largest, largestTolerance);
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -299,6 +300,61 @@ std::string FirstDifference(const QImage& expected, const QImage& actual) {
         }
     }
     return {};
+}
+
+PictureDifference DifferenceOf(const QImage& expected, const QImage& actual) {
+    PictureDifference difference;
+    if (expected.size() != actual.size()) {
+        difference.largest = 256;
+        return difference;
+    }
+    int64_t sum = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb a = expected.pixel(x, y);
+            const QRgb b = actual.pixel(x, y);
+            for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
+                sum += std::abs(d);
+                difference.largest = std::max(difference.largest, std::abs(d));
+            }
+        }
+    }
+    difference.mean = double(sum) / (3.0 * expected.width() * expected.height());
+    return difference;
+}
+
+int LargestDifference(const QImage& expected, const QImage& actual) {
+    return DifferenceOf(expected, actual).largest;
+}
+
+QImage SolidPicture(int width, int height, QRgb colour) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+bool IsNearColour(QRgb actual, QRgb expected, int tolerance) {
+    return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
+           std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+           std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+std::string WithoutQuantizationTables(const std::string& jpeg) {
+    std::string kept = jpeg.substr(0, 2);
+    size_t at = 2;
+    while (at + 4 <= jpeg.size()) {
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        if (marker == 0xDA) { // start of scan: the rest is entropy-coded data
+            return kept + jpeg.substr(at);
+        }
+        const size_t length = static_cast<unsigned char>(jpeg[at + 2]) * 256u +
+                              static_cast<unsigned char>(jpeg[at + 3]);
+        if (marker != 0xDB) {
+            kept += jpeg.substr(at, 2 + length);
+        }
+        at += 2 + length;
+    }
+    return kept;
 }
 
 } // namespace morvel::test

@@ -42,4 +42,24 @@ std::string ReadBytes(const std::string& path);
 // differing pixel, its coordinates and both values; empty when equal.
 std::string FirstDifference(const QImage& expected, const QImage& actual);
 
+// How far two pictures of one size are apart, over the red, green and blue of every pixel: the
+// mean and the largest difference of a channel. Pictures of other sizes are 256 apart at most.
+struct PictureDifference {
+    double mean = 0;
+    int largest = 0;
+};
+PictureDifference DifferenceOf(const QImage& expected, const QImage& actual);
+// DifferenceOf(...).largest.
+int LargestDifference(const QImage& expected, const QImage& actual);
+
+// A width x height Format_RGB32 picture of one colour.
+QImage SolidPicture(int width, int height, QRgb colour);
+
+// Whether each channel of actual is within tolerance of expected's.
+bool IsNearColour(QRgb actual, QRgb expected, int tolerance = 24);
+
+// The JPEG file without its quantization tables: its header reads whole, so its size is known and
+// it is taken in, but it cannot be decoded.
+std::string WithoutQuantizationTables(const std::string& jpeg);
+
 } // namespace morvel::test

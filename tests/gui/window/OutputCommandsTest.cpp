@@ -29,18 +29,6 @@ namespace {
 
 const QRgb kRed = qRgb(230, 20, 20);
 
-QImage Solid(int width, int height, QRgb colour) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(colour);
-    return picture;
-}
-
-bool IsNear(QRgb actual, QRgb expected, int tolerance = 24) {
-    return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
-           std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
-           std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
-}
-
 // The size between the brackets of the size label.
 QSize LabelSize(const QString& label) {
     static const QRegularExpression brackets(QStringLiteral("\\[(\\d+)\\]x\\[(\\d+)\\]$"));
@@ -56,7 +44,7 @@ class OutputCommandsTest : public MainWindowFixture {
 protected:
     // One red 100 x 100 photo: white in the sketch, red in the real preview, at the sheet's
     // centre either way.
-    void addRedPhoto() { window->setPhotoEntries(writePhotos(1, Solid(100, 100, kRed))); }
+    void addRedPhoto() { window->setPhotoEntries(writePhotos(1, SolidPicture(100, 100, kRed))); }
 
     QRgb previewCentre() const {
         const QImage& sheet = control<PreviewArea>("preview")->picture();
@@ -73,7 +61,7 @@ TEST_F(OutputCommandsTest, TheRealPreviewShowsThePhotosAndWritesNothing) {
 
     clickOn(control<QPushButton>("showRealPreview"));
     waitForWork();
-    EXPECT_TRUE(IsNear(previewCentre(), kRed));
+    EXPECT_TRUE(IsNearColour(previewCentre(), kRed));
     EXPECT_EQ(filesInFolder(), files);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -85,7 +73,7 @@ TEST_F(OutputCommandsTest, TheRealPreviewShowsThePhotosAndWritesNothing) {
 TEST_F(OutputCommandsTest, TheRealPreviewDrawsTheBackgroundPicture) {
     addRedPhoto();
     const std::string background = Bytes(pathOf(QStringLiteral("background.jpg")));
-    WriteTestJpeg(background, Solid(40, 40, qRgb(20, 200, 40)));
+    WriteTestJpeg(background, SolidPicture(40, 40, qRgb(20, 200, 40)));
     control<QTabWidget>("parameterTabs")->setCurrentIndex(ParameterPanel::BackgroundTab);
     clickOn(control<QCheckBox>("useBackgroundPicture"));
     dialogs->openAnswers = {{QFile::decodeName(QByteArray::fromStdString(background))}};
@@ -95,7 +83,8 @@ TEST_F(OutputCommandsTest, TheRealPreviewDrawsTheBackgroundPicture) {
 
     clickOn(control<QPushButton>("showRealPreview"));
     waitForWork();
-    EXPECT_TRUE(IsNear(control<PreviewArea>("preview")->picture().pixel(0, 0), qRgb(20, 200, 40)));
+    EXPECT_TRUE(
+        IsNearColour(control<PreviewArea>("preview")->picture().pixel(0, 0), qRgb(20, 200, 40)));
 }
 
 class SaveTest : public OutputCommandsTest, public ::testing::WithParamInterface<int> {};
@@ -156,7 +145,7 @@ TEST_F(OutputCommandsTest, AFailedSaveIsReportedWithTheNewSheetInThePreview) {
     EXPECT_EQ(dialogs->messages[0].title, QStringLiteral("Morvel"));
     EXPECT_FALSE(dialogs->messages[0].text.isEmpty());
     dialogs->messages.clear();
-    EXPECT_TRUE(IsNear(previewCentre(), kRed)) << "the preview shows the full sheet";
+    EXPECT_TRUE(IsNearColour(previewCentre(), kRed)) << "the preview shows the full sheet";
     EXPECT_EQ(control<QLabel>("sheetSize")->text(),
               QStringLiteral("Wymiary Indeksu : [300]x[200]"));
     EXPECT_FALSE(QFile::exists(target));

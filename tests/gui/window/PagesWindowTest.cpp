@@ -29,18 +29,6 @@ const QRgb kRed = qRgb(230, 20, 20);
 const QRgb kGreen = qRgb(20, 200, 20);
 const QRgb kBlue = qRgb(20, 20, 230);
 
-QImage Solid(QRgb colour) {
-    QImage picture(100, 100, QImage::Format_RGB32);
-    picture.fill(colour);
-    return picture;
-}
-
-bool IsNear(QRgb actual, QRgb expected, int tolerance = 24) {
-    return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
-           std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
-           std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
-}
-
 // The page count pdfinfo reads from the file; -1 when it cannot read one.
 int PdfPageCount(const QString& path) {
     QProcess pdfinfo;
@@ -65,7 +53,7 @@ protected:
         int number = 0;
         for (QRgb colour : colours) {
             const std::string path = Bytes(pathOf(QStringLiteral("photo%1.jpg").arg(number++)));
-            WriteTestJpeg(path, Solid(colour));
+            WriteTestJpeg(path, SolidPicture(100, 100, colour));
             entries.push_back(MakePhotoEntry(path, 100, 100));
         }
         window->setPhotoEntries(entries);
@@ -170,23 +158,23 @@ TEST_F(PagesWindowTest, ThePreviewTurnsThePagesAndShowsEachPagesPhotos) {
 
     clickOn(control<QPushButton>("showRealPreview"));
     waitForWork();
-    EXPECT_TRUE(IsNear(firstCellCentre(), kRed));
+    EXPECT_TRUE(IsNearColour(firstCellCentre(), kRed));
 
     clickOn(control<QToolButton>("nextPage"));
     waitForWork();
     EXPECT_EQ(pageNumber(), QStringLiteral("Strona 2 z 3"));
-    EXPECT_TRUE(IsNear(firstCellCentre(), kGreen)) << "the real preview follows the page";
+    EXPECT_TRUE(IsNearColour(firstCellCentre(), kGreen)) << "the real preview follows the page";
 
     clickOn(control<QToolButton>("nextPage"));
     waitForWork();
     EXPECT_EQ(pageNumber(), QStringLiteral("Strona 3 z 3"));
-    EXPECT_TRUE(IsNear(firstCellCentre(), kBlue));
+    EXPECT_TRUE(IsNearColour(firstCellCentre(), kBlue));
     EXPECT_FALSE(control<QToolButton>("nextPage")->isEnabled());
 
     clickOn(control<QToolButton>("previousPage"));
     waitForWork();
     EXPECT_EQ(pageNumber(), QStringLiteral("Strona 2 z 3"));
-    EXPECT_TRUE(IsNear(firstCellCentre(), kGreen));
+    EXPECT_TRUE(IsNearColour(firstCellCentre(), kGreen));
 }
 
 TEST_F(PagesWindowTest, SavingWritesAPdfOfEveryPageOrAPictureFileAPage) {
@@ -213,7 +201,8 @@ TEST_F(PagesWindowTest, SavingWritesAPdfOfEveryPageOrAPictureFileAPage) {
     waitForWork();
     const QImage thirdPage(pathOf(QStringLiteral("sheet-3.png")));
     ASSERT_FALSE(thirdPage.isNull()) << "the extension chose PNG";
-    EXPECT_TRUE(IsNear(thirdPage.pixel(thirdPage.width() / 4, thirdPage.height() / 4), kBlue));
+    EXPECT_TRUE(
+        IsNearColour(thirdPage.pixel(thirdPage.width() / 4, thirdPage.height() / 4), kBlue));
     EXPECT_TRUE(dialogs->messages.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "gui/widgets/PreviewArea.h"
 #include "index/SheetComposition.h"
 #include "photolist/PhotoEntry.h"
+#include "support/TestPhotos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,18 +30,6 @@ namespace morvel::test {
 namespace {
 
 const QRgb kRed = qRgb(230, 20, 20);
-
-QImage Solid(int width, int height, QRgb colour) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(colour);
-    return picture;
-}
-
-bool IsNear(QRgb actual, QRgb expected, int tolerance = 24) {
-    return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
-           std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
-           std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
-}
 
 // What the window showed each time the work reported progress.
 struct ProgressSeen {
@@ -109,7 +98,7 @@ TEST_F(RealPreviewWorkTest, TheProgressRowShowsThePhotosDrawnAndGoesWhenTheWorkE
 
 TEST_F(RealPreviewWorkTest, ThePreviewGrowsBandByBandBeforeTheWorkEnds) {
     // Twelve red photos in one column of 200 x 200 cells: a 200 x 2400 sheet, previewed 20 x 250.
-    window->setPhotoEntries(writePhotos(12, Solid(120, 90, kRed)));
+    window->setPhotoEntries(writePhotos(12, SolidPicture(120, 90, kRed)));
     const QImage sketch = preview();
     const auto cellCentre = [](int cell) { return QPoint(10, (200 * cell + 100) * 250 / 2400); };
     std::optional<QImage> partial;
@@ -124,10 +113,10 @@ TEST_F(RealPreviewWorkTest, ThePreviewGrowsBandByBandBeforeTheWorkEnds) {
 
     ASSERT_TRUE(partial.has_value()) << "the preview never changed before the work ended";
     EXPECT_EQ(partial->size(), QSize(20, 250));
-    EXPECT_TRUE(IsNear(partial->pixel(cellCentre(0)), kRed)) << "the first cell is drawn";
+    EXPECT_TRUE(IsNearColour(partial->pixel(cellCentre(0)), kRed)) << "the first cell is drawn";
     EXPECT_EQ(partial->pixel(cellCentre(11)), qRgb(0, 0, 0)) << "the last cell is still to come";
     EXPECT_EQ(preview().size(), QSize(200, 2400)) << "the finished sheet, whole";
-    EXPECT_TRUE(IsNear(preview().pixel(100, 200 * 11 + 100), kRed));
+    EXPECT_TRUE(IsNearColour(preview().pixel(100, 200 * 11 + 100), kRed));
 }
 
 // --- Stopping ---------------------------------------------------------------------------------
