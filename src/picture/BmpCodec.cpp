@@ -7,13 +7,13 @@
 // bitmap that cannot be drawn.
 #include "picture/BmpCodec.h"
 
-#include "picture/AreaAverage.h"
 #include "picture/BmpDamage.h"
 #include "picture/ColourProfile.h"
 #include "picture/DecodeMemory.h"
 #include "picture/FileHandle.h"
 #include "picture/PictureError.h"
 #include "picture/Raster.h"
+#include "picture/SmoothResample.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -186,8 +186,8 @@ QImage DecodeBmpSampled(const std::string& path, int width, int height,
     QImage picture;
     if (options.smoothShrink) {
         const QSize source(size.width(), std::abs(size.height()));
-        bmp.reserveMemory(AreaAverager::bytesFor(source, target) + Rgb32Bytes(size.width(), 1));
-        picture = AreaAverage(bmp.read(), target);
+        bmp.reserveMemory(SmoothResampler::bytesFor(source, target) + Rgb32Bytes(size.width(), 1));
+        picture = SmoothResample(bmp.read(), target);
     } else {
         bmp.reserveMemory(Rgb32Bytes(width, height) + Rgb32Bytes(size.width(), 1));
         picture = SampleRows(bmp.read(), width, height);

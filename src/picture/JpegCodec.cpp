@@ -2,12 +2,12 @@
 // the full-size picture. Writing is in JpegWriter.cpp.
 #include "picture/JpegCodec.h"
 
-#include "picture/AreaAverage.h"
 #include "picture/ColourProfile.h"
 #include "picture/JpegDecompressor.h"
 #include "picture/Orientation.h"
 #include "picture/PictureError.h"
 #include "picture/Raster.h"
+#include "picture/SmoothResample.h"
 
 #include <cstring>
 #include <numeric>
@@ -175,21 +175,21 @@ int ReductionFor(QSize source, QSize target) {
     return 1;
 }
 
-// Decodes at the reduced size libjpeg offers and averages the areas down to width x height, a
-// scanline at a time. After readHeader(), which gave the source size.
+// Decodes at the reduced size libjpeg offers and resamples it to width x height with the Lanczos-3
+// filter, a scanline at a time. After readHeader(), which gave the source size.
 QImage DecodeSmooth(JpegDecompressor& jpeg, QSize source, int width, int height,
                     const std::string& name, const QByteArray& cmykProfile) {
     const QSize target(width, height);
     const int reduction = ReductionFor(source, target);
     jpeg.scaleDown(reduction);
-    jpeg.start(AreaAverager::bytesFor(source, target) + RowBytes(source.width()));
+    jpeg.start(SmoothResampler::bytesFor(source, target, reduction) + RowBytes(source.width()));
     const RowColours colours = RowColoursOf(jpeg, cmykProfile);
     const QSize reduced = jpeg.outputSize();
     const bool reducedAsAsked = reduced == QSize((source.width() + reduction - 1) / reduction,
                                                  (source.height() + reduction - 1) / reduction);
-    AreaAverager averager =
-        reducedAsAsked ? AreaAverager(source, reduction, target) : AreaAverager(reduced, target);
-    if (!averager.hasTarget()) {
+    SmoothResampler resampler = reducedAsAsked ? SmoothResampler(source, reduction, target)
+                                               : SmoothResampler(reduced, target);
+    if (!resampler.hasTarget()) {
         FailForMemory(target, name);
     }
     std::vector<int> columns(size_t(reduced.width()));
@@ -200,17 +200,17 @@ QImage DecodeSmooth(JpegDecompressor& jpeg, QSize source, int width, int height,
     for (int y = 0; y < reduced.height(); ++y) {
         jpeg.readRow(reinterpret_cast<uint8_t*>(row.data()));
         if (storeAsIs) {
-            averager.addRow(row.data());
+            resampler.addRow(row.data());
             continue;
         }
         StoreRow(row, colours, columns, converted.data());
-        averager.addRow(converted.data());
+        resampler.addRow(converted.data());
     }
-    return averager.takeTarget();
+    return resampler.takeTarget();
 }
 
 // The width x height picture of a photo with the options: decoded at the stored orientation's
-// size (sampled, or reduced and averaged), its colours converted, then turned upright.
+// size (sampled, or reduced and resampled), its colours converted, then turned upright.
 QImage DecodeForCell(JpegDecompressor& jpeg, int width, int height, const PhotoOptions& options,
                      const std::string& name) {
     jpeg.keepMetadata(options.autoOrient, options.convertToSrgb);

@@ -64,10 +64,10 @@ QImage DecodeJpegFromMemory(const uint8_t* data, size_t size);
 // StretchDraw into a width x height rectangle. A width or height below 1 gives a null image.
 // Throws PictureError naming the file.
 // The options change that: with smoothShrink the photo is decoded reduced by libjpeg's DCT
-// scaling (to no less than twice width x height) and averaged by area to width x height; with
-// convertToSrgb its colours are converted from its embedded ICC profile (APP2) to sRGB; with
-// autoOrient width x height is the upright size, the photo decoded at its stored orientation's
-// size and turned upright last.
+// scaling (to no less than twice width x height) and resampled to width x height with a
+// Lanczos-3 filter; with convertToSrgb its colours are converted from its embedded ICC profile
+// (APP2) to sRGB; with autoOrient width x height is the upright size, the photo decoded at its
+// stored orientation's size and turned upright last.
 QImage DecodeJpegSampled(const std::string& path, int width, int height,
                          const PhotoOptions& options = {});
 

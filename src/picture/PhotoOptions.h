@@ -11,8 +11,8 @@ struct PhotoOptions {
     bool autoOrient = false;
     // Converts the colours of a photo with an embedded ICC profile (RGB, grey or CMYK) to sRGB.
     bool convertToSrgb = false;
-    // Shrinks by averaging the area each cell pixel covers, from a reduced-size decode where the
-    // codec offers one, instead of nearest-neighbour sampling.
+    // Shrinks with a Lanczos-3 filter widened to average the source under each cell pixel, from a
+    // reduced-size decode where the codec offers one, instead of nearest-neighbour sampling.
     bool smoothShrink = false;
     // Also takes in PNG, GIF (first frame), TIFF, WebP, HEIC/HEIF and AVIF.
     bool allFormats = false;

@@ -1,9 +1,9 @@
 #include "picture/SampledPicture.h"
 
-#include "picture/AreaAverage.h"
 #include "picture/ColourProfile.h"
 #include "picture/Orientation.h"
 #include "picture/Raster.h"
+#include "picture/SmoothResample.h"
 
 #include <vector>
 
@@ -28,14 +28,14 @@ void RowOverWhite(const QImage& picture, int y, std::vector<QRgb>& row) {
     }
 }
 
-QImage AverageOverWhite(const QImage& picture, int width, int height) {
-    AreaAverager averager(picture.size(), QSize(width, height));
+QImage ResampleOverWhite(const QImage& picture, int width, int height) {
+    SmoothResampler resampler(picture.size(), QSize(width, height));
     std::vector<QRgb> row;
     for (int y = 0; y < picture.height(); ++y) {
         RowOverWhite(picture, y, row);
-        averager.addRow(row.data());
+        resampler.addRow(row.data());
     }
-    return averager.takeTarget();
+    return resampler.takeTarget();
 }
 
 } // namespace
@@ -49,9 +49,9 @@ QImage SampleOverWhite(const QImage& picture, int width, int height) {
 int64_t FinishingBytes(QSize stored, int width, int height, const PhotoOptions& options) {
     const int64_t cellBytes = int64_t(width) * height * 4;
     const int64_t rowBytes = int64_t(stored.width()) * 4 * 3;
-    const int64_t averagerBytes =
-        options.smoothShrink ? AreaAverager::bytesFor(stored, QSize(width, height)) : 0;
-    return 2 * cellBytes + rowBytes + averagerBytes;
+    const int64_t resamplerBytes =
+        options.smoothShrink ? SmoothResampler::bytesFor(stored, QSize(width, height)) : 0;
+    return 2 * cellBytes + rowBytes + resamplerBytes;
 }
 
 QImage FinishSampled(const DecodedPicture& decoded, int width, int height,
@@ -59,7 +59,7 @@ QImage FinishSampled(const DecodedPicture& decoded, int width, int height,
     const int orientation = options.autoOrient ? decoded.orientation : kOrientationUpright;
     const QSize stored = StoredSize(QSize(width, height), orientation);
     const QImage shrunk = options.smoothShrink
-                              ? AverageOverWhite(decoded.picture, stored.width(), stored.height())
+                              ? ResampleOverWhite(decoded.picture, stored.width(), stored.height())
                               : SampleOverWhite(decoded.picture, stored.width(), stored.height());
     QImage cell = TurnUpright(shrunk, orientation);
     if (options.convertToSrgb) {

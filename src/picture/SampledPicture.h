@@ -27,9 +27,9 @@ int64_t FinishingBytes(QSize stored, int width, int height, const PhotoOptions& 
 
 // The cell's width x height picture of a decoded photo: with options.autoOrient shrunk to the
 // stored size of that upright size and turned upright, otherwise shrunk as stored; shrunk by
-// nearest neighbour as SampleOverWhite does, or with options.smoothShrink by area averaging (also
-// over white); then, with options.convertToSrgb, its colours converted from the ICC profile to
-// sRGB.
+// nearest neighbour as SampleOverWhite does, or with options.smoothShrink by the Lanczos-3 filter
+// (also over white); then, with options.convertToSrgb, its colours converted from the ICC profile
+// to sRGB.
 QImage FinishSampled(const DecodedPicture& decoded, int width, int height,
                      const PhotoOptions& options);
 

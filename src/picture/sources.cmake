@@ -1,5 +1,4 @@
 target_sources(morvel_core PRIVATE
-  src/picture/AreaAverage.cpp
   src/picture/AtomicFile.cpp
   src/picture/AtomicFileDevice.cpp
   src/picture/BmpCodec.cpp
@@ -27,6 +26,7 @@ target_sources(morvel_core PRIVATE
   src/picture/Raster.cpp
   src/picture/SampledPicture.cpp
   src/picture/SheetWriter.cpp
+  src/picture/SmoothResample.cpp
 )
 
 # Sheets are saved as PNG through libpng's row interface, a band of rows at a time.

@@ -4,6 +4,7 @@
 #include "picture/JpegCodec.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureTestFolder.h"
+#include "picture/SmoothResample.h"
 #include "picture/TaggedJpeg.h"
 #include "support/TestPhotos.h"
 
@@ -147,8 +148,7 @@ TEST_P(WideGamutTest, PhotoComesOutCloseToItsSrgbOriginal) {
     // Converted after a smooth shrink, too.
     const QImage small =
         LoadPictureSampled(path, 24, 16, {.convertToSrgb = true, .smoothShrink = true});
-    const QImage smallOriginal =
-        original.scaled(24, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage smallOriginal = SmoothResample(original, QSize(24, 16));
     EXPECT_LT(DifferenceOf(smallOriginal, small).mean, 3.0);
 }
 

@@ -6,6 +6,7 @@
 #include "picture/JpegCodec.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureTestFolder.h"
+#include "picture/SmoothResample.h"
 #include "picture/TaggedJpeg.h"
 #include "support/TestPhotos.h"
 
@@ -90,9 +91,10 @@ TEST_P(OrientationTest, PhotoInEitherByteOrderIsTakenInAndDrawnUpright) {
         const QImage small = LoadPictureSampled(path, 4, 3, turn);
         const QImage expected = upright.scaled(4, 3, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         EXPECT_LE(LargestDifference(expected, small), kJpegTolerance);
-        // Smooth shrinking averages the upright picture's flat blocks.
+        // Shrunk smoothly, the cell is the upright picture resampled.
         const PhotoOptions turnSmoothly{.autoOrient = true, .smoothShrink = true};
-        EXPECT_LE(LargestDifference(expected, LoadPictureSampled(path, 4, 3, turnSmoothly)),
+        EXPECT_LE(LargestDifference(SmoothResample(upright, QSize(4, 3)),
+                                    LoadPictureSampled(path, 4, 3, turnSmoothly)),
                   kJpegTolerance);
     }
 }

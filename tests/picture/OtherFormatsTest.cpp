@@ -261,27 +261,33 @@ TEST(OtherFormatsTest, TransparentPixelsAreDrawnOverWhite) {
 TEST(OtherFormatsTest, SmoothShrinkingShowsTheMeanOfFineStripesAndOfTransparentPixels) {
     PictureTestFolder folder;
     const std::string path = folder.path("stripes.png");
-    // Columns alternately black and white, the right half transparent black.
-    QImage picture(40, 10, QImage::Format_ARGB32);
+    // Columns alternately black and white; then the same picture all transparent black. The
+    // filter reaches across several cell pixels, so the two are shrunk apart.
+    QImage stripes(40, 10, QImage::Format_ARGB32);
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 40; ++x) {
-            picture.setPixel(x, y,
-                             x >= 20 ? qRgba(0, 0, 0, 0)
-                             : x % 2 ? qRgb(255, 255, 255)
-                                     : qRgb(0, 0, 0));
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
         }
     }
-    WriteWithQt(path, picture, "png");
+    QImage transparent(40, 10, QImage::Format_ARGB32);
+    transparent.fill(qRgba(0, 0, 0, 0));
     PhotoOptions options = AllFormats();
     options.smoothShrink = true;
+    WriteWithQt(path, stripes, "png");
     const QImage smooth = LoadPictureSampled(path, 4, 1, options);
     ASSERT_EQ(smooth.size(), QSize(4, 1));
-    for (int x = 0; x < 2; ++x) {
-        EXPECT_NEAR(qGreen(smooth.pixel(x, 0)), 128, 1) << x;
-        EXPECT_EQ(smooth.pixel(x + 2, 0), qRgb(255, 255, 255)) << x;
+    // Over so few pixels the filter's lobes let a little of the stripes through.
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_NEAR(qGreen(smooth.pixel(x, 0)), 128, 16) << x;
     }
     const QImage sampled = LoadPictureSampled(path, 4, 1, AllFormats());
     EXPECT_TRUE(qGreen(sampled.pixel(0, 0)) == 0 || qGreen(sampled.pixel(0, 0)) == 255);
+    WriteWithQt(path, transparent, "png");
+    const QImage overWhite = LoadPictureSampled(path, 4, 1, options);
+    ASSERT_EQ(overWhite.size(), QSize(4, 1));
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(overWhite.pixel(x, 0), qRgb(255, 255, 255)) << x;
+    }
 }
 
 // Qt's transformations of a TIFF's orientation tag, each written by Qt's TIFF writer.

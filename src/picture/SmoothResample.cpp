@@ -1,0 +1,210 @@
+#include "picture/SmoothResample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace morvel {
+namespace {
+
+constexpr int kChannels = 3;
+constexpr double kLobes = 3;
+
+double Sinc(double x) {
+    if (x == 0) {
+        return 1;
+    }
+    const double angle = std::numbers::pi * x;
+    return std::sin(angle) / angle;
+}
+
+double Lanczos3(double x) {
+    return std::abs(x) < kLobes ? Sinc(x) * Sinc(x / kLobes) : 0;
+}
+
+// How many source pixels the filter reaches along a side, in pixels that go in: the scale it is
+// widened by (never less than one pixel that goes in), over both lobes.
+double FilterWidth(int sourceLength, int reduction, int targetLength) {
+    return std::max(double(sourceLength) / targetLength, double(reduction));
+}
+
+// The most pixels that go in one target pixel uses along a side.
+int64_t TapsBound(int sourceLength, int reduction, int targetLength) {
+    const double width = FilterWidth(sourceLength, reduction, targetLength);
+    return int64_t(std::ceil(2 * kLobes * width / reduction)) + 4;
+}
+
+// The centre of pixel i that goes in, in source pixels; past the ends pixels of the reduced size
+// go on.
+double CentreOf(int64_t i, int count, int sourceLength, int reduction) {
+    if (i < 0) {
+        return (double(i) + 0.5) * reduction;
+    }
+    if (i >= count) {
+        return sourceLength + (double(i - count) + 0.5) * reduction;
+    }
+    const int64_t start = i * reduction;
+    const int64_t end = std::min(start + reduction, int64_t(sourceLength));
+    return 0.5 * double(start + end);
+}
+
+int Rounded(float value) {
+    return std::clamp(int(std::floor(value + 0.5f)), 0, 255);
+}
+
+} // namespace
+
+SmoothResampler::Axis SmoothResampler::tapsOf(int sourceLength, int reduction, int targetLength) {
+    Axis axis;
+    axis.taps.resize(size_t(targetLength));
+    const int count = (sourceLength + reduction - 1) / reduction;
+    const double scale = double(sourceLength) / targetLength;
+    const double width = FilterWidth(sourceLength, reduction, targetLength);
+    std::vector<double> weights;
+    for (int j = 0; j < targetLength; ++j) {
+        const double centre = (j + 0.5) * scale;
+        const auto lowest = int64_t(std::floor((centre - kLobes * width) / reduction)) - 1;
+        const auto highest = int64_t(std::ceil((centre + kLobes * width) / reduction)) + 1;
+        const auto clamped = [count](int64_t i) {
+            return int(std::clamp<int64_t>(i, 0, count - 1));
+        };
+        const int first = clamped(lowest);
+        weights.assign(size_t(clamped(highest) - first + 1), 0.0);
+        double total = 0;
+        for (int64_t i = lowest; i <= highest; ++i) {
+            const double distance = (CentreOf(i, count, sourceLength, reduction) - centre) / width;
+            const double weight = Lanczos3(distance);
+            weights[size_t(clamped(i) - first)] += weight;
+            total += weight;
+        }
+        // Pixels the filter does not reach are left out at both ends.
+        size_t begin = 0;
+        size_t end = weights.size();
+        while (end - begin > 1 && weights[begin] == 0) {
+            ++begin;
+        }
+        while (end - begin > 1 && weights[end - 1] == 0) {
+            --end;
+        }
+        Taps& taps = axis.taps[size_t(j)];
+        taps.first = first + int(begin);
+        taps.count = int(end - begin);
+        taps.weights = axis.weights.size();
+        for (size_t i = begin; i < end; ++i) {
+            axis.weights.push_back(float(weights[i] / total));
+        }
+        axis.widest = std::max(axis.widest, taps.count);
+    }
+    return axis;
+}
+
+SmoothResampler::SmoothResampler(QSize source, QSize target) : SmoothResampler(source, 1, target) {}
+
+SmoothResampler::SmoothResampler(QSize source, int reduction, QSize target) {
+    if (source.isEmpty() || target.isEmpty() || reduction < 1) {
+        return;
+    }
+    m_target = QImage(target, QImage::Format_RGB32);
+    if (m_target.isNull()) {
+        return;
+    }
+    m_rowsIn = (source.height() + reduction - 1) / reduction;
+    m_columns = tapsOf(source.width(), reduction, target.width());
+    m_rows = tapsOf(source.height(), reduction, target.height());
+    m_ringRows = m_rows.widest;
+    const size_t columnsIn = size_t((source.width() + reduction - 1) / reduction);
+    m_channels.resize(columnsIn * kChannels);
+    m_ring.resize(size_t(m_ringRows) * size_t(target.width()) * kChannels);
+    m_sums.resize(size_t(target.width()) * kChannels);
+}
+
+int64_t SmoothResampler::bytesFor(QSize source, QSize target, int reduction) {
+    const int64_t targetBytes = int64_t(target.width()) * target.height() * 4;
+    const int64_t across = TapsBound(source.width(), reduction, target.width());
+    const int64_t down = TapsBound(source.height(), reduction, target.height());
+    const int64_t rowBytes = int64_t(target.width()) * kChannels * int64_t(sizeof(float));
+    const int64_t rows = (down + 1) * rowBytes + int64_t(source.width() / reduction + 1) *
+                                                     kChannels * int64_t(sizeof(float));
+    const int64_t weights = (int64_t(target.width()) * across + int64_t(target.height()) * down) *
+                                int64_t(sizeof(float)) +
+                            (int64_t(target.width()) + target.height()) * int64_t(sizeof(Taps));
+    return targetBytes + rows + weights;
+}
+
+void SmoothResampler::resampleAcross(const QRgb* row, float* out) {
+    float* channels = m_channels.data();
+    for (size_t x = 0; x < m_channels.size() / kChannels; ++x) {
+        channels[kChannels * x] = float(qRed(row[x]));
+        channels[kChannels * x + 1] = float(qGreen(row[x]));
+        channels[kChannels * x + 2] = float(qBlue(row[x]));
+    }
+    for (const Taps& taps : m_columns.taps) {
+        const float* weight = m_columns.weights.data() + taps.weights;
+        const float* pixel = channels + size_t(taps.first) * kChannels;
+        float red = 0;
+        float green = 0;
+        float blue = 0;
+        for (int i = 0; i < taps.count; ++i, pixel += kChannels) {
+            red += weight[i] * pixel[0];
+            green += weight[i] * pixel[1];
+            blue += weight[i] * pixel[2];
+        }
+        out[0] = red;
+        out[1] = green;
+        out[2] = blue;
+        out += kChannels;
+    }
+}
+
+void SmoothResampler::emitTargetRow() {
+    const Taps& taps = m_rows.taps[size_t(m_targetRow)];
+    const float* weight = m_rows.weights.data() + taps.weights;
+    std::fill(m_sums.begin(), m_sums.end(), 0.0f);
+    for (int i = 0; i < taps.count; ++i) {
+        const float* row = m_ring.data() + size_t((taps.first + i) % m_ringRows) * m_sums.size();
+        for (size_t x = 0; x < m_sums.size(); ++x) {
+            m_sums[x] += weight[i] * row[x];
+        }
+    }
+    auto* out = reinterpret_cast<QRgb*>(m_target.scanLine(m_targetRow));
+    const float* sums = m_sums.data();
+    for (int x = 0; x < m_target.width(); ++x, sums += kChannels) {
+        out[x] = qRgb(Rounded(sums[0]), Rounded(sums[1]), Rounded(sums[2]));
+    }
+    ++m_targetRow;
+}
+
+void SmoothResampler::addRow(const QRgb* row) {
+    if (done()) {
+        return;
+    }
+    const int sourceRow = m_nextSourceRow++;
+    resampleAcross(row, m_ring.data() + size_t(sourceRow % m_ringRows) * m_sums.size());
+    // Target rows are made as soon as their last row has gone in; the ring holds as many rows as
+    // the tallest filter uses, so their first is still there.
+    while (m_targetRow < m_target.height()) {
+        const Taps& taps = m_rows.taps[size_t(m_targetRow)];
+        if (sourceRow < taps.first + taps.count - 1) {
+            break;
+        }
+        emitTargetRow();
+    }
+}
+
+QImage SmoothResample(const QImage& picture, QSize target) {
+    SmoothResampler resampler(picture.size(), target);
+    const bool rgb32 =
+        picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+    for (int y = 0; y < picture.height(); ++y) {
+        if (rgb32) {
+            resampler.addRow(reinterpret_cast<const QRgb*>(picture.constScanLine(y)));
+            continue;
+        }
+        const QImage row =
+            picture.copy(0, y, picture.width(), 1).convertToFormat(QImage::Format_RGB32);
+        resampler.addRow(reinterpret_cast<const QRgb*>(row.constScanLine(0)));
+    }
+    return resampler.takeTarget();
+}
+
+} // namespace morvel
