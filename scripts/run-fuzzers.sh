@@ -18,6 +18,9 @@ source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seed_dir="$source_dir/tests/fuzz/corpus"
 artifact_dir="$build_dir/fuzz-artifacts"
 
+# Leaks of other libraries that a run has reported are suppressed as in the sanitizer tests.
+export LSAN_OPTIONS="suppressions=$source_dir/tests/sanitizers/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 work_dir=$(mktemp -d)
 trap 'rm -rf "$work_dir"' EXIT
 
