@@ -204,7 +204,7 @@ const std::vector<OptionSpec>& Options() {
         {'\0', "srgb", "", "converts photos with an embedded colour profile to sRGB\n",
          [](ParsedOptions& p, const std::string&) { p.options.photos.convertToSrgb = true; }},
         {'\0', "smooth", "",
-         "shrinks photos smoothly (area average) instead of\n"
+         "shrinks photos smoothly (Lanczos-3 filter) instead of\n"
          "sampling their pixels\n",
          [](ParsedOptions& p, const std::string&) { p.options.photos.smoothShrink = true; }},
         {'\0', "all-formats", "", "also takes in PNG, GIF, TIFF, WebP, HEIC/HEIF and AVIF\n",
