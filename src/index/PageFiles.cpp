@@ -9,7 +9,8 @@
 namespace morvel {
 
 void WriteSheetInBands(SheetComposition& composition, const std::string& path,
-                       SheetFileFormat format, int quality) {
+                       SheetFileFormat format, int quality,
+                       const std::function<void()>& stopBeforeFinish) {
     const QSize size = composition.size();
     const std::unique_ptr<SheetWriter> writer = OpenSheetWriter(path, format, size, quality);
     QImage band;
@@ -24,17 +25,21 @@ void WriteSheetInBands(SheetComposition& composition, const std::string& path,
         composition.drawBand(band, top);
         writer->writeBand(band);
     }
+    if (stopBeforeFinish) {
+        stopBeforeFinish();
+    }
     writer->finish();
 }
 
 void WritePages(const PagedSheet& sheet, const std::string& path, SheetFileFormat format,
-                int quality, ComposeMode mode, const ComposeOptions& options) {
+                int quality, ComposeMode mode, const ComposeOptions& options,
+                const std::function<void()>& stopBeforeFinish) {
     std::vector<std::string> written;
     try {
         for (int k = 0; k < sheet.pageCount(); ++k) {
             const std::string pagePath = PageFilePath(path, k, sheet.pageCount());
             const std::unique_ptr<SheetComposition> page = sheet.composePage(k, mode, options);
-            WriteSheetInBands(*page, pagePath, format, quality);
+            WriteSheetInBands(*page, pagePath, format, quality, stopBeforeFinish);
             written.push_back(pagePath);
         }
     } catch (...) {

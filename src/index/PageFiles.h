@@ -5,6 +5,7 @@
 #include "index/SheetComposition.h"
 #include "picture/SheetWriter.h"
 
+#include <functional>
 #include <string>
 
 namespace morvel {
@@ -13,15 +14,19 @@ namespace morvel {
 inline constexpr int kSheetBandRows = 256;
 
 // Draws the sheet kSheetBandRows rows at a time and writes each band to the file as it comes, so
-// that the whole sheet is never held. Throws PictureError naming the file; no file is left behind
-// on failure.
+// that the whole sheet is never held. stopBeforeFinish, when given, is the last chance to stop:
+// it is called once every band is written, before the file is put in place, and may throw.
+// Throws PictureError naming the file; no file is left behind on failure or stop.
 void WriteSheetInBands(SheetComposition& composition, const std::string& path,
-                       SheetFileFormat format, int quality);
+                       SheetFileFormat format, int quality,
+                       const std::function<void()>& stopBeforeFinish = {});
 
 // Writes every page as its own picture, page k to PageFilePath(path, k, pages), each drawn and
-// written in bands. On failure the pages written so far are removed again (a file they replaced
-// is not brought back) and the error is passed on.
+// written in bands, stopBeforeFinish called before each page's file is put in place. On failure,
+// or when the options' callbacks or stopBeforeFinish throw to stop, the pages written so far are
+// removed again (a file they replaced is not brought back) and the exception is passed on.
 void WritePages(const PagedSheet& sheet, const std::string& path, SheetFileFormat format,
-                int quality, ComposeMode mode, const ComposeOptions& options);
+                int quality, ComposeMode mode, const ComposeOptions& options,
+                const std::function<void()>& stopBeforeFinish = {});
 
 } // namespace morvel
