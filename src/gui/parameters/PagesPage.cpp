@@ -3,8 +3,10 @@
 #include "gui/parameters/PageBuilding.h"
 #include "gui/widgets/Spinner.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -32,6 +34,11 @@ struct SpinnerRow {
 constexpr int kLabelTop = 6;
 constexpr int kControlTop = 22;
 constexpr int kEditWidth = 42;
+// The two check boxes are as wide as their captions, so that the paper list beside them, which
+// ends before the custom width's label, is wide enough to show "Wymiary indeksu" whole.
+constexpr int kCheckBoxWidth = 98;
+constexpr int kPaperLeft = 112;
+constexpr int kPaperWidth = 116;
 
 bool IsCustom(const QComboBox& paper) {
     return paper.currentIndex() == static_cast<int>(PaperKind::Custom);
@@ -41,12 +48,12 @@ bool IsCustom(const QComboBox& paper) {
 
 PagesPage::PagesPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pagesPage"));
-    m_paged = AddCheckBox(this, "paged", "Dziel na strony", {12, 8, 120, 17}, false);
-    m_landscape = AddCheckBox(this, "landscape", "Poziomo", {12, 30, 120, 17}, false);
+    m_paged = AddCheckBox(this, "paged", "Dziel na strony", {12, 8, kCheckBoxWidth, 17}, false);
+    m_landscape = AddCheckBox(this, "landscape", "Poziomo", {12, 30, kCheckBoxWidth, 17}, false);
     m_paperControls.push_back(m_landscape);
 
-    QLabel* paperLabel = AddLabel(this, "paperLabel", "Papier", {140, kLabelTop});
-    m_paper = AddChoice(this, "paper", {140, kControlTop}, 88, kPaperItems, 0);
+    QLabel* paperLabel = AddLabel(this, "paperLabel", "Papier", {kPaperLeft, kLabelTop});
+    m_paper = AddChoice(this, "paper", {kPaperLeft, kControlTop}, kPaperWidth, kPaperItems, 0);
     NameAfterLabel(paperLabel, m_paper);
     m_paperControls.insert(m_paperControls.end(), {paperLabel, m_paper});
 
@@ -83,13 +90,25 @@ PagesPage::PagesPage(QWidget* parent) : QWidget(parent) {
         emit edited(ParameterEdit::PageSetup);
     });
 
-    m_print = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
-                              QStringLiteral("Drukuj…"), this);
+    buildPrintCommand();
+    followChoices();
+}
+
+void PagesPage::buildPrintCommand() {
+    m_printAction = new QAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                QStringLiteral("Drukuj…"), this);
+    m_printAction->setObjectName(QStringLiteral("printAction"));
+    m_printAction->setShortcut(QKeySequence::Print);
+    m_printAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_printAction, &QAction::triggered, this, &PagesPage::printRequested);
+
+    m_print = new QPushButton(m_printAction->icon(), m_printAction->text(), this);
     m_print->setObjectName(QStringLiteral("print"));
     m_print->setGeometry(434, 48, 100, 23);
     m_print->setAccessibleName(QStringLiteral("Drukuj"));
-    connect(m_print, &QPushButton::clicked, this, &PagesPage::printRequested);
-    followChoices();
+    m_print->setToolTip(QStringLiteral("Drukuj (%1)")
+                            .arg(m_printAction->shortcut().toString(QKeySequence::NativeText)));
+    connect(m_print, &QPushButton::clicked, m_printAction, &QAction::trigger);
 }
 
 void PagesPage::writeInto(IndexParameters& parameters) const {
@@ -128,6 +147,7 @@ void PagesPage::setPhotosPresent(bool present) {
 void PagesPage::followChoices() {
     const bool paged = m_photosPresent && m_paged->isChecked();
     m_paged->setEnabled(m_photosPresent);
+    m_printAction->setEnabled(m_photosPresent);
     m_print->setEnabled(m_photosPresent);
     SetEnabled(m_paperControls, paged);
     SetEnabled(m_customControls, paged && IsCustom(*m_paper));

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -15,6 +16,8 @@ class Spinner;
 // The "Strony" tab: paging, the paper (a named size or a custom width x height in millimetres),
 // its orientation, the resolution and the page margins, and the "Drukuj…" command. The paper's
 // controls take part only with paging on, the custom sides only for a custom paper.
+// The command is an action (Ctrl+P) that the button triggers; the window takes it into its own
+// actions so that the shortcut works whatever tab is shown.
 class PagesPage : public QWidget {
     Q_OBJECT
 public:
@@ -25,12 +28,15 @@ public:
     void showValues(const IndexParameters& parameters);
     // Without photos there is nothing to lay on pages or to print.
     void setPhotosPresent(bool present);
+    // "Drukuj…": enabled with photos; triggering it emits printRequested.
+    QAction* printAction() const { return m_printAction; }
 
 signals:
     void edited(ParameterEdit edit);
     void printRequested();
 
 private:
+    void buildPrintCommand();
     void followChoices();
 
     bool m_photosPresent = false;
@@ -42,6 +48,7 @@ private:
     Spinner* m_dpi = nullptr;
     Spinner* m_pageMargin = nullptr;
     QPushButton* m_print = nullptr;
+    QAction* m_printAction = nullptr;
     std::vector<QWidget*> m_paperControls;  // with paging on
     std::vector<QWidget*> m_customControls; // with a custom paper
 };

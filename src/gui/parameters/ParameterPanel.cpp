@@ -26,7 +26,10 @@ ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* 
       m_captions(new CaptionsPage(dialogs, memory.font)),
       m_background(new BackgroundPage(dialogs, memory)),
       m_title(new TitlePage(dialogs, memory.font)), m_options(new OptionsPage),
-      m_photos(new PhotosPage), m_pages(new PagesPage) {
+      m_photos(new PhotosPage),
+      // Inside the panel from the start, so that its check boxes are measured in the window's
+      // font: they leave the paper list beside them just the room it needs.
+      m_pages(new PagesPage(this)) {
     setObjectName(QStringLiteral("parameterTabs"));
     setGeometry(kPanelPlace);
     addTab(m_cells, QStringLiteral("Ustawienia komórek"));
@@ -114,6 +117,10 @@ void ParameterPanel::followPaper() {
 
 void ParameterPanel::resetGrid(int photos) {
     m_cells->resetGrid(photos);
+}
+
+QAction* ParameterPanel::printAction() const {
+    return m_pages->printAction();
 }
 
 GridMaxima ParameterPanel::gridMaxima() const {

@@ -5,6 +5,8 @@
 
 #include <QTabWidget>
 
+class QAction;
+
 namespace morvel {
 
 class BackgroundPage;
@@ -41,10 +43,12 @@ public:
     GridMaxima gridMaxima() const;
 
     OptionsPage& options() const { return *m_options; }
+    // "Drukuj…" of the pages tab (Ctrl+P), for the window to take into its actions.
+    QAction* printAction() const;
 
 signals:
     void edited(ParameterEdit edit);
-    // "Drukuj…" on the pages tab.
+    // "Drukuj…" on the pages tab, by its button or its shortcut.
     void printRequested();
 
 private:

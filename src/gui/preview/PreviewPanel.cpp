@@ -23,6 +23,7 @@
 #include "picture/SheetWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -95,6 +96,13 @@ ComposeOptions StoppableOptions(WorkProgress& progress) {
         progress.stopIfCancelled();
     };
     return options;
+}
+
+// The name of the print job, which a PDF printer proposes for its file: the sheet's last saved
+// file without its extension, or "indeks" before any save.
+QString PrintDocumentName(const QString& savedSheet) {
+    const QString name = QFileInfo(savedSheet).completeBaseName();
+    return name.isEmpty() ? QStringLiteral("indeks") : name;
 }
 
 bool IsPdfPath(const QString& path) {
@@ -300,7 +308,7 @@ void PreviewPanel::writePages(const std::string& output) {
                 WritePdf(output, sheet, ComposeMode::Full, options);
             } else {
                 WritePages(sheet, output, format, request.parameters.jpegQuality, ComposeMode::Full,
-                           options);
+                           options, [&progress] { progress.stopIfCancelledSoFar(); });
             }
         },
         [this](std::exception_ptr failure) {
@@ -314,6 +322,7 @@ void PreviewPanel::writePages(const std::string& output) {
 
 void PreviewPanel::printSheet() {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(PrintDocumentName(m_memory.saveSheet.fileName));
     if (!m_dialogs.setUpPrinter(window(), *printer)) {
         return;
     }

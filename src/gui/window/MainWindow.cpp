@@ -128,6 +128,7 @@ void MainWindow::connectPanels() {
     m_guard.connect(m_parameters, &ParameterPanel::edited, this, &MainWindow::parameterEdited);
     m_guard.connect(m_parameters, &ParameterPanel::printRequested, m_preview,
                     &PreviewPanel::printSheet);
+    addAction(m_parameters->printAction()); // Ctrl+P whatever tab is shown
     m_guard.connect(m_photoList, &PhotoListPanel::orderChanged, this, &MainWindow::recomposeSketch);
     m_guard.connect(m_photoList, &PhotoListPanel::photosRemoved, this, &MainWindow::afterIntake);
     m_guard.connect(m_photoList, &PhotoListPanel::photoFocused, this, &MainWindow::showPhoto);

@@ -14,10 +14,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -29,18 +32,25 @@ const QRgb kRed = qRgb(230, 20, 20);
 const QRgb kGreen = qRgb(20, 200, 20);
 const QRgb kBlue = qRgb(20, 20, 230);
 
-// The page count pdfinfo reads from the file; -1 when it cannot read one.
-int PdfPageCount(const QString& path) {
+// A field of what pdfinfo reads from the file ("Pages", "Page size", "Title"); empty when it
+// cannot read the file or the field is not there.
+QString PdfInfoField(const QString& path, const QString& field) {
     QProcess pdfinfo;
     pdfinfo.start(QStringLiteral("pdfinfo"), {path});
     if (!pdfinfo.waitForFinished(30000) || pdfinfo.exitCode() != 0) {
-        return -1;
+        return {};
     }
-    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)$"),
-                                          QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match =
-        pages.match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+    const QRegularExpression line(
+        QStringLiteral("^%1:[ \\t]+(.*)$").arg(QRegularExpression::escape(field)),
+        QRegularExpression::MultilineOption);
+    return line.match(QString::fromUtf8(pdfinfo.readAllStandardOutput())).captured(1).trimmed();
+}
+
+// The page count pdfinfo reads from the file; -1 when it cannot read one.
+int PdfPageCount(const QString& path) {
+    bool isNumber = false;
+    const int pages = PdfInfoField(path, QStringLiteral("Pages")).toInt(&isNumber);
+    return isNumber ? pages : -1;
 }
 
 class PagesWindowTest : public MainWindowFixture {
@@ -126,6 +136,31 @@ TEST_F(PagesWindowTest, TheTabsValuesReachTheParametersAndComeBack) {
     panel->setParameters(other);
     EXPECT_EQ(window->sheetParameters().pages, expected);
     EXPECT_TRUE(control<Spinner>("paperWidth")->isEnabled()) << "custom sides for a custom paper";
+}
+
+TEST_F(PagesWindowTest, EveryPaperNameIsShownWholeInABoxThatOverlapsNoOtherControl) {
+    addPhotos(3);
+    showPagesTab();
+    auto* paper = control<QComboBox>("paper");
+    QStyleOptionComboBox option;
+    option.initFrom(paper);
+    // Where the combo box draws the chosen name, less the pixel it keeps on each side.
+    const QRect textArea =
+        paper->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, paper)
+            .adjusted(1, 0, -1, 0);
+    for (int item = 0; item < paper->count(); ++item) {
+        EXPECT_LE(paper->fontMetrics().horizontalAdvance(paper->itemText(item)), textArea.width())
+            << paper->itemText(item).toStdString();
+    }
+    const QWidget* page = paper->parentWidget();
+    EXPECT_TRUE(page->rect().contains(paper->geometry()));
+    for (const QWidget* other : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != paper) {
+            EXPECT_FALSE(other->geometry().intersects(paper->geometry()))
+                << other->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(PagesWindowTest, WithAPaperTheCellBoxesShowItsCellSizeAndCannotBeEdited) {
@@ -226,6 +261,91 @@ TEST_F(PagesWindowTest, ACancelledPrintDialogPrintsNothing) {
     clickOn(control<QPushButton>("print"));
     EXPECT_FALSE(window->longWork().isRunning());
     EXPECT_EQ(static_cast<int>(QDir(folder.path()).count()), entries);
+}
+
+TEST_F(PagesWindowTest, CtrlPPrintsFromEveryTabAsTheButtonDoes) {
+    const auto pressCtrlP = [this] {
+        QTest::keySequence(control<QTabWidget>("parameterTabs")->currentWidget(),
+                           QKeySequence::Print);
+    };
+    pressCtrlP();
+    EXPECT_EQ(dialogs->printRequests, 0) << "nothing to print without photos, as the button";
+
+    addColouredPhotos();
+    pageByTwoByTwo();
+    showPagesTab();
+    const QString byButton = pathOf(QStringLiteral("by-button.pdf"));
+    const QString byShortcut = pathOf(QStringLiteral("by-shortcut.pdf"));
+    dialogs->printAnswers = {byButton};
+    clickOn(control<QPushButton>("print"));
+    waitForWork();
+
+    auto* tabs = control<QTabWidget>("parameterTabs");
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        SCOPED_TRACE(tabs->tabText(tab).toStdString());
+        tabs->setCurrentIndex(tab);
+        const int requests = dialogs->printRequests;
+        dialogs->printAnswers = {std::nullopt};
+        pressCtrlP();
+        EXPECT_EQ(dialogs->printRequests, requests + 1) << "the print dialog opens";
+        EXPECT_FALSE(window->longWork().isRunning()) << "a cancelled dialog prints nothing";
+    }
+
+    tabs->setCurrentIndex(ParameterPanel::CellsTab);
+    dialogs->printAnswers = {byShortcut};
+    pressCtrlP();
+    waitForWork();
+    EXPECT_EQ(PdfPageCount(byShortcut), 3);
+    for (const char* field : {"Pages", "Page size", "Title"}) {
+        EXPECT_EQ(PdfInfoField(byShortcut, QString::fromUtf8(field)),
+                  PdfInfoField(byButton, QString::fromUtf8(field)))
+            << field;
+    }
+}
+
+TEST_F(PagesWindowTest, ThePrintJobIsNamedAfterTheSavedSheetOrIndeksBeforeAnySave) {
+    addColouredPhotos();
+    pageByTwoByTwo();
+    showPagesTab();
+    const QString first = pathOf(QStringLiteral("first-print.pdf"));
+    const QString second = pathOf(QStringLiteral("second-print.pdf"));
+    dialogs->printAnswers = {first, second};
+    dialogs->saveAnswers = {pathOf(QStringLiteral("wakacje.2026.jpg"))};
+
+    clickOn(control<QPushButton>("print"));
+    waitForWork();
+    clickOn(control<QPushButton>("saveSheet"));
+    waitForWork();
+    clickOn(control<QPushButton>("print"));
+    waitForWork();
+    // A PDF printer writes the job's name as the document's title.
+    EXPECT_EQ(PdfInfoField(first, QStringLiteral("Title")), QStringLiteral("indeks"));
+    EXPECT_EQ(PdfInfoField(second, QStringLiteral("Title")), QStringLiteral("wakacje.2026"));
+}
+
+// The stop is asked for when the last photo has been drawn, while the last page's file is being
+// finished: the pages written before it are taken away too.
+TEST_F(PagesWindowTest, AStopAtTheLastPhotoOfAPageSaveLeavesNoPage) {
+    addColouredPhotos();
+    pageByTwoByTwo();
+    const auto files = [this] {
+        return QDir(folder.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    };
+    const std::string before = files();
+    bool stopAsked = false;
+    QObject::connect(&window->longWork(), &BusyWork::progressed, window.get(),
+                     [this, &stopAsked](int done, int total) {
+                         if (done == total && !stopAsked) {
+                             stopAsked = true;
+                             clickOn(control<QPushButton>("stopWork"));
+                         }
+                     });
+    dialogs->saveAnswers = {pathOf(QStringLiteral("sheet.jpg"))};
+    clickOn(control<QPushButton>("saveSheet"));
+    waitForWork();
+    ASSERT_TRUE(stopAsked);
+    EXPECT_EQ(files(), before) << "no page and no temporary file is left";
+    EXPECT_TRUE(dialogs->messages.empty()) << "a stop is no error";
 }
 
 // Stopped at once, while the first of 40 photos is being drawn.
