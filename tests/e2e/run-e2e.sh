@@ -8,7 +8,11 @@
 #   c) with an update library that asks the program to end: exit code 0 at once, no window, and
 #      the settings file keeps its content byte for byte;
 #   d) the command line: --version and --help print and end with 0 without a window; an unknown
-#      option (Qt's own -style among them) is refused on standard error with exit code 2.
+#      option (Qt's own -style among them) is refused on standard error with exit code 2;
+#   e) printing: five photos named on the command line, paging on A5 remembered, two rows a page
+#      set in the "Rzędy" box, Ctrl+P opens the print dialog, whose only printer (no CUPS server
+#      is reachable) is Qt's PDF file printer; the file name typed into its field and Return print
+#      the three pages into that PDF, which pdfinfo and pdftotext read back.
 #
 # Usage: run-e2e.sh MORVEL_EXECUTABLE UPDATE_STAND_IN_LIBRARY
 # With MORVEL_E2E_SCREENSHOT set to a file name, the screenshot of the main window is kept there.
@@ -25,6 +29,12 @@ readonly window_timeout=30 # seconds to wait for a window or for the program to 
 readonly main_title='^Morvel v1\.1\.0$'
 readonly warning_title='^Ostrze.*enie$' # "Ostrzeżenie"
 readonly least_colours=32                # a painted window has text, icons and frames
+readonly print_title='^Drukowanie$'      # Qt's print dialog in Polish
+readonly output_file_key=alt+p           # its "&Plik wyjściowy" field
+# Fixed places in the main window (client coordinates): the preview, and the "Rzędy" box of the
+# first parameter tab.
+readonly preview_area=250x250+305+32
+readonly rows_box_x=275 rows_box_y=421
 
 say() { printf 'e2e: %s\n' "$*"; }
 fail() {
@@ -32,7 +42,7 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb openbox xdotool xprop import identify; do
+for tool in Xvfb openbox xdotool xprop import identify convert pdfinfo pdftotext; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -136,6 +146,14 @@ painted() { # window id
   local colours
   colours=$(distinct_colours "$1") && [ "$colours" -ge "$least_colours" ]
 }
+# The photos' sketch is in the preview: the intake has ended and the window takes input again.
+# Without photos the preview holds the sheet's background and the frame around it.
+preview_shows_photos() { # window id
+  local colours
+  import -window "$1" "$work/shot.png" 2>/dev/null &&
+    colours=$(convert "$work/shot.png" -crop "$preview_area" +repage -format '%k' info:) &&
+    [ "$colours" -gt 2 ]
+}
 
 # --- a) First start.
 say "a) first start without settings and without update.so"
@@ -221,5 +239,53 @@ if visible_window "$main_title" >/dev/null; then
   fail "a window was shown for --version, --help or an unknown option"
 fi
 say "d) passed: version and usage printed, unknown options refused with exit code 2"
+
+# --- e) Printing into a PDF file through the print dialog.
+say "e) Ctrl+P prints three A5 pages into a PDF file"
+# No CUPS server is reachable: the print dialog offers only Qt's own PDF file printer.
+export CUPS_SERVER="$work/no-cups-server.sock"
+rm -f "$work/program/update.so"
+mkdir -p "$work/photos"
+photos=()
+for colour in red green blue orange purple; do
+  convert -size 160x120 "xc:$colour" "$work/photos/$colour.jpg"
+  photos+=("$work/photos/$colour.jpg")
+done
+# Paging on A5 with the photos' names under them. The intake of the photos named at the start
+# makes the grid one column and a row a photo: one page, until the rows are set below.
+printf '[Ustawienia]\r\nWersja=0\r\n[Parametry]\r\nStrony=1\r\nPapier=3\r\nDopInfo=1\r\nDopNazw=1\r\n' \
+  >"$settings"
+start_program "${photos[@]}"
+main=$(wait_for_main_window)
+wait_for "$window_timeout" "the photos' sketch" preview_shows_photos "$main"
+# The "Rzędy" box of the first tab, at its fixed place in the window: two rows a page make
+# pages of 2, 2 and 1 photos.
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+xdotool mousemove --window "$main" "$rows_box_x" "$rows_box_y" click 1
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 2
+xdotool key --clearmodifiers Tab
+xdotool key --clearmodifiers ctrl+p
+wait_for "$window_timeout" "the print dialog" visible_window "$print_title"
+dialog=$(visible_window "$print_title")
+xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+printed="$work/printed.pdf"
+xdotool key --clearmodifiers "$output_file_key"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "$printed"
+xdotool key --clearmodifiers Return
+wait_for "$window_timeout" "the printed PDF" test -s "$printed"
+info=$(pdfinfo "$printed") || fail "pdfinfo cannot read the printed file"
+grep -q '^Pages: *3$' <<<"$info" || fail "the PDF does not hold 3 pages: $info"
+# A5 is 148 x 210 mm: 419.528 x 595.276 points.
+grep -Eq '^Page size: +(419\.[0-9]+|420) x 595(\.[0-9]+)? pts' <<<"$info" ||
+  fail "the pages are not A5: $(grep '^Page size' <<<"$info")"
+grep -q '^Title: *indeks$' <<<"$info" || fail "the print job is not named indeks: $info"
+text=$(pdftotext -f 2 -l 2 "$printed" -) || fail "pdftotext cannot read the printed file"
+grep -q 'blue\.jpg' <<<"$text" || fail "the second page has no caption blue.jpg: $text"
+request_close "$main"
+expect_exit_code_zero
+unset CUPS_SERVER
+say "e) passed: three A5 pages printed into the PDF file, exit code 0"
 
 say "all end-to-end runs passed"
