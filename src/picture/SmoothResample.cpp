@@ -34,15 +34,8 @@ int64_t TapsBound(int sourceLength, int reduction, int targetLength) {
     return int64_t(std::ceil(2 * kLobes * width / reduction)) + 4;
 }
 
-// The centre of pixel i that goes in, in source pixels; past the ends pixels of the reduced size
-// go on.
-double CentreOf(int64_t i, int count, int sourceLength, int reduction) {
-    if (i < 0) {
-        return (double(i) + 0.5) * reduction;
-    }
-    if (i >= count) {
-        return sourceLength + (double(i - count) + 0.5) * reduction;
-    }
+// The centre of pixel i that goes in, in source pixels.
+double CentreOf(int64_t i, int sourceLength, int reduction) {
     const int64_t start = i * reduction;
     const int64_t end = std::min(start + reduction, int64_t(sourceLength));
     return 0.5 * double(start + end);
@@ -63,18 +56,15 @@ SmoothResampler::Axis SmoothResampler::tapsOf(int sourceLength, int reduction, i
     std::vector<double> weights;
     for (int j = 0; j < targetLength; ++j) {
         const double centre = (j + 0.5) * scale;
-        const auto lowest = int64_t(std::floor((centre - kLobes * width) / reduction)) - 1;
-        const auto highest = int64_t(std::ceil((centre + kLobes * width) / reduction)) + 1;
-        const auto clamped = [count](int64_t i) {
-            return int(std::clamp<int64_t>(i, 0, count - 1));
-        };
-        const int first = clamped(lowest);
-        weights.assign(size_t(clamped(highest) - first + 1), 0.0);
+        const auto clamped = [count](double i) { return int(std::clamp<double>(i, 0, count - 1)); };
+        const int first = clamped(std::floor((centre - kLobes * width) / reduction) - 1);
+        const int last = clamped(std::ceil((centre + kLobes * width) / reduction) + 1);
+        weights.assign(size_t(last - first + 1), 0.0);
         double total = 0;
-        for (int64_t i = lowest; i <= highest; ++i) {
-            const double distance = (CentreOf(i, count, sourceLength, reduction) - centre) / width;
+        for (int i = first; i <= last; ++i) {
+            const double distance = (CentreOf(i, sourceLength, reduction) - centre) / width;
             const double weight = Lanczos3(distance);
-            weights[size_t(clamped(i) - first)] += weight;
+            weights[size_t(i - first)] = weight;
             total += weight;
         }
         // Pixels the filter does not reach are left out at both ends.

@@ -12,7 +12,8 @@ namespace morvel {
 // down. When shrinking the filter is widened by the shrink factor, so that each target pixel
 // averages the source around it: fine detail shows as its mean colour instead of the moiré
 // nearest-neighbour sampling makes, and edges stay sharper than with a plain area average. The
-// weights of a target pixel add up to 1; past the picture's edges the edge pixels repeat.
+// weights of a target pixel add up to 1: near the picture's edges the pixels the filter reaches
+// inside the picture share it (as ImageMagick does), nothing is assumed beyond them.
 //
 // Streams: source rows go in from top to bottom, one at a time; besides the target picture only
 // the rows resampled across that the filter's height reaches are held, so a large source is never

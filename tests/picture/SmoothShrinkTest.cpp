@@ -46,7 +46,7 @@ double LanczosWeight(double distance) {
     return std::abs(distance) < 3 ? sinc(distance) * sinc(distance / 3) : 0.0;
 }
 
-// The weight of each source index (edges repeated) for target index j.
+// The weight of each source index for target index j; the weights inside the picture add up to 1.
 std::vector<double> WeightsFor(int j, int sourceLength, int targetLength) {
     const double scale = double(sourceLength) / targetLength;
     const double width = std::max(scale, 1.0);
@@ -54,8 +54,11 @@ std::vector<double> WeightsFor(int j, int sourceLength, int targetLength) {
     std::vector<double> weights(size_t(sourceLength), 0.0);
     double total = 0;
     for (int i = int(std::floor(centre - 3 * width)) - 1; i <= int(centre + 3 * width) + 1; ++i) {
+        if (i < 0 || i >= sourceLength) {
+            continue;
+        }
         const double weight = LanczosWeight((i + 0.5 - centre) / width);
-        weights[size_t(std::clamp(i, 0, sourceLength - 1))] += weight;
+        weights[size_t(i)] = weight;
         total += weight;
     }
     for (double& weight : weights) {
