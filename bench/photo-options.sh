@@ -7,7 +7,8 @@
 #            morvel-sheet full mode, 10 x 10 cells of 200 x 200: as stored (nearest neighbour),
 #            --smooth, --auto-orient --srgb, and all three; vipsthumbnail + vips arrayjoin
 #   quality: PSNR of one cell (200 x 150, the whole photo shrunk) against a reference made by
-#            decoding the whole photo and shrinking it with a Lanczos filter (ImageMagick), for
+#            decoding the whole photo and shrinking it with a Lanczos filter (ImageMagick, kept at
+#            16 bits a channel), for
 #            morvel-sheet as stored, morvel-sheet --smooth and vipsthumbnail; the mean over the
 #            first QUALITY_PHOTOS photos (default 10)
 set -euo pipefail
@@ -65,7 +66,9 @@ psnr() { compare -metric PSNR "$1" "$2" null: 2>&1 | awk '{print $1}'; }
 echo "measuring quality on $quality_photos photos..." >&2
 sum_stored=0 sum_smooth=0 sum_vips=0
 for photo in "${originals[@]:0:$quality_photos}"; do
-  convert "$photo" -filter Lanczos -resize '200x150!' "$work/reference.png"
+  # 16 bits a channel: written with 8, ImageMagick truncates, and the reference is half a level
+  # darker than the photo.
+  convert "$photo" -filter Lanczos -resize '200x150!' -depth 16 "$work/reference.png"
   cell() {
     "$sheet_bin" --set Szerokosc=200 --set Wysokosc=150 --set Margines=0 "$@" \
       -o "$work/cell.png" "$photo"
