@@ -15,9 +15,9 @@ namespace morvel {
 // weights of a target pixel add up to 1: near the picture's edges the pixels the filter reaches
 // inside the picture share it (as ImageMagick does), nothing is assumed beyond them.
 //
-// Streams: source rows go in from top to bottom, one at a time; besides the target picture only
-// the rows resampled across that the filter's height reaches are held, so a large source is never
-// held whole.
+// Streams: source rows go in from top to bottom, one at a time; each is resampled across and
+// added, weighted, to the sums of the target rows its filter reaches. Besides the target picture
+// only those few rows of sums are held, however tall the source is.
 class SmoothResampler {
 public:
     // Both sizes at least 1 x 1 (otherwise nothing is made). The target is Format_RGB32.
@@ -47,24 +47,30 @@ private:
         size_t weights = 0; // where their weights start in the weight table
     };
     struct Axis {
-        std::vector<Taps> taps; // one per target index
+        std::vector<Taps> taps; // one per target index; their firsts never go back
         std::vector<float> weights;
-        int widest = 0; // the largest count
     };
     static Axis tapsOf(int sourceLength, int reduction, int targetLength);
+    // The most target rows that are open (have rows added, not yet made) at once.
+    static int mostOpenRows(const Axis& rows, int rowsIn);
     void resampleAcross(const QRgb* row, float* out);
+    void addDown(int sourceRow);
     void emitTargetRow();
+    float* openSums(int targetRow) {
+        return m_open.data() + size_t(targetRow % m_openSlots) * m_across.size();
+    }
 
     int m_rowsIn = 0; // rows that go in
     QImage m_target;
     Axis m_columns;
     Axis m_rows;
     std::vector<float> m_channels; // the row that went in last: 3 per pixel
-    std::vector<float> m_ring;     // rows resampled across: 3 per target column, row y at y % size
-    std::vector<float> m_sums;     // the target row being made: 3 per target column
-    int m_ringRows = 0;
+    std::vector<float> m_across;   // that row resampled across: 3 per target column
+    std::vector<float> m_open;     // sums of the open target rows, row y at y % m_openSlots
+    int m_openSlots = 1;
     int m_nextSourceRow = 0;
-    int m_targetRow = 0;
+    int m_nextOpen = 0;  // the first target row that no row has gone into yet
+    int m_targetRow = 0; // the next target row to be made
 };
 
 // The whole picture (any format, converted to Format_RGB32 a row at a time) resized to the

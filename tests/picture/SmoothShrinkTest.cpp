@@ -147,23 +147,6 @@ TEST(SmoothResample, RingingAtAHardEdgeIsClippedAtBlackAndWhiteNotWrapped) {
     EXPECT_GT(greys[6], greys[5]);
 }
 
-// The largest difference of any channel of any pixel.
-int LargestDifference(const QImage& expected, const QImage& actual) {
-    if (expected.size() != actual.size()) {
-        return 256;
-    }
-    int largest = 0;
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb a = expected.pixel(x, y);
-            const QRgb b = actual.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(a) - qRed(b)),
-                                std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-        }
-    }
-    return largest;
-}
-
 TEST(SmoothResample, MatchesTheFilterWorkedOutOverTheWholePicture) {
     const QImage picture = MakePattern(61, 47, 4);
     for (const QSize target :
@@ -197,6 +180,20 @@ TEST(SmoothResample, StreamedRowsGiveTheWholePictureResample) {
         const QImage streamed = resampler.takeTarget();
         EXPECT_EQ(FirstDifference(SmoothResample(picture, target), streamed), "");
         EXPECT_LE(LargestDifference(LanczosOfWhole(picture, target), streamed), 1);
+    }
+}
+
+TEST(SmoothResample, ATallPictureShrunkToFewRowsHoldsOnlyTheirSums) {
+    // Shrunk to one row, every row of the source reaches the target row: the resampler adds each
+    // into the row's sums instead of keeping the rows until the last one comes.
+    const QSize tall(18, 65000);
+    const QSize target(14, 1);
+    EXPECT_LT(SmoothResampler::bytesFor(tall, target), 2 * 1024 * 1024);
+    const QImage picture = MakePattern(5, 3000, 4);
+    for (const QSize small : {QSize(5, 1), QSize(3, 2), QSize(4, 7)}) {
+        SCOPED_TRACE(std::to_string(small.width()) + " x " + std::to_string(small.height()));
+        EXPECT_LE(LargestDifference(LanczosOfWhole(picture, small), SmoothResample(picture, small)),
+                  1);
     }
 }
 
