@@ -193,7 +193,7 @@ void PaintPageOnPaper(QPainter& painter, const SheetComposition& page, const Pag
 }
 
 void WritePdf(const std::string& path, const PagedSheet& sheet, ComposeMode mode,
-              const ComposeOptions& options) {
+              const ComposeOptions& options, const std::function<void()>& stopBeforeFinish) {
     // The first page is laid out first: without paper, its size is the page's.
     std::unique_ptr<SheetComposition> page = sheet.composePage(0, mode, options);
     AtomicFile file(path);
@@ -216,6 +216,9 @@ void WritePdf(const std::string& path, const PagedSheet& sheet, ComposeMode mode
     painter.end();
     if (!file.failure().empty()) {
         file.throwFailure();
+    }
+    if (stopBeforeFinish) {
+        stopBeforeFinish();
     }
     file.commit();
 }

@@ -5,6 +5,7 @@
 
 #include <QPageLayout>
 #include <QSize>
+#include <functional>
 #include <string>
 
 class QPainter;
@@ -36,8 +37,11 @@ void PaintPageOnPaper(QPainter& painter, const SheetComposition& page, const Pag
 // Writes every page of the sheet into one PDF file (QPdfWriter): photos embedded as JPEG at their
 // drawn size, title and captions as text, each page the paper's size. The file takes its place
 // only once complete; an error or an exception from the options' callbacks leaves no file and
-// any previous one untouched. Throws PictureError naming the file, or the composition's errors.
+// any previous one untouched. stopBeforeFinish, when given, is the last chance to stop: it runs
+// once every page is written, before the file takes its place, and an exception from it leaves
+// no file either. Throws PictureError naming the file, or the composition's errors.
 void WritePdf(const std::string& path, const PagedSheet& sheet, ComposeMode mode,
-              const ComposeOptions& options = {});
+              const ComposeOptions& options = {},
+              const std::function<void()>& stopBeforeFinish = {});
 
 } // namespace morvel

@@ -304,11 +304,12 @@ void PreviewPanel::writePages(const std::string& output) {
         [request, output, pdf, format](WorkProgress& progress) {
             const ComposeOptions options = StoppableOptions(progress);
             const PagedSheet sheet(request.parameters, request.photos);
+            const auto stopBeforeFinish = [&progress] { progress.stopIfCancelledSoFar(); };
             if (pdf) {
-                WritePdf(output, sheet, ComposeMode::Full, options);
+                WritePdf(output, sheet, ComposeMode::Full, options, stopBeforeFinish);
             } else {
                 WritePages(sheet, output, format, request.parameters.jpegQuality, ComposeMode::Full,
-                           options, [&progress] { progress.stopIfCancelledSoFar(); });
+                           options, stopBeforeFinish);
             }
         },
         [this](std::exception_ptr failure) {

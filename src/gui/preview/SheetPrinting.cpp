@@ -9,8 +9,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryFile>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <sys/stat.h>
 
 namespace morvel {
 
@@ -20,6 +23,30 @@ namespace {
     const QString name =
         printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
     throw PictureError("Cannot print to \"" + name.toStdString() + "\". " + reason);
+}
+
+// The process's umask, read without changing it (umask() would change it for every thread);
+// the usual 022 where /proc does not tell.
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:")) {
+            return mode_t(std::stoul(line.substr(6), nullptr, 8));
+        }
+    }
+    return 022;
+}
+
+// A temporary file is made readable by its owner only; the finished file gets the permissions
+// of the file it replaces, or those of any new file (0666 less the umask), as a saved sheet does.
+void GiveNewFilePermissions(const QString& temporary, const QString& target) {
+    struct stat existing {};
+    const mode_t mode =
+        stat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode)
+            ? existing.st_mode & 07777
+            : 0666 & ~CurrentUmask();
+    chmod(QFile::encodeName(temporary).constData(), mode);
 }
 
 // The PDF file a printer prints into, written under a temporary name beside it: put in place by
@@ -40,6 +67,7 @@ public:
     PrintFile& operator=(const PrintFile&) = delete;
 
     void commit() {
+        GiveNewFilePermissions(m_temporary.fileName(), m_target);
         QFile::remove(m_target);
         if (!QFile::rename(m_temporary.fileName(), m_target)) {
             CannotPrint(m_printer, "The finished file could not take its place.");

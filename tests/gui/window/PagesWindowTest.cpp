@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QProcess>
@@ -251,6 +252,13 @@ TEST_F(PagesWindowTest, PrintingToAPdfPrinterGivesEveryPage) {
     EXPECT_EQ(dialogs->printRequests, 1);
     EXPECT_EQ(PdfPageCount(pathOf(QStringLiteral("printed.pdf"))), 3);
     EXPECT_TRUE(dialogs->messages.empty());
+    // The printed file is not left readable by its owner only, as its temporary file was: it
+    // gets the permissions of a saved sheet.
+    dialogs->saveAnswers = {pathOf(QStringLiteral("saved.pdf"))};
+    clickOn(control<QPushButton>("saveSheet"));
+    waitForWork();
+    EXPECT_EQ(QFileInfo(pathOf(QStringLiteral("printed.pdf"))).permissions(),
+              QFileInfo(pathOf(QStringLiteral("saved.pdf"))).permissions());
 }
 
 TEST_F(PagesWindowTest, ACancelledPrintDialogPrintsNothing) {
@@ -324,10 +332,12 @@ TEST_F(PagesWindowTest, ThePrintJobIsNamedAfterTheSavedSheetOrIndeksBeforeAnySav
 }
 
 // The stop is asked for when the last photo has been drawn, while the last page's file is being
-// finished: the pages written before it are taken away too.
-TEST_F(PagesWindowTest, AStopAtTheLastPhotoOfAPageSaveLeavesNoPage) {
+// finished: the pages written before it are taken away too. Pages as pictures, a PDF and a print
+// into a PDF file alike.
+TEST_F(PagesWindowTest, AStopAtTheLastPhotoOfASaveOrPrintLeavesNoFile) {
     addColouredPhotos();
     pageByTwoByTwo();
+    showPagesTab();
     const auto files = [this] {
         return QDir(folder.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
     };
@@ -340,12 +350,25 @@ TEST_F(PagesWindowTest, AStopAtTheLastPhotoOfAPageSaveLeavesNoPage) {
                              clickOn(control<QPushButton>("stopWork"));
                          }
                      });
-    dialogs->saveAnswers = {pathOf(QStringLiteral("sheet.jpg"))};
-    clickOn(control<QPushButton>("saveSheet"));
-    waitForWork();
-    ASSERT_TRUE(stopAsked);
-    EXPECT_EQ(files(), before) << "no page and no temporary file is left";
-    EXPECT_TRUE(dialogs->messages.empty()) << "a stop is no error";
+    struct StoppedWork {
+        const char* meaning;
+        const char* command;
+        const char* file;
+    };
+    for (const StoppedWork& work :
+         {StoppedWork{"pages as JPEG", "saveSheet", "sheet.jpg"},
+          StoppedWork{"a PDF", "saveSheet", "sheet.pdf"},
+          StoppedWork{"a print into a PDF file", "print", "printed.pdf"}}) {
+        SCOPED_TRACE(work.meaning);
+        stopAsked = false;
+        dialogs->saveAnswers = {pathOf(QString::fromLatin1(work.file))};
+        dialogs->printAnswers = {pathOf(QString::fromLatin1(work.file))};
+        clickOn(control<QPushButton>(work.command));
+        waitForWork();
+        ASSERT_TRUE(stopAsked);
+        EXPECT_EQ(files(), before) << "no page and no temporary file is left";
+        EXPECT_TRUE(dialogs->messages.empty()) << "a stop is no error";
+    }
 }
 
 // Stopped at once, while the first of 40 photos is being drawn.
