@@ -143,6 +143,9 @@ void CellsPage::fixCellSize(std::optional<QSize> size) {
 }
 
 void CellsPage::resetGrid(int photos) {
+    if (!m_gridHoldsEveryPhoto) {
+        return; // a page's grid stays as the user set it
+    }
     const GridSize grid = GridAfterIntake(photos);
     m_columns->setMaximum(photos);
     m_rows->setMaximum(photos);
@@ -152,6 +155,21 @@ void CellsPage::resetGrid(int photos) {
 
 GridMaxima CellsPage::gridMaxima() const {
     return {m_columns->maximum(), m_rows->maximum()};
+}
+
+void CellsPage::setGridHoldsEveryPhoto(bool holds) {
+    if (holds == m_gridHoldsEveryPhoto) {
+        return;
+    }
+    m_gridHoldsEveryPhoto = holds;
+    if (!holds) {
+        // A page's grid is not bounded by the photo count.
+        m_columns->setMaximum(kColumnsRange.maximum);
+        m_rows->setMaximum(kRowsRange.maximum);
+    } else if (m_photoCount > 0) {
+        // Back to one sheet: the grid after an intake, which holds every photo.
+        resetGrid(m_photoCount);
+    }
 }
 
 void CellsPage::columnsEdited() {

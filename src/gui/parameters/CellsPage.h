@@ -29,15 +29,17 @@ public:
 
     // The photo count that the grid counts follow, and whether the page is enabled at all.
     void setPhotoCount(int photos);
-    // The grid after an intake: both counts at most the photo count, one column.
+    // The grid after an intake: both counts at most the photo count, one column. With paging on
+    // the grid is a page's and stays as it is.
     void resetGrid(int photos);
     GridMaxima gridMaxima() const;
     // The cell size the paper gives: shown in the size boxes, which cannot be edited meanwhile;
     // nullopt gives them back to the user.
     void fixCellSize(std::optional<QSize> size);
     // With paging off the other count follows an edited one so that the grid holds every photo;
-    // with paging on the grid is a page's, and the counts are set apart.
-    void setGridHoldsEveryPhoto(bool holds) { m_gridHoldsEveryPhoto = holds; }
+    // with paging on the grid is a page's: the counts are set apart, up to their full range, and
+    // an intake keeps them. Paging turned off gives the grid after an intake again.
+    void setGridHoldsEveryPhoto(bool holds);
 
 signals:
     void edited(ParameterEdit edit);

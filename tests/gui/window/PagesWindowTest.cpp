@@ -185,6 +185,27 @@ TEST_F(PagesWindowTest, WithAPaperTheCellBoxesShowItsCellSizeAndCannotBeEdited) 
     EXPECT_TRUE(control<Spinner>("cellWidth")->isEnabled()) << "no paper: the user's cell size";
 }
 
+TEST_F(PagesWindowTest, WithPagingOnAnIntakeKeepsThePagesGridAndPagingOffGivesOneSheetAgain) {
+    addPhotos(3);
+    pageByTwoByTwo();
+    Spinner* columns = control<Spinner>("columns");
+    Spinner* rows = control<Spinner>("rows");
+    // A page's grid is not bounded by the photo count, and the other count does not follow.
+    typeInto(columns, QStringLiteral("4"));
+    pressTab(columns);
+    EXPECT_EQ(columns->value(), 4);
+    EXPECT_EQ(rows->value(), 2);
+    addColouredPhotos();
+    EXPECT_EQ(columns->value(), 4) << "the intake kept the page's grid";
+    EXPECT_EQ(rows->value(), 2);
+    EXPECT_EQ(pageNumber(), QStringLiteral("Strona 1 z 2"));
+    showPagesTab();
+    clickOn(control<QCheckBox>("paged"));
+    EXPECT_EQ(columns->value(), 1) << "one sheet again holds every photo";
+    EXPECT_EQ(rows->value(), 9);
+    EXPECT_EQ(pageNumber(), QString());
+}
+
 TEST_F(PagesWindowTest, ThePreviewTurnsThePagesAndShowsEachPagesPhotos) {
     addColouredPhotos();
     EXPECT_EQ(pageNumber(), QString()) << "no page row with paging off";
