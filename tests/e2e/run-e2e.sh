@@ -9,8 +9,8 @@
 #      the settings file keeps its content byte for byte;
 #   d) the command line: --version and --help print and end with 0 without a window; an unknown
 #      option (Qt's own -style among them) is refused on standard error with exit code 2;
-#   e) printing: five photos named on the command line, paging on A5 remembered, two rows a page
-#      set in the "Rzędy" box, Ctrl+P opens the print dialog, whose only printer (no CUPS server
+#   e) printing: five photos named on the command line, paging on A5 with two rows a page
+#      remembered, Ctrl+P opens the print dialog, whose only printer (no CUPS server
 #      is reachable) is Qt's PDF file printer; the file name typed into its field and Return print
 #      the three pages into that PDF, which pdfinfo and pdftotext read back.
 #
@@ -31,10 +31,8 @@ readonly warning_title='^Ostrze.*enie$' # "Ostrzeżenie"
 readonly least_colours=32                # a painted window has text, icons and frames
 readonly print_title='^Drukowanie$'      # Qt's print dialog in Polish
 readonly output_file_key=alt+p           # its "&Plik wyjściowy" field
-# Fixed places in the main window (client coordinates): the preview, and the "Rzędy" box of the
-# first parameter tab.
+# The preview's fixed place in the main window (client coordinates).
 readonly preview_area=250x250+305+32
-readonly rows_box_x=275 rows_box_y=421
 
 say() { printf 'e2e: %s\n' "$*"; }
 fail() {
@@ -251,20 +249,14 @@ for colour in red green blue orange purple; do
   convert -size 160x120 "xc:$colour" "$work/photos/$colour.jpg"
   photos+=("$work/photos/$colour.jpg")
 done
-# Paging on A5 with the photos' names under them. The intake of the photos named at the start
-# makes the grid one column and a row a photo: one page, until the rows are set below.
-printf '[Ustawienia]\r\nWersja=0\r\n[Parametry]\r\nStrony=1\r\nPapier=3\r\nDopInfo=1\r\nDopNazw=1\r\n' \
+# Paging on A5, a page of one column and two rows, with the photos' names under them: the
+# intake of the photos named at the start keeps a page's grid, so they make pages of 2, 2 and 1.
+printf '[Ustawienia]\r\nWersja=0\r\n[Parametry]\r\nStrony=1\r\nPapier=3\r\nKolumny=1\r\nRzedy=2\r\nDopInfo=1\r\nDopNazw=1\r\n' \
   >"$settings"
 start_program "${photos[@]}"
 main=$(wait_for_main_window)
 wait_for "$window_timeout" "the photos' sketch" preview_shows_photos "$main"
-# The "Rzędy" box of the first tab, at its fixed place in the window: two rows a page make
-# pages of 2, 2 and 1 photos.
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
-xdotool mousemove --window "$main" "$rows_box_x" "$rows_box_y" click 1
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 30 2
-xdotool key --clearmodifiers Tab
 xdotool key --clearmodifiers ctrl+p
 wait_for "$window_timeout" "the print dialog" visible_window "$print_title"
 dialog=$(visible_window "$print_title")
