@@ -42,7 +42,10 @@ threaded=$(ctest --test-dir build-tsan -N -L threads | sed -n 's/^ *Test *#[0-9]
 [ -n "$threaded" ] || { echo "no test is labelled threads" >&2; exit 1; }
 # shellcheck disable=SC2086 # one target a word
 cmake --build build-tsan -j "$jobs" --target $threaded
-TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:second_deadlock_stack=1" \
+# Qt is not built for ThreadSanitizer: its futex-based mutexes and semaphores are invisible to it,
+# so what Qt frees or copies on its own pool threads looks unordered. Accesses that Qt's code makes
+# through the sanitizer's interceptors (malloc, free, memcpy) are not checked; our code is.
+TSAN_OPTIONS="ignore_noninstrumented_modules=1:suppressions=$suppressions/tsan.supp:second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
 
 if [ -f tests/fuzz/CMakeLists.txt ]; then
