@@ -11,8 +11,9 @@
 #      option (Qt's own -style among them) is refused on standard error with exit code 2;
 #   e) printing: five photos named on the command line, paging on A5 with two rows a page
 #      remembered, Ctrl+P opens the print dialog, whose only printer (no CUPS server
-#      is reachable) is Qt's PDF file printer; the file name typed into its field and Return print
-#      the three pages into that PDF, which pdfinfo and pdftotext read back.
+#      is reachable) is Qt's PDF file printer; Return prints the three pages into the PDF file it
+#      proposes (the job's name, "indeks", in the home folder), which pdfinfo and pdftotext read
+#      back.
 #
 # Usage: run-e2e.sh MORVEL_EXECUTABLE UPDATE_STAND_IN_LIBRARY
 # With MORVEL_E2E_SCREENSHOT set to a file name, the screenshot of the main window is kept there.
@@ -30,7 +31,7 @@ readonly main_title='^Morvel v1\.1\.0$'
 readonly warning_title='^Ostrze.*enie$' # "Ostrzeżenie"
 readonly least_colours=32                # a painted window has text, icons and frames
 readonly print_title='^Drukowanie$'      # Qt's print dialog in Polish
-readonly output_file_key=alt+p           # its "&Plik wyjściowy" field
+readonly print_timeout=120               # seconds for three pages (slow under the sanitizers)
 # The preview's fixed place in the main window (client coordinates).
 readonly preview_area=250x250+305+32
 
@@ -77,6 +78,23 @@ wait_for() { # seconds description command...
 visible_window() { # title pattern; prints the window's id
   xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .
 }
+# Presses the key in the window until the condition holds, waiting a while after each press: a
+# key pressed before the window takes input is lost.
+press_until() { # window id, key, description, command...
+  local window=$1 key=$2 description=$3
+  shift 3
+  local deadline=$((SECONDS + window_timeout))
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${window_timeout} s pressing $key for $description"
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers "$key"
+    local settle=$((SECONDS + 10))
+    until "$@" >/dev/null 2>&1 || [ "$SECONDS" -ge "$settle" ]; do
+      sleep 0.2
+    done
+  done
+}
+print_dialog_closed() { ! visible_window "$print_title"; }
 program_running() { kill -0 "$program_pid" 2>/dev/null; }
 program_ended() { ! program_running; }
 
@@ -242,6 +260,10 @@ say "d) passed: version and usage printed, unknown options refused with exit cod
 say "e) Ctrl+P prints three A5 pages into a PDF file"
 # No CUPS server is reachable: the print dialog offers only Qt's own PDF file printer.
 export CUPS_SERVER="$work/no-cups-server.sock"
+# A home folder of the run's own, which the program is not started in.
+home_before=$HOME
+export HOME="$work/home"
+mkdir -p "$HOME"
 rm -f "$work/program/update.so"
 mkdir -p "$work/photos"
 photos=()
@@ -256,17 +278,12 @@ printf '[Ustawienia]\r\nWersja=0\r\n[Parametry]\r\nStrony=1\r\nPapier=3\r\nKolum
 start_program "${photos[@]}"
 main=$(wait_for_main_window)
 wait_for "$window_timeout" "the photos' sketch" preview_shows_photos "$main"
-xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
-xdotool key --clearmodifiers ctrl+p
-wait_for "$window_timeout" "the print dialog" visible_window "$print_title"
+press_until "$main" ctrl+p "the print dialog" visible_window "$print_title"
 dialog=$(visible_window "$print_title")
-xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
-printed="$work/printed.pdf"
-xdotool key --clearmodifiers "$output_file_key"
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$printed"
-xdotool key --clearmodifiers Return
-wait_for "$window_timeout" "the printed PDF" test -s "$printed"
+# The dialog proposes the job's name in the home folder; Return prints there.
+printed="$HOME/indeks.pdf"
+press_until "$dialog" Return "the print dialog to close" print_dialog_closed
+wait_for "$print_timeout" "the printed PDF" test -s "$printed"
 info=$(pdfinfo "$printed") || fail "pdfinfo cannot read the printed file"
 grep -q '^Pages: *3$' <<<"$info" || fail "the PDF does not hold 3 pages: $info"
 # A5 is 148 x 210 mm: 419.528 x 595.276 points.
@@ -278,6 +295,7 @@ grep -q 'blue\.jpg' <<<"$text" || fail "the second page has no caption blue.jpg:
 request_close "$main"
 expect_exit_code_zero
 unset CUPS_SERVER
+export HOME="$home_before"
 say "e) passed: three A5 pages printed into the PDF file, exit code 0"
 
 say "all end-to-end runs passed"
