@@ -2,6 +2,7 @@
 // its size read as intake reads it, and then it is decoded sampled as a cell draws it. Intake
 // accepts exactly what decoding can draw: a size means the decode gives the asked picture, no
 // size means the decode refuses the file. A low decode memory limit keeps every run small.
+#include "FuzzInputFile.h"
 #include "picture/BmpCodec.h"
 #include "picture/DecodeMemory.h"
 #include "picture/PictureError.h"
@@ -23,23 +24,16 @@ const std::string& PhotoPath() {
     return path;
 }
 
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-        std::abort();
-    }
-}
-
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    morvel::SetDecodeMemoryLimit(kFuzzDecodeMemoryBytes);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool limited = [] {
-        morvel::SetDecodeMemoryLimit(kFuzzDecodeMemoryBytes);
-        return true;
-    }();
-    (void)limited;
     const std::string& path = PhotoPath();
-    WriteFile(path, data, size);
+    morvel::fuzz::WriteInputFile(path, data, size);
     const std::optional<QSize> pictureSize = morvel::ReadBmpSize(path);
     const int width = 1 + int(size % 53);
     const int height = 1 + int((size / 53) % 41);

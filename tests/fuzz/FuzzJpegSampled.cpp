@@ -55,12 +55,12 @@ void DecodeWith(const uint8_t* data, size_t size, const morvel::PhotoOptions& op
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    morvel::SetDecodeMemoryLimit(kFuzzDecodeMemoryBytes);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool limited = [] {
-        morvel::SetDecodeMemoryLimit(kFuzzDecodeMemoryBytes);
-        return true;
-    }();
-    (void)limited;
     DecodeWith(data, size, {});
     morvel::PhotoOptions options;
     options.autoOrient = options.convertToSrgb = options.smoothShrink = true;

@@ -4,6 +4,7 @@
 // in, and, when it has one, decoded sampled as a cell draws it. Every input must end in a size or
 // none, and in a picture of the asked size or a PictureError: no crash, no hang, no unbounded
 // allocation. A low decode memory limit keeps every run small.
+#include "FuzzInputFile.h"
 #include "picture/DecodeMemory.h"
 #include "picture/PictureError.h"
 #include "picture/PictureFile.h"
@@ -41,13 +42,6 @@ const QTemporaryDir& Folder() {
     return folder;
 }
 
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-        std::abort();
-    }
-}
-
 void ReadAndDraw(const std::string& path, size_t size) {
     morvel::PhotoOptions options;
     options.allFormats = true;
@@ -71,18 +65,18 @@ void ReadAndDraw(const std::string& path, size_t size) {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    morvel::SetDecodeMemoryLimit(kFuzzDecodeMemoryBytes);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool limited = [] {
-        morvel::SetDecodeMemoryLimit(kFuzzDecodeMemoryBytes);
-        return true;
-    }();
-    (void)limited;
     const QByteArray head(reinterpret_cast<const char*>(data),
                           qsizetype(std::min<size_t>(size, morvel::kSignatureBytes)));
     for (size_t i = 0; i < kTypes.size(); ++i) {
         if (morvel::HasSignatureOf(kTypes[i].type, head) || i == size % kTypes.size()) {
             const std::string path = Folder().filePath(kTypes[i].fileName).toStdString();
-            WriteFile(path, data, size);
+            morvel::fuzz::WriteInputFile(path, data, size);
             ReadAndDraw(path, size);
         }
     }

@@ -36,8 +36,7 @@ void MainWindowFixture::TearDown() {
 std::vector<std::string> MainWindowFixture::writePhotos(int count, const QImage& picture) {
     std::vector<std::string> entries;
     for (int i = 0; i < count; ++i) {
-        const std::string path =
-            QFile::encodeName(pathOf(QStringLiteral("photo%1.jpg").arg(i))).toStdString();
+        const std::string path = bytesOf(QStringLiteral("photo%1.jpg").arg(i));
         WriteTestJpeg(path, picture);
         entries.push_back(MakePhotoEntry(path, picture.width(), picture.height()));
     }
@@ -56,6 +55,10 @@ std::vector<std::string> MainWindowFixture::addPhotos(int count) {
 
 QString MainWindowFixture::pathOf(const QString& fileName) const {
     return folder.filePath(fileName);
+}
+
+std::string MainWindowFixture::bytesOf(const QString& fileName) const {
+    return QFile::encodeName(pathOf(fileName)).toStdString();
 }
 
 void MainWindowFixture::typeInto(QWidget* box, const QString& text) {

@@ -31,6 +31,8 @@ public:
     std::vector<std::string> addPhotos(int count);
 
     QString pathOf(const QString& fileName) const;
+    // pathOf(fileName) as file-system bytes.
+    std::string bytesOf(const QString& fileName) const;
 
     // The window's control with that object name.
     template <typename T = QWidget> T* control(const char* name) const {

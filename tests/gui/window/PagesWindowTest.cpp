@@ -63,15 +63,11 @@ protected:
         const QRgb colours[] = {kRed, kRed, kRed, kRed, kGreen, kGreen, kGreen, kGreen, kBlue};
         int number = 0;
         for (QRgb colour : colours) {
-            const std::string path = bytesOf(pathOf(QStringLiteral("photo%1.jpg").arg(number++)));
+            const std::string path = bytesOf(QStringLiteral("photo%1.jpg").arg(number++));
             WriteTestJpeg(path, SolidPicture(100, 100, colour));
             entries.push_back(MakePhotoEntry(path, 100, 100));
         }
         window->setPhotoEntries(entries);
-    }
-
-    static std::string bytesOf(const QString& path) {
-        return QFile::encodeName(path).toStdString();
     }
 
     void showPagesTab() {
@@ -250,10 +246,10 @@ TEST_F(PagesWindowTest, SavingWritesAPdfOfEveryPageOrAPictureFileAPage) {
     clickOn(control<QPushButton>("saveSheet"));
     waitForWork();
     EXPECT_FALSE(exists("sheet.jpg")) << "pages are named by their number";
-    const std::optional<QSize> first = ReadJpegSize(bytesOf(pathOf(QStringLiteral("sheet-1.jpg"))));
+    const std::optional<QSize> first = ReadJpegSize(bytesOf(QStringLiteral("sheet-1.jpg")));
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(*first, control<PreviewArea>("preview")->picture().size());
-    EXPECT_EQ(ReadJpegSize(bytesOf(pathOf(QStringLiteral("sheet-3.jpg")))), first);
+    EXPECT_EQ(ReadJpegSize(bytesOf(QStringLiteral("sheet-3.jpg"))), first);
     EXPECT_FALSE(exists("sheet-4.jpg"));
 
     clickOn(control<QPushButton>("saveSheet"));

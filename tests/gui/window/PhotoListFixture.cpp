@@ -34,10 +34,6 @@ void PhotoListFixture::expectAnIntakeAddsOnly(const std::string& photo) {
     EXPECT_EQ(paths(), expected) << "an intake after the one before";
 }
 
-std::string PhotoListFixture::bytesOf(const QString& relative) const {
-    return QFile::encodeName(pathOf(relative)).toStdString();
-}
-
 std::string PhotoListFixture::writePhoto(const QString& relative, QSize size) {
     QDir().mkpath(QFileInfo(pathOf(relative)).path());
     const std::string path = bytesOf(relative);

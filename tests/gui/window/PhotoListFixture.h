@@ -19,8 +19,6 @@ QString OnScreen(const std::string& path);
 // list's rows, selection and focus mark.
 class PhotoListFixture : public MainWindowFixture {
 public:
-    // The file-system path of a file in the temporary folder ("sub/a.jpg").
-    std::string bytesOf(const QString& relative) const;
     // Writes a JPEG (or, for a ".bmp" name, a bitmap) of the given size; folders are made.
     std::string writePhoto(const QString& relative, QSize size = {120, 90});
     std::string writeFile(const QString& relative, const std::string& bytes);
