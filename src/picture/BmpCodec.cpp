@@ -76,10 +76,7 @@ public:
     void reserveMemory(int64_t outputBytes) {
         const int64_t needed = decodedBytes() + outputBytes;
         if (!FitsDecodeMemory(needed)) {
-            constexpr int64_t kMegabyte = 1024 * 1024;
-            fail("The picture needs " + std::to_string((needed + kMegabyte - 1) / kMegabyte) +
-                 " MB of memory to decode, more than the " +
-                 std::to_string(DecodeMemoryLimit() / kMegabyte) + " MB set aside for decoding.");
+            fail(DecodeMemoryRefusal(needed));
         }
         m_memory.emplace(needed);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 
 namespace morvel {
 namespace {
@@ -39,6 +40,13 @@ void SetDecodeMemoryLimit(int64_t bytes) {
 
 bool FitsDecodeMemory(int64_t bytes) {
     return bytes <= DecodeMemoryLimit();
+}
+
+std::string DecodeMemoryRefusal(int64_t bytes) {
+    constexpr int64_t kMegabyte = 1024 * 1024;
+    return "The picture needs " + std::to_string((bytes + kMegabyte - 1) / kMegabyte) +
+           " MB of memory to decode, more than the " +
+           std::to_string(DecodeMemoryLimit() / kMegabyte) + " MB set aside for decoding.";
 }
 
 int64_t DecodeMemoryPeak() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace morvel {
 
@@ -15,6 +16,9 @@ void SetDecodeMemoryLimit(int64_t bytes);
 
 // Whether a decode needing this many bytes can ever run under the current limit.
 bool FitsDecodeMemory(int64_t bytes);
+// The reason a decode needing this many bytes is refused: "The picture needs N MB of memory to
+// decode, more than the M MB set aside for decoding." (the need rounded up to whole megabytes).
+std::string DecodeMemoryRefusal(int64_t bytes);
 
 // The most memory decodes have held at once since the last reset.
 int64_t DecodeMemoryPeak();

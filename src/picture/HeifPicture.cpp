@@ -53,7 +53,6 @@ const heif_reader kFileReader{
 // What decoding holds at most a pixel: libheif's planes (up to 16 bits a sample, chroma at
 // full resolution), the interleaved RGBA picture made from them, and a margin for the codec.
 constexpr int64_t kDecodeBytesPerPixel = 6 + 4 + 4;
-constexpr int64_t kMegabyte = 1024 * 1024;
 
 int64_t DecodeBytes(QSize size) {
     return int64_t(size.width()) * size.height() * kDecodeBytesPerPixel;
@@ -97,9 +96,7 @@ public:
     void reserveMemory(int64_t outputBytes) {
         const int64_t needed = DecodeBytes(m_size) + outputBytes;
         if (!FitsDecodeMemory(needed)) {
-            fail("The picture needs " + std::to_string((needed + kMegabyte - 1) / kMegabyte) +
-                 " MB of memory to decode, more than the " +
-                 std::to_string(DecodeMemoryLimit() / kMegabyte) + " MB set aside for decoding.");
+            fail(DecodeMemoryRefusal(needed));
         }
         m_memory.emplace(needed);
     }

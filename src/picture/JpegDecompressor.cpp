@@ -186,9 +186,7 @@ void JpegDecompressor::refuseUndecodable() const {
 
 void JpegDecompressor::refuseOverDecodeMemory(int64_t needed) const {
     if (!FitsDecodeMemory(needed)) {
-        fail("The picture needs " + std::to_string(WholeMegabytes(needed)) +
-             " MB of memory to decode, more than the " +
-             std::to_string(WholeMegabytes(DecodeMemoryLimit())) + " MB set aside for decoding.");
+        fail(DecodeMemoryRefusal(needed));
     }
 }
 

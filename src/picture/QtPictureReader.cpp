@@ -71,8 +71,6 @@ void SetAllocationLimitOnce() {
     (void)done;
 }
 
-constexpr int64_t kMegabyte = 1024 * 1024;
-
 // Qt's reader of one format on a file opened by its byte path, after the file's first bytes
 // have shown that it holds that format.
 class QtPictureReader {
@@ -128,9 +126,7 @@ public:
     void reserveMemory(int64_t outputBytes) {
         const int64_t needed = decodedBytes() + outputBytes;
         if (!FitsDecodeMemory(needed)) {
-            fail("The picture needs " + std::to_string((needed + kMegabyte - 1) / kMegabyte) +
-                 " MB of memory to decode, more than the " +
-                 std::to_string(DecodeMemoryLimit() / kMegabyte) + " MB set aside for decoding.");
+            fail(DecodeMemoryRefusal(needed));
         }
         m_memory.emplace(needed);
     }
