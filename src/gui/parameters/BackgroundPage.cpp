@@ -68,6 +68,11 @@ BackgroundPage::BackgroundPage(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     });
 }
 
+std::vector<QWidget*> BackgroundPage::tabOrder() const {
+    return {m_useBackgroundPicture, m_backgroundPicture, m_chooseBackgroundPicture,
+            m_backgroundLayout};
+}
+
 void BackgroundPage::chooseBackgroundColour() {
     const std::optional<QRgb> chosen = m_dialogs.getColor(window(), m_memory.colour);
     if (!chosen) {

@@ -4,6 +4,7 @@
 #include "gui/parameters/ParameterEdit.h"
 
 #include <QWidget>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +22,10 @@ class BackgroundPage : public QWidget {
     Q_OBJECT
 public:
     BackgroundPage(Dialogs& dialogs, DialogMemory& memory, QWidget* parent = nullptr);
+
+    // The controls in the order Tab visits them: the picture box, its field and button, the
+    // layout. The colour swatch takes no keyboard focus.
+    std::vector<QWidget*> tabOrder() const;
 
     void writeInto(IndexParameters& parameters) const;
     void showValues(const IndexParameters& parameters);

@@ -45,6 +45,10 @@ CaptionsPage::CaptionsPage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent
     }
 }
 
+std::vector<QWidget*> CaptionsPage::tabOrder() const {
+    return {m_addCaptions, m_captionName, m_captionDimensions, m_captionSize, m_captionAlignment};
+}
+
 void CaptionsPage::chooseCaptionFont() {
     if (PickFont(m_dialogs, window(), m_lastFont, *m_captionFont)) {
         emit edited(ParameterEdit::CaptionFont);

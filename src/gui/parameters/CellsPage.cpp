@@ -102,6 +102,10 @@ CellsPage::CellsPage(QWidget* parent) : QWidget(parent) {
     SetEnabled(m_controlsNeedingPhotos, false);
 }
 
+std::vector<QWidget*> CellsPage::tabOrder() const {
+    return {m_cellWidth, m_cellHeight, m_columns, m_rows, m_margin, m_enlargeSmall};
+}
+
 void CellsPage::writeInto(IndexParameters& parameters) const {
     parameters.cellWidth = m_cellWidth->value();
     parameters.cellHeight = m_cellHeight->value();

@@ -23,6 +23,9 @@ class CellsPage : public QWidget {
 public:
     explicit CellsPage(QWidget* parent = nullptr);
 
+    // The controls in the order Tab visits them: the number boxes left to right, then enlarging.
+    std::vector<QWidget*> tabOrder() const;
+
     void writeInto(IndexParameters& parameters) const;
     void showValues(const IndexParameters& parameters);
     void showSwitches(const IndexParameters& parameters);

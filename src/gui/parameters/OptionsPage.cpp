@@ -16,6 +16,10 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
                                        {24, 39, 377, 17}, false);
 }
 
+std::vector<QWidget*> OptionsPage::tabOrder() const {
+    return {m_checkForUpdates, m_rememberParameters};
+}
+
 bool OptionsPage::checkForUpdates() const {
     return m_checkForUpdates->isChecked();
 }

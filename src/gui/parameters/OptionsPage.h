@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 class QCheckBox;
 
@@ -11,6 +12,9 @@ class OptionsPage : public QWidget {
     Q_OBJECT
 public:
     explicit OptionsPage(QWidget* parent = nullptr);
+
+    // The controls in the order Tab visits them: top to bottom.
+    std::vector<QWidget*> tabOrder() const;
 
     bool checkForUpdates() const;
     void setCheckForUpdates(bool check);

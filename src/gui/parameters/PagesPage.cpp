@@ -94,6 +94,11 @@ PagesPage::PagesPage(QWidget* parent) : QWidget(parent) {
     followChoices();
 }
 
+std::vector<QWidget*> PagesPage::tabOrder() const {
+    return {m_paged,       m_landscape, m_paper,      m_paperWidth,
+            m_paperHeight, m_dpi,       m_pageMargin, m_print};
+}
+
 void PagesPage::buildPrintCommand() {
     m_printAction = new QAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
                                 QStringLiteral("Drukuj…"), this);

@@ -3,6 +3,7 @@
 #include "gui/parameters/ParameterEdit.h"
 
 #include <QWidget>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -22,6 +23,10 @@ class PagesPage : public QWidget {
     Q_OBJECT
 public:
     explicit PagesPage(QWidget* parent = nullptr);
+
+    // The controls in the order Tab visits them: down each column, the columns left to right
+    // (paging and orientation, the paper, its sides, the resolution, the margin and "Drukuj…").
+    std::vector<QWidget*> tabOrder() const;
 
     void writeInto(IndexParameters& parameters) const;
     // Sets the controls without reporting edits.

@@ -60,6 +60,16 @@ ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     setBackgroundColour(kBlack);
 }
 
+std::vector<QWidget*> ParameterPanel::tabOrder() const {
+    std::vector<QWidget*> order;
+    for (const std::vector<QWidget*>& page :
+         {m_cells->tabOrder(), m_captions->tabOrder(), m_background->tabOrder(),
+          m_title->tabOrder(), m_options->tabOrder(), m_photos->tabOrder(), m_pages->tabOrder()}) {
+        order.insert(order.end(), page.begin(), page.end());
+    }
+    return order;
+}
+
 IndexParameters ParameterPanel::parameters() const {
     IndexParameters parameters;
     m_cells->writeInto(parameters);

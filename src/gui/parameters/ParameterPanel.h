@@ -4,6 +4,7 @@
 #include "settings/ParameterKeys.h"
 
 #include <QTabWidget>
+#include <vector>
 
 class QAction;
 
@@ -41,6 +42,9 @@ public:
     // The grid after an intake of that many photos.
     void resetGrid(int photos);
     GridMaxima gridMaxima() const;
+
+    // Every tab's controls in the order Tab visits them, tab after tab; each page declares its own.
+    std::vector<QWidget*> tabOrder() const;
 
     OptionsPage& options() const { return *m_options; }
     // "Drukuj…" of the pages tab (Ctrl+P), for the window to take into its actions.

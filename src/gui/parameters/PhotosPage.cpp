@@ -43,6 +43,14 @@ PhotosPage::PhotosPage(QWidget* parent) : QWidget(parent) {
     }
 }
 
+std::vector<QWidget*> PhotosPage::tabOrder() const {
+    std::vector<QWidget*> order;
+    for (const Box& box : m_boxes) {
+        order.push_back(box.box);
+    }
+    return order;
+}
+
 void PhotosPage::writeInto(IndexParameters& parameters) const {
     for (const Box& box : m_boxes) {
         parameters.photos.*box.option = box.box->isChecked();

@@ -16,6 +16,9 @@ class PhotosPage : public QWidget {
 public:
     explicit PhotosPage(QWidget* parent = nullptr);
 
+    // The controls in the order Tab visits them: top to bottom.
+    std::vector<QWidget*> tabOrder() const;
+
     void writeInto(IndexParameters& parameters) const;
     // Sets the boxes without reporting edits.
     void showValues(const IndexParameters& parameters);

@@ -55,6 +55,10 @@ TitlePage::TitlePage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent)
     }
 }
 
+std::vector<QWidget*> TitlePage::tabOrder() const {
+    return {m_addTitle, m_titleText, m_titleAlignment, m_titlePosition};
+}
+
 // Enter applies the text; any other character only goes into the box.
 void TitlePage::titleCharacterTyped(int character) {
     if (character == EditBox::kEnterCharacter) {

@@ -4,6 +4,7 @@
 #include "gui/parameters/ParameterEdit.h"
 
 #include <QWidget>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +22,11 @@ class TitlePage : public QWidget {
 public:
     // lastFont: the font dialog's memory, shared with the caption font.
     TitlePage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent = nullptr);
+
+    // The controls in the order Tab visits them: the master box, the text, then the alignment
+    // before the position, though the position stands left of it. The font sample takes no
+    // keyboard focus.
+    std::vector<QWidget*> tabOrder() const;
 
     void writeInto(IndexParameters& parameters) const;
     void showValues(const IndexParameters& parameters);

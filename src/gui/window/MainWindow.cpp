@@ -22,47 +22,19 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QUrl>
+#include <cstddef>
+#include <vector>
 
 namespace morvel {
 
 namespace {
 
-// Top level, then the list group, then each tab in the order of its rows.
+// Top level, then the list group, then the tabs; the tabs' controls follow in the order their
+// pages declare.
 const char* const kTabOrder[] = {
-    "showRealPreview",
-    "saveSheet",
-    "addPhotos",
-    "removeSelected",
-    "moveSelectedUp",
-    "moveSelectedDown",
-    "showAbout",
-    "loadPhotoList",
-    "savePhotoList",
-    "photoList",
-    "addFolder",
-    "jpegQuality",
-    "parameterTabs",
-    "cellWidth",
-    "cellHeight",
-    "columns",
-    "rows",
-    "margin",
-    "enlargeSmall",
-    "addCaptions",
-    "captionName",
-    "captionDimensions",
-    "captionSize",
-    "captionAlignment",
-    "useBackgroundPicture",
-    "backgroundPicture",
-    "chooseBackgroundPicture",
-    "backgroundLayout",
-    "addTitle",
-    "titleText",
-    "titleAlignment",
-    "titlePosition",
-    "checkForUpdates",
-    "rememberParameters",
+    "showRealPreview",  "saveSheet",   "addPhotos",     "removeSelected", "moveSelectedUp",
+    "moveSelectedDown", "showAbout",   "loadPhotoList", "savePhotoList",  "photoList",
+    "addFolder",        "jpegQuality", "parameterTabs",
 };
 
 // The local files and folders of a drop, in drop order.
@@ -152,14 +124,18 @@ void MainWindow::connectPanels() {
 }
 
 void MainWindow::applyTabOrder() {
-    QWidget* previous = nullptr;
+    std::vector<QWidget*> order;
     for (const char* name : kTabOrder) {
         auto* control = findChild<QWidget*>(QString::fromUtf8(name));
         Q_ASSERT(control != nullptr);
-        if (previous != nullptr && control != nullptr) {
-            QWidget::setTabOrder(previous, control);
+        if (control != nullptr) {
+            order.push_back(control);
         }
-        previous = control;
+    }
+    const std::vector<QWidget*> tabs = m_parameters->tabOrder();
+    order.insert(order.end(), tabs.begin(), tabs.end());
+    for (std::size_t next = 1; next < order.size(); ++next) {
+        QWidget::setTabOrder(order[next - 1], order[next]);
     }
 }
 
