@@ -4,8 +4,8 @@
 #include "gui/fullscreen/FullScreenPreview.h"
 #include "gui/longwork/BusyCursor.h"
 #include "gui/longwork/BusyWork.h"
+#include "gui/preview/GrowingPreview.h"
 #include "gui/preview/SheetBandDrawer.h"
-#include "gui/preview/SheetDrawing.h"
 #include "gui/preview/SheetPrinting.h"
 #include "gui/preview/WorkProgressRow.h"
 #include "gui/widgets/ClickSignal.h"
@@ -377,15 +377,18 @@ void PreviewPanel::composeFull(const QString& outputPath) {
             const int quality = request.parameters.jpegQuality;
             if (!HoldsWhole(sheetSize)) {
                 // The preview is sampled, and a save streams the bands.
-                outcome->picture =
-                    output.empty() ? DrawSampledPreview(composition, growing)
-                                   : SaveInBands(composition, output, quality, growing,
-                                                 [&progress] { progress.stopIfCancelledSoFar(); });
+                if (output.empty()) {
+                    SampledPreview(composition, growing.sampler(), growing.handOffHook());
+                } else {
+                    WriteSheetInBands(
+                        composition, output, SheetFileFormat::Jpeg, quality,
+                        [&progress] { progress.stopIfCancelledSoFar(); }, growing.bandHook());
+                }
+                outcome->picture = growing.preview();
                 outcome->sheetTooLarge = sheetSize;
                 return;
             }
-            const int bandHeight = std::clamp(request.parameters.cellHeight, 16, 1024);
-            QImage sheet = DrawWholeSheet(composition, bandHeight, growing);
+            QImage sheet = composition.drawWhole(growing.bandHook());
             if (output.empty()) {
                 progress.stopIfCancelled();
             } else {
