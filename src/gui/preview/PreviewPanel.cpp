@@ -105,10 +105,6 @@ QString PrintDocumentName(const QString& savedSheet) {
     return name.isEmpty() ? QStringLiteral("indeks") : name;
 }
 
-bool IsPdfPath(const QString& path) {
-    return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
-}
-
 QPushButton* MakeCommandButton(QWidget* parent, const char* name, const char* text,
                                QStyle::StandardPixmap picture, QRect place) {
     auto* button =
@@ -283,9 +279,8 @@ void PreviewPanel::saveSheet() {
         return;
     }
     const std::string output = QFile::encodeName(path).toStdString();
-    const std::optional<SheetFileFormat> format = SheetFileFormatOf(output);
-    const bool oneJpeg = !IsPdfPath(path) && !m_sheetSource().parameters.pages.paged &&
-                         format.value_or(SheetFileFormat::Jpeg) == SheetFileFormat::Jpeg;
+    const SheetFileFormat format = SheetFileFormatOf(output).value_or(SheetFileFormat::Jpeg);
+    const bool oneJpeg = !m_sheetSource().parameters.pages.paged && format == SheetFileFormat::Jpeg;
     if (oneJpeg) {
         composeFull(path);
     } else {
@@ -298,14 +293,14 @@ void PreviewPanel::saveSheet() {
 void PreviewPanel::writePages(const std::string& output) {
     SheetRequest request = m_sheetSource();
     request.parameters.jpegQuality = jpegQuality();
-    const bool pdf = IsPdfPath(QFile::decodeName(output.c_str()));
     const SheetFileFormat format = SheetFileFormatOf(output).value_or(SheetFileFormat::Jpeg);
     const bool started = m_work.start(
-        [request, output, pdf, format](WorkProgress& progress) {
+        [request, output, format](WorkProgress& progress) {
             const ComposeOptions options = StoppableOptions(progress);
             const PagedSheet sheet(request.parameters, request.photos);
             const auto stopBeforeFinish = [&progress] { progress.stopIfCancelledSoFar(); };
-            if (pdf) {
+            // A PDF is painted page by page; the picture formats are written in bands.
+            if (format == SheetFileFormat::Pdf) {
                 WritePdf(output, sheet, ComposeMode::Full, options, stopBeforeFinish);
             } else {
                 WritePages(sheet, output, format, request.parameters.jpegQuality, ComposeMode::Full,
