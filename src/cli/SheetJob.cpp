@@ -130,7 +130,7 @@ void CheckOutputCanHold(const SheetOptions& options, QSize size) {
     }
 }
 
-void WriteSheet(const QImage& sheet, const std::string& path, SheetFormat format, int quality) {
+void WriteSheet(const QImage& sheet, const std::string& path, SheetFileFormat format, int quality) {
     const std::unique_ptr<SheetWriter> writer =
         OpenSheetWriter(path, format, sheet.size(), quality);
     writer->writeBand(sheet.convertToFormat(QImage::Format_RGB32));

@@ -22,11 +22,7 @@ void ChooseGrid(const SheetOptions& options, int photoCount, IndexParameters& pa
 
 // Writes the picture in the format (JPEG at the quality, PNG or BMP), replacing the file
 // atomically. Throws std::runtime_error naming the file on failure.
-void WriteSheet(const QImage& sheet, const std::string& path, SheetFormat format, int quality);
-
-// The sheet written in bands, and every page as its own picture (index/PageFiles.h).
-using morvel::WritePages;
-using morvel::WriteSheetInBands;
+void WriteSheet(const QImage& sheet, const std::string& path, SheetFileFormat format, int quality);
 
 // Photos that a sheet without pages leaves out because its grid holds fewer cells; 0 with pages.
 int PhotosLeftOut(const IndexParameters& parameters, int photoCount);

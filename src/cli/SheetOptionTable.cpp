@@ -87,13 +87,7 @@ QSize ParseFitBox(const std::string& text) {
 }
 
 void ParseFormat(ParsedOptions& parsed, const std::string& text) {
-    if (NamesPdf(text)) {
-        parsed.pdfFormat = true;
-        parsed.format.reset();
-        return;
-    }
-    if (const auto format = SheetFormatNamed(text)) {
-        parsed.pdfFormat = false;
+    if (const auto format = SheetFileFormatNamed(text)) {
         parsed.format = *format;
         return;
     }

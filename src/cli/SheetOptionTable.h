@@ -11,8 +11,7 @@ namespace morvel::cli {
 // What the command line held before the checks that look at options together.
 struct ParsedOptions {
     SheetOptions options;
-    std::optional<SheetFormat> format;
-    bool pdfFormat = false; // --format pdf
+    std::optional<SheetFileFormat> format; // --format
 };
 
 // One option of morvel-sheet: its names, its value's name in the help, its help, and what it does

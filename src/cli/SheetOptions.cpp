@@ -79,16 +79,14 @@ private:
 };
 
 // -o - needs --format; a file's format comes from --format or else from its extension.
-SheetFormat ChooseFormat(SheetOptions& options, const ParsedOptions& parsed) {
-    const std::optional<SheetFormat> format = parsed.format;
-    options.pdf = parsed.pdfFormat || (!format && IsPdfPath(options.output));
-    if (format || options.pdf) {
-        return format.value_or(SheetFormat::Jpeg);
+SheetFileFormat ChooseFormat(const SheetOptions& options, const ParsedOptions& parsed) {
+    if (parsed.format) {
+        return *parsed.format;
     }
     if (options.toStandardOutput()) {
         throw UsageError{"-o - needs --format " + std::string(kSheetFormatNames)};
     }
-    if (const auto fromPath = SheetFormatOfPath(options.output)) {
+    if (const auto fromPath = SheetFileFormatOf(options.output)) {
         return *fromPath;
     }
     throw UsageError{"the output must end in .jpg, .jpeg, .png, .bmp or .pdf (or give --format): " +
@@ -128,7 +126,7 @@ void CheckTogether(SheetOptions& options) {
 // A paper means pages; pages do not go with --fit's single preview.
 void CheckPages(SheetOptions& options) {
     options.pages = options.pages || !options.paper.empty();
-    if (options.fit && (options.pages || options.pdf)) {
+    if (options.fit && (options.pages || options.writesPdf())) {
         throw UsageError{"--fit writes one picture: it cannot be combined with --pages, --paper "
                          "or a PDF output"};
     }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cli/SheetFormat.h"
 #include "index/ParameterRanges.h"
 #include "picture/DecodeMemory.h"
 #include "picture/PhotoOptions.h"
+#include "picture/SheetWriter.h"
 
 #include <QSize>
 #include <optional>
@@ -23,12 +23,15 @@ inline bool ReadsStandardInput(std::string_view input) {
     return input == kStandardStream || input == kStandardInputList;
 }
 
+// The names --format takes (SheetFileFormatNamed), for messages.
+inline constexpr std::string_view kSheetFormatNames = "jpg, png, bmp or pdf";
+
 // What the command line asks for, before any file is touched.
 struct SheetOptions {
-    std::vector<std::string> inputs;        // photo files, folders, @list files, "-" or "@-"
-    std::string output;                     // a file, or "-" for standard output
-    SheetFormat format = SheetFormat::Jpeg; // from --format, else from the output's extension
-    bool pdf = false;                       // a PDF document instead (--format pdf, -o x.pdf)
+    std::vector<std::string> inputs; // photo files, folders, @list files, "-" or "@-"
+    std::string output;              // a file, or "-" for standard output
+    // From --format, else from the output's extension; SheetFileFormat::Pdf for a PDF document.
+    SheetFileFormat format = SheetFileFormat::Jpeg;
     std::string settingsFile;
     std::vector<std::pair<std::string, std::string>> settings; // --set KEY=VALUE, in order
     std::optional<int> columns;
@@ -53,6 +56,7 @@ struct SheetOptions {
     bool version = false;
 
     bool toStandardOutput() const { return output == kStandardStream; }
+    bool writesPdf() const { return format == SheetFileFormat::Pdf; }
 };
 
 // Parses argv (without the program name) in getopt_long's conventions: "-q50", "-q 50",

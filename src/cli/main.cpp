@@ -129,7 +129,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
         return 0;
     }
     const PagedSheet sheet(parameters, inputs.photos);
-    if (options.toStandardOutput() && !options.pdf && sheet.pageCount() > 1) {
+    if (options.toStandardOutput() && !options.writesPdf() && sheet.pageCount() > 1) {
         std::cerr << "morvel-sheet: the sheet has " << sheet.pageCount()
                   << " pages, one file each: -o - takes one picture (write a PDF or files)\n";
         return kExitFailed;
@@ -137,15 +137,15 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     QSize pageSize;
     composeOptions.onSizeKnown = [&](QSize size) {
         pageSize = size;
-        if (!options.pdf) {
+        if (!options.writesPdf()) {
             cli::CheckOutputCanHold(options, size);
         }
     };
     cli::WriteOut(options, [&](const std::string& path) {
-        if (options.pdf) {
+        if (options.writesPdf()) {
             WritePdf(path, sheet, mode, composeOptions);
         } else {
-            cli::WritePages(sheet, path, options.format, options.quality, mode, composeOptions);
+            WritePages(sheet, path, options.format, options.quality, mode, composeOptions);
         }
     });
     ReportSize(options, pageSize, sheet.pageCount());

@@ -10,7 +10,7 @@ namespace morvel {
 
 void WriteSheetInBands(SheetComposition& composition, const std::string& path,
                        SheetFileFormat format, int quality,
-                       const std::function<void()>& stopBeforeFinish) {
+                       const std::function<void()>& stopBeforeFinish, const SheetBandHook& onBand) {
     const QSize size = composition.size();
     const std::unique_ptr<SheetWriter> writer = OpenSheetWriter(path, format, size, quality);
     QImage band;
@@ -23,6 +23,9 @@ void WriteSheetInBands(SheetComposition& composition, const std::string& path,
             }
         }
         composition.drawBand(band, top);
+        if (onBand) {
+            onBand(band, top);
+        }
         writer->writeBand(band);
     }
     if (stopBeforeFinish) {

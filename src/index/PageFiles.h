@@ -14,12 +14,14 @@ namespace morvel {
 inline constexpr int kSheetBandRows = 256;
 
 // Draws the sheet kSheetBandRows rows at a time and writes each band to the file as it comes, so
-// that the whole sheet is never held. stopBeforeFinish, when given, is the last chance to stop:
-// it is called once every band is written, before the file is put in place, and may throw.
-// Throws PictureError naming the file; no file is left behind on failure or stop.
+// that the whole sheet is never held; each band drawn is passed to onBand, when given, before it
+// is written. stopBeforeFinish, when given, is the last chance to stop: it is called once every
+// band is written, before the file is put in place. Either may throw to stop. Throws PictureError
+// naming the file; no file is left behind on failure or stop.
 void WriteSheetInBands(SheetComposition& composition, const std::string& path,
                        SheetFileFormat format, int quality,
-                       const std::function<void()>& stopBeforeFinish = {});
+                       const std::function<void()>& stopBeforeFinish = {},
+                       const SheetBandHook& onBand = {});
 
 // Writes every page as its own picture, page k to PageFilePath(path, k, pages), each drawn and
 // written in bands, stopBeforeFinish called before each page's file is put in place. On failure,

@@ -115,17 +115,7 @@ public:
         if (!m_decoder) {
             return {};
         }
-        try {
-            return m_decoder->take(index);
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception& error) {
-            if (!m_options.onPhotoFailed) {
-                throw;
-            }
-            m_options.onPhotoFailed(cell.path, error.what());
-        }
-        return {};
+        return TakeDecodedPhoto(*m_decoder, index, cell.path, m_options).value_or(QImage());
     }
 
 private:

@@ -90,6 +90,21 @@ std::runtime_error OutOfMemoryComposing(QSize sheetSize) {
                               std::to_string(sheetSize.height()) + " pixels");
 }
 
+std::optional<QImage> TakeDecodedPhoto(OrderedDecoder& decoder, std::size_t index,
+                                       const std::string& path, const ComposeOptions& options) {
+    try {
+        return decoder.take(index);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        if (!options.onPhotoFailed) {
+            throw;
+        }
+        options.onPhotoFailed(path, error.what());
+    }
+    return std::nullopt;
+}
+
 SheetComposition::SheetComposition(const IndexParameters& parameters,
                                    const std::vector<std::string>& photoList, ComposeMode mode,
                                    ComposeOptions options)
@@ -227,7 +242,7 @@ void SheetComposition::drawBand(QImage& band, int top) {
     }
 }
 
-QImage SheetComposition::drawWhole() {
+QImage SheetComposition::drawWhole(const SheetBandHook& onBand) {
     QImage sheet(size(), QImage::Format_RGB32);
     if (sheet.isNull()) {
         throw OutOfMemoryComposing(size());
@@ -240,6 +255,9 @@ QImage SheetComposition::drawWhole() {
         QImage band(sheet.scanLine(top), sheet.width(), height, sheet.bytesPerLine(),
                     QImage::Format_RGB32);
         drawBand(band, top);
+        if (onBand) {
+            onBand(band, top);
+        }
     }
     return sheet;
 }
@@ -298,19 +316,11 @@ void SheetComposition::drawPhoto(QImage& band, int top, std::size_t index) {
     const PlacedCell& cell = m_cells[index];
     auto taken = m_photos.find(index);
     if (taken == m_photos.end()) {
-        QImage photo;
-        try {
-            photo = m_decoder->take(index);
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception& error) {
-            if (!m_options.onPhotoFailed) {
-                throw;
-            }
-            m_options.onPhotoFailed(cell.path, error.what());
+        std::optional<QImage> photo = TakeDecodedPhoto(*m_decoder, index, cell.path, m_options);
+        if (!photo) {
             m_failed.insert(index);
         }
-        taken = m_photos.emplace(index, std::move(photo)).first;
+        taken = m_photos.emplace(index, std::move(photo).value_or(QImage())).first;
     }
     if (!cell.placement.photo) {
         return;

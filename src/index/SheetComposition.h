@@ -8,8 +8,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QSize>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -22,6 +24,16 @@ struct DecodeJob;
 
 // "Out of memory while composing a sheet of W x H pixels"
 std::runtime_error OutOfMemoryComposing(QSize sheetSize);
+
+// Told of every band of a sheet once it is drawn (Format_RGB32 sheet rows from top on), before it
+// goes anywhere else; it may throw to stop the drawing.
+using SheetBandHook = std::function<void(const QImage& band, int top)>;
+
+// The photo of a cell, taken from the decoder. A photo that cannot be decoded is passed to the
+// options' onPhotoFailed with the photo's path, and gives nullopt; without onPhotoFailed the
+// failure is thrown on. Running out of memory is always thrown on.
+std::optional<QImage> TakeDecodedPhoto(OrderedDecoder& decoder, std::size_t index,
+                                       const std::string& path, const ComposeOptions& options);
 
 // One photo's cell on the sheet, and the rows it draws on: its photo and its caption lines with
 // room for glyphs that reach past their line boxes.
@@ -60,8 +72,9 @@ public:
     // the sheet. Reports progress (cells whose rows are all drawn) through the options.
     void drawBand(QImage& band, int top);
 
-    // The whole sheet in one picture.
-    QImage drawWhole();
+    // The whole sheet in one picture, drawn in bands of about a cell row straight into its own
+    // rows, each band passed to onBand when given.
+    QImage drawWhole(const SheetBandHook& onBand = {});
 
     // The layout, for painters that draw the sheet elsewhere than into bands (PaintSheetPage).
     const IndexParameters& parameters() const { return m_parameters; }

@@ -23,17 +23,6 @@ std::vector<int> SamplePositions(int sheetLength, int previewLength) {
     return positions;
 }
 
-QImage SampledPreview(SheetComposition& composition, QSize previewSize) {
-    PreviewSampler sampler(composition.size(), previewSize);
-    composition.drawOnlyRows(sampler.sampledRows());
-    QImage sheetRow(composition.size().width(), 1, QImage::Format_RGB32);
-    for (const int row : sampler.sampledRows()) {
-        composition.drawBand(sheetRow, row);
-        sampler.addBand(sheetRow, row);
-    }
-    return sampler.preview();
-}
-
 } // namespace
 
 PreviewSampler::PreviewSampler(QSize sheetSize, QSize previewSize)
@@ -102,6 +91,20 @@ QSize FitSize(QSize picture, QSize box) {
     return {area.width(), ScaledSide(area.width(), h, w)};
 }
 
+QImage SampledPreview(SheetComposition& composition, PreviewSampler& sampler,
+                      const SheetBandHook& onBand) {
+    composition.drawOnlyRows(sampler.sampledRows());
+    QImage sheetRow(composition.size().width(), 1, QImage::Format_RGB32);
+    for (const int row : sampler.sampledRows()) {
+        composition.drawBand(sheetRow, row);
+        sampler.addBand(sheetRow, row);
+        if (onBand) {
+            onBand(sheetRow, row);
+        }
+    }
+    return sampler.preview();
+}
+
 QImage ComposePreview(SheetComposition& composition, QSize box) {
     const QSize sheet = composition.size();
     const QSize previewSize = FitSize(sheet, box);
@@ -111,7 +114,8 @@ QImage ComposePreview(SheetComposition& composition, QSize box) {
                    ? whole
                    : whole.scaled(previewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    return SampledPreview(composition, previewSize);
+    PreviewSampler sampler(sheet, previewSize);
+    return SampledPreview(composition, sampler);
 }
 
 } // namespace morvel

@@ -46,6 +46,12 @@ private:
     size_t m_nextSample = 0; // index in m_rows of the next row to sample
 };
 
+// The sampled preview of a sheet, for which only the rows sampler samples are drawn, a row at a
+// time: each row is added to sampler, then passed to onBand when given. Returns sampler's preview.
+// The composition must not have drawn any band yet.
+QImage SampledPreview(SheetComposition& composition, PreviewSampler& sampler,
+                      const SheetBandHook& onBand = {});
+
 // The preview of a sheet in a box, at FitSize(sheet, box): the whole sheet shrunk smoothly when it
 // has at most kWholePreviewPixels, otherwise the mean of kPreviewSamplesPerSide x
 // kPreviewSamplesPerSide samples per preview pixel, for which only the sampled sheet rows are

@@ -203,9 +203,12 @@ void RemoveTemporaryFilesOnSignals() {
     }
 }
 
-AtomicFile::AtomicFile(const std::string& path) : m_path(path), m_target(ResolveTarget(path)) {
+AtomicFile::AtomicFile(const std::string& path, TemporaryName naming)
+    : m_path(path), m_target(ResolveTarget(path)) {
     RemoveLeftovers(FolderOf(m_target));
-    if (!openUnnamed() && !openNamed()) {
+    const bool opened =
+        naming == TemporaryName::Always ? openNamed() : openUnnamed() || openNamed();
+    if (!opened) {
         fail(errno);
         throwFailure();
     }

@@ -17,10 +17,19 @@ namespace morvel {
 // lowercase hex digits) and removed on SIGINT, SIGTERM and SIGHUP once
 // RemoveTemporaryFilesOnSignals() is installed. Such files older than an hour, left by a process
 // that was killed outright, are removed by the next save into their folder.
+//
+// A writer that opens the file itself by its name (a print system given a file name) asks for
+// TemporaryName::Always: the temporary file is then named from the start (temporaryPath()), and
+// whatever is written into it by that name is what commit() syncs and puts in place.
 class AtomicFile {
 public:
+    enum class TemporaryName {
+        WhereNeeded, // a name only where the file system has no unnamed files
+        Always,      // a named file from the start, for writers that need a path
+    };
+
     // Creates the temporary file; throws PictureError "Cannot create file ..." when it cannot.
-    explicit AtomicFile(const std::string& path);
+    explicit AtomicFile(const std::string& path, TemporaryName naming = TemporaryName::WhereNeeded);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -32,6 +41,8 @@ public:
     // written out of order this way is whole once every byte of it has been written.
     bool writeAt(int64_t offset, const void* data, size_t size);
     const std::string& failure() const { return m_failure; }
+    // The temporary file's path in the target's folder; empty while the file has no name.
+    const std::string& temporaryPath() const { return m_temporaryPath; }
     // Throws PictureError "Cannot create file "<path>". <failure()>".
     [[noreturn]] void throwFailure() const;
 

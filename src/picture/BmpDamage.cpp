@@ -10,17 +10,20 @@
 namespace morvel {
 namespace {
 
-// Sizes of the info header variants, and the compression codes Qt reads.
-constexpr uint32_t kCoreHeaderSize = 12;
-constexpr uint32_t kWindowsHeaderSize = 40;
-constexpr uint32_t kOs2HeaderSize = 64;
-constexpr uint32_t kV4HeaderSize = 108;
-constexpr uint32_t kV5HeaderSize = 124;
 constexpr uint32_t kFileHeaderSize = 14;
-constexpr uint32_t kRgb = 0;
-constexpr uint32_t kRle8 = 1;
-constexpr uint32_t kRle4 = 2;
-constexpr uint32_t kBitfields = 3;
+
+// The sizes of the info header variants, which tell them apart.
+enum InfoHeaderSize : uint32_t {
+    CoreHeaderSize = 12,
+    WindowsHeaderSize = 40,
+    Os2HeaderSize = 64,
+    V4HeaderSize = 108,
+    V5HeaderSize = 124,
+};
+
+// The compression codes Qt reads.
+enum Compression : uint32_t { RgbPixels = 0, Rle8 = 1, Rle4 = 2, Bitfields = 3 };
+
 constexpr int64_t kMostPaletteColours = 256;
 
 const char* const kCutShort = "The file ends before its last pixel row.";
@@ -35,7 +38,7 @@ struct BmpHeader {
     int64_t width = 0;
     int64_t height = 0; // absolute value
     int bitCount = 0;
-    uint32_t compression = kRgb;
+    uint32_t compression = RgbPixels;
     uint32_t coloursUsed = 0;
     // Red, green, blue and, in version 4 headers and later, alpha, for bit-field bitmaps.
     std::array<uint32_t, 4> masks{};
@@ -52,19 +55,19 @@ uint32_t Little(const QByteArray& bytes, int at, int size) {
 
 // Qt reads the long layout for these sizes and the core layout (16-bit fields) for any other.
 bool HasWindowsLayout(uint32_t infoSize) {
-    return infoSize == kWindowsHeaderSize || infoSize == kOs2HeaderSize ||
-           infoSize == kV4HeaderSize || infoSize == kV5HeaderSize;
+    return infoSize == WindowsHeaderSize || infoSize == Os2HeaderSize || infoSize == V4HeaderSize ||
+           infoSize == V5HeaderSize;
 }
 
 // Where Qt reads the masks or the palette: after the first 40 bytes of the longer headers, as
 // the masks of a version 4 header are where a 40-byte header's masks would follow it.
 int64_t ColourTableStart(const BmpHeader& header) {
-    return kFileHeaderSize + std::min(header.infoSize, kWindowsHeaderSize);
+    return kFileHeaderSize + std::min<uint32_t>(header.infoSize, WindowsHeaderSize);
 }
 
 // The masks and the version 5 header's reserved field, as Qt reads them.
 void ReadMasks(QIODevice& device, BmpHeader& header) {
-    const int maskCount = header.infoSize >= kV4HeaderSize ? 4 : 3;
+    const int maskCount = header.infoSize >= V4HeaderSize ? 4 : 3;
     if (!device.seek(ColourTableStart(header))) {
         return;
     }
@@ -74,16 +77,16 @@ void ReadMasks(QIODevice& device, BmpHeader& header) {
             header.masks[size_t(i)] = Little(masks, 4 * i, 4);
         }
     }
-    constexpr int kReservedAt = int(kFileHeaderSize + kV5HeaderSize - 4);
-    if (header.infoSize == kV5HeaderSize && device.seek(kReservedAt)) {
+    constexpr int kReservedAt = int(kFileHeaderSize + V5HeaderSize - 4);
+    if (header.infoSize == V5HeaderSize && device.seek(kReservedAt)) {
         const QByteArray reserved = device.read(4);
         header.v5Reserved = reserved.size() == 4 ? Little(reserved, 0, 4) : 0;
     }
 }
 
 std::optional<BmpHeader> ReadHeader(QIODevice& device) {
-    const QByteArray bytes = device.read(kFileHeaderSize + kWindowsHeaderSize);
-    if (bytes.size() < int(kFileHeaderSize + kCoreHeaderSize) || !bytes.startsWith("BM")) {
+    const QByteArray bytes = device.read(kFileHeaderSize + WindowsHeaderSize);
+    if (bytes.size() < int(kFileHeaderSize + CoreHeaderSize) || !bytes.startsWith("BM")) {
         return std::nullopt;
     }
     BmpHeader header;
@@ -95,7 +98,7 @@ std::optional<BmpHeader> ReadHeader(QIODevice& device) {
         header.bitCount = int(Little(bytes, 24, 2));
         return header;
     }
-    if (bytes.size() < int(kFileHeaderSize + kWindowsHeaderSize)) {
+    if (bytes.size() < int(kFileHeaderSize + WindowsHeaderSize)) {
         return std::nullopt;
     }
     header.width = int32_t(Little(bytes, 18, 4));
@@ -119,10 +122,9 @@ int64_t PaletteColours(const BmpHeader& header) {
 // past where Qt reads the masks or the palette: a later start is the safer guess for the check
 // that the pixels are all there.
 int64_t PixelStart(const BmpHeader& header) {
-    const bool masksFollow = header.infoSize < kV4HeaderSize && header.compression == kBitfields;
-    const int64_t headersEnd =
-        kFileHeaderSize + header.infoSize + (masksFollow ? 12 : 0) +
-        PaletteColours(header) * (header.infoSize == kCoreHeaderSize ? 3 : 4);
+    const bool masksFollow = header.infoSize < V4HeaderSize && header.compression == Bitfields;
+    const int64_t headersEnd = kFileHeaderSize + header.infoSize + (masksFollow ? 12 : 0) +
+                               PaletteColours(header) * (header.infoSize == CoreHeaderSize ? 3 : 4);
     return std::max(header.pixelOffset, headersEnd);
 }
 
@@ -144,7 +146,7 @@ bool RunFitsRow(const BmpHeader& header, int64_t x, int pixels, bool encoded) {
 // per row: whole rows, no jumps, no run past the end of its row (apart from encoded padding),
 // no early end.
 bool RunsCoverEveryPixel(QIODevice& device, const BmpHeader& header) {
-    const bool fourBit = header.compression == kRle4;
+    const bool fourBit = header.compression == Rle4;
     int64_t x = 0;
     int64_t y = 0;
     char pair[2];
@@ -185,7 +187,7 @@ bool RunsCoverEveryPixel(QIODevice& device, const BmpHeader& header) {
 // range; a mask of all ones wraps to 0 there and the file is refused at decode, although its
 // size reads. Such a file is named damaged, so that intake and decode agree.
 bool HasAllOnesMask(const BmpHeader& header) {
-    if (header.compression != kBitfields) {
+    if (header.compression != Bitfields) {
         return false;
     }
     return std::find(header.masks.begin(), header.masks.end(), 0xFFFFFFFFu) != header.masks.end();
@@ -216,7 +218,7 @@ std::string FindBmpDamage(QIODevice& device) {
         return damage;
     }
     const int64_t start = PixelStart(*header);
-    if (header->compression == kRle8 || header->compression == kRle4) {
+    if (header->compression == Rle8 || header->compression == Rle4) {
         if (!device.seek(start) || !RunsCoverEveryPixel(device, *header)) {
             return kRunsLeaveGaps;
         }

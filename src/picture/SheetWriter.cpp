@@ -5,35 +5,47 @@
 #include "picture/PictureFile.h"
 #include "picture/SheetWriters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 
 namespace morvel {
 namespace {
 
-struct ExtensionFormat {
-    std::string_view extension;
+// The names of the formats: --format's names and the extensions of files, without their dots.
+struct FormatName {
+    std::string_view name;
     SheetFileFormat format;
 };
 
-constexpr std::array kExtensionFormats{
-    ExtensionFormat{".jpg", SheetFileFormat::Jpeg},
-    ExtensionFormat{".jpeg", SheetFileFormat::Jpeg},
-    ExtensionFormat{".png", SheetFileFormat::Png},
-    ExtensionFormat{".bmp", SheetFileFormat::Bmp},
+constexpr std::array kFormatNames{
+    FormatName{"jpg", SheetFileFormat::Jpeg}, FormatName{"jpeg", SheetFileFormat::Jpeg},
+    FormatName{"png", SheetFileFormat::Png},  FormatName{"bmp", SheetFileFormat::Bmp},
+    FormatName{"pdf", SheetFileFormat::Pdf},
 };
 
 } // namespace
 
-std::optional<SheetFileFormat> SheetFileFormatOf(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    for (const ExtensionFormat& entry : kExtensionFormats) {
-        if (entry.extension == extension) {
+std::optional<SheetFileFormat> SheetFileFormatNamed(std::string_view name) {
+    for (const FormatName& entry : kFormatNames) {
+        const bool same = std::ranges::equal(entry.name, name, [](char a, char b) {
+            return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b);
+        });
+        if (same) {
             return entry.format;
         }
     }
     return std::nullopt;
+}
+
+std::optional<SheetFileFormat> SheetFileFormatOf(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    if (extension.empty()) {
+        return std::nullopt;
+    }
+    return SheetFileFormatNamed(std::string_view(extension).substr(1));
 }
 
 std::string SheetSizeRefusal(SheetFileFormat format, QSize size) {
@@ -54,6 +66,7 @@ std::string SheetSizeRefusal(SheetFileFormat format, QSize size) {
         }
         break;
     case SheetFileFormat::Png:
+    case SheetFileFormat::Pdf:
         break;
     }
     return {};
@@ -75,6 +88,8 @@ std::unique_ptr<SheetWriter> OpenSheetWriter(const std::string& path, SheetFileF
         return OpenPngSheetWriter(path, size);
     case SheetFileFormat::Bmp:
         return OpenBmpSheetWriter(path, size);
+    case SheetFileFormat::Pdf:
+        throw std::logic_error("A PDF is not written in bands: \"" + path + "\" goes to WritePdf.");
     }
     return nullptr;
 }

@@ -5,13 +5,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace morvel {
 
-// The file formats a sheet is saved in.
-enum class SheetFileFormat { Jpeg, Png, Bmp };
+// The file formats a sheet is saved in: a picture, written a band of rows at a time by a
+// SheetWriter, or a PDF document of pages, painted by WritePdf (index/PdfSheet.h).
+enum class SheetFileFormat { Jpeg, Png, Bmp, Pdf };
 
-// The format a path's extension names: .jpg or .jpeg, .png, .bmp (any letter case), or nullopt.
+// The format a name gives: "jpg" or "jpeg", "png", "bmp" or "pdf", in any letter case.
+std::optional<SheetFileFormat> SheetFileFormatNamed(std::string_view name);
+
+// The format a path's extension names: .jpg or .jpeg, .png, .bmp or .pdf (any letter case), or
+// nullopt.
 std::optional<SheetFileFormat> SheetFileFormatOf(const std::string& path);
 
 // Why a sheet of this size cannot be saved in the format, naming the format's limit, or an empty
@@ -31,8 +37,9 @@ public:
     virtual void finish() = 0;
 };
 
-// Starts the file for a sheet of the size; quality is JPEG's (1..100). Throws PictureError naming
-// the file: it cannot be created, or the size is refused (SheetSizeRefusal).
+// Starts the file for a sheet of the size in a picture format; quality is JPEG's (1..100). Throws
+// PictureError naming the file: it cannot be created, or the size is refused (SheetSizeRefusal).
+// A PDF is no picture written in bands: for SheetFileFormat::Pdf it throws std::logic_error.
 std::unique_ptr<SheetWriter> OpenSheetWriter(const std::string& path, SheetFileFormat format,
                                              QSize size, int quality);
 

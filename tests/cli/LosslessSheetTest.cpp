@@ -27,7 +27,7 @@ protected:
 
     static std::string errorOf(const QImage& sheet, const std::string& path) {
         try {
-            WriteSheet(sheet, path, *SheetFormatOfPath(path), 90);
+            WriteSheet(sheet, path, *SheetFileFormatOf(path), 90);
         } catch (const std::runtime_error& error) {
             return error.what();
         }
@@ -42,7 +42,7 @@ TEST_P(LosslessSheetTest, ReplacesThePreviousFileWithEveryPixelAndKeepsItsPermis
     test::WriteBytes(sheetPath, "previous sheet");
     ASSERT_EQ(chmod(sheetPath.c_str(), 0640), 0);
     const QImage sheet = test::MakePattern(64, 48, 5);
-    WriteSheet(sheet, sheetPath, *SheetFormatOfPath(sheetPath), 90);
+    WriteSheet(sheet, sheetPath, *SheetFileFormatOf(sheetPath), 90);
     EXPECT_EQ(test::FirstDifference(sheet, QImage(QString::fromStdString(sheetPath))), "");
     struct stat status {};
     ASSERT_EQ(stat(sheetPath.c_str(), &status), 0);

@@ -99,5 +99,36 @@ TEST_F(SaveDebrisTest, ACommittedSaveReplacesTheTargetAndLeavesNoOtherName) {
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
+// For a writer that opens the file by its name (a print system): the temporary file is named
+// beside the target from the start, the target stays whole until the commit, and what was
+// written into the temporary file by its name is what takes the target's place, with the
+// replaced file's permissions. Let go without a commit, it leaves the target and no other name.
+TEST_F(SaveDebrisTest, ANamedTemporaryFileIsWrittenByItsNameAndCommittedOrRemoved) {
+    const std::string target = path("printed.pdf");
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "let go");
+        test::WriteBytes(target, "the previous document");
+        ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+        {
+            AtomicFile file(target, AtomicFile::TemporaryName::Always);
+            const std::string temporary = file.temporaryPath();
+            ASSERT_FALSE(temporary.empty());
+            EXPECT_EQ(temporary.rfind(target + ".tmp-", 0), 0u) << temporary;
+            EXPECT_EQ(entries().size(), 2) << "the temporary file has its name at once";
+            test::WriteBytes(temporary, "the printed document");
+            EXPECT_EQ(test::ReadBytes(target), "the previous document");
+            if (commit) {
+                file.commit();
+            }
+        }
+        EXPECT_EQ(entries(), QStringList{"printed.pdf"});
+        EXPECT_EQ(test::ReadBytes(target),
+                  commit ? "the printed document" : "the previous document");
+        struct stat status {};
+        ASSERT_EQ(stat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
+    }
+}
+
 } // namespace
 } // namespace morvel

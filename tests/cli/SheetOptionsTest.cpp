@@ -115,7 +115,7 @@ TEST(PageOptions, APaperImpliesPagesAndAPdfComesFromTheNameOrTheFormat) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const SheetOptions options = ParseSheetOptions(Split(c.line));
-        EXPECT_EQ(options.pdf, c.pdf);
+        EXPECT_EQ(options.writesPdf(), c.pdf);
         EXPECT_EQ(options.pages, c.pages);
         EXPECT_EQ(options.paper, c.paper);
     }

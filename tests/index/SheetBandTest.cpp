@@ -1,12 +1,17 @@
 // Bands of sheet rows drawn one after another make exactly the sheet drawn in one piece.
+#include "index/PageFiles.h"
 #include "index/SheetComposition.h"
+#include "index/SheetPreview.h"
 #include "photolist/PhotoEntry.h"
 #include "support/TestPhotos.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <stdexcept>
 
 namespace morvel {
 namespace {
@@ -125,6 +130,133 @@ TEST_F(SheetBandTest, ProgressCountsCellsWhoseRowsAreAllDrawn) {
         composition.drawBand(band, top);
     }
     EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{2, 6}, {4, 6}, {6, 6}}));
+}
+
+// The bands a drawing passes to its hook, copied, with their top rows.
+struct SeenBands {
+    std::vector<std::pair<int, QImage>> bands;
+
+    SheetBandHook hook() {
+        return [this](const QImage& band, int top) { bands.emplace_back(top, band.copy()); };
+    }
+    // The bands stacked, when they follow one another from row 0 down to the sheet's last row.
+    QImage stacked(QSize sheetSize) const {
+        QImage sheet(sheetSize, QImage::Format_RGB32);
+        int next = 0;
+        for (const auto& [top, band] : bands) {
+            EXPECT_EQ(top, next) << "bands follow one another";
+            EXPECT_EQ(band.width(), sheetSize.width());
+            for (int y = 0; y < band.height() && top + y < sheetSize.height(); ++y) {
+                std::memcpy(sheet.scanLine(top + y), band.constScanLine(y),
+                            size_t(sheet.bytesPerLine()));
+            }
+            next = top + band.height();
+        }
+        EXPECT_EQ(next, sheetSize.height()) << "the bands end at the sheet's last row";
+        return sheet;
+    }
+};
+
+// A sheet of several bands of kSheetBandRows, its last one shorter.
+IndexParameters TallSheet() {
+    IndexParameters p;
+    p.cellWidth = 60;
+    p.cellHeight = 140;
+    p.columns = 3;
+    p.rows = 4;
+    p.addInfo = true;
+    p.infoName = true;
+    return p;
+}
+
+// Every band the core draws for a whole sheet and for a sheet written in bands reaches the hook
+// once, from the top down, and the bands seen are exactly the sheet's rows; a sampled preview's
+// hook sees each sampled row once, as the whole sheet has it.
+TEST_F(SheetBandTest, TheBandHookSeesEveryRowOfTheSheetOnce) {
+    const IndexParameters p = TallSheet();
+    SheetComposition whole(p, m_photos, ComposeMode::Full);
+    QImage reference(whole.size(), QImage::Format_RGB32);
+    whole.drawBand(reference, 0);
+    ASSERT_GT(reference.height(), 2 * kSheetBandRows);
+    ASSERT_NE(reference.height() % kSheetBandRows, 0);
+
+    struct Drawing {
+        const char* meaning;
+        std::function<void(SheetComposition&, const SheetBandHook&)> draw;
+        int bandRows; // rows of every band but the last
+    };
+    const std::string written = path("sheet.png");
+    const Drawing drawings[] = {
+        {"the whole sheet",
+         [&](SheetComposition& composition, const SheetBandHook& hook) {
+             EXPECT_EQ(FirstDifference(reference, composition.drawWhole(hook)), "");
+         },
+         p.cellHeight},
+        {"a sheet written in bands",
+         [&](SheetComposition& composition, const SheetBandHook& hook) {
+             WriteSheetInBands(composition, written, SheetFileFormat::Png, 90, {}, hook);
+             EXPECT_EQ(FirstDifference(reference, QImage(QString::fromStdString(written))
+                                                      .convertToFormat(QImage::Format_RGB32)),
+                       "");
+         },
+         kSheetBandRows},
+    };
+    for (const Drawing& drawing : drawings) {
+        SCOPED_TRACE(drawing.meaning);
+        SheetComposition composition(p, m_photos, ComposeMode::Full);
+        SeenBands seen;
+        drawing.draw(composition, seen.hook());
+        ASSERT_GT(seen.bands.size(), 2u);
+        for (size_t i = 0; i + 1 < seen.bands.size(); ++i) {
+            EXPECT_EQ(seen.bands[i].second.height(), drawing.bandRows);
+        }
+        EXPECT_EQ(FirstDifference(reference, seen.stacked(reference.size())), "");
+    }
+
+    SheetComposition sampled(p, m_photos, ComposeMode::Full);
+    PreviewSampler sampler(sampled.size(), FitSize(sampled.size(), QSize(40, 40)));
+    SeenBands seen;
+    const QImage preview = SampledPreview(sampled, sampler, seen.hook());
+    EXPECT_EQ(FirstDifference(sampler.preview(), preview), "");
+    ASSERT_EQ(seen.bands.size(), sampler.sampledRows().size());
+    for (size_t i = 0; i < seen.bands.size(); ++i) {
+        const auto& [top, band] = seen.bands[i];
+        EXPECT_EQ(top, sampler.sampledRows()[i]);
+        ASSERT_EQ(band.height(), 1);
+        EXPECT_EQ(FirstDifference(reference.copy(0, top, reference.width(), 1), band), "")
+            << "sheet row " << top;
+    }
+}
+
+// A hook that throws stops the write at that band: the exception comes out, nothing more is
+// drawn, and no file is left, nor a temporary one; a file that was there stays as it was.
+TEST_F(SheetBandTest, AThrowingBandHookStopsTheWriteAndLeavesNoFile) {
+    const IndexParameters p = TallSheet();
+    for (const char* name : {"sheet.jpg", "sheet.png", "sheet.bmp"}) {
+        for (const bool previous : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (previous ? " over a previous file" : ""));
+            const std::string target = path(name);
+            if (previous) {
+                test::WriteBytes(target, "the previous sheet");
+            }
+            const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
+            SheetComposition composition(p, m_photos, ComposeMode::Full);
+            int bandsSeen = 0;
+            const SheetBandHook stopAtTheSecondBand = [&bandsSeen](const QImage&, int) {
+                if (++bandsSeen == 2) {
+                    throw std::runtime_error("stopped");
+                }
+            };
+            EXPECT_THROW(WriteSheetInBands(composition, target, *SheetFileFormatOf(target), 90, {},
+                                           stopAtTheSecondBand),
+                         std::runtime_error);
+            EXPECT_EQ(bandsSeen, 2);
+            EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), before);
+            if (previous) {
+                EXPECT_EQ(test::ReadBytes(target), "the previous sheet");
+            }
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "support/TestPhotos.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <stdexcept>
 
 namespace morvel {
 namespace {
@@ -113,6 +115,38 @@ TEST(SheetWriterLimitTest, SizesAFormatCannotHoldAreRefusedBeforeAnyFileIsMade) 
     EXPECT_TRUE(folder.entries().empty());
     EXPECT_EQ(SheetFileFormatOf(folder.path("sheet.JPEG")), SheetFileFormat::Jpeg);
     EXPECT_EQ(SheetFileFormatOf(folder.path("sheet.tif")), std::nullopt);
+}
+
+// One table gives the formats of --format's names and of files' extensions, PDF among them.
+TEST(SheetFileFormatTest, NamesAndExtensionsGiveTheFormatInAnyLetterCase) {
+    const struct {
+        const char* name;
+        std::optional<SheetFileFormat> format;
+    } cases[] = {
+        {"jpg", SheetFileFormat::Jpeg}, {"JPEG", SheetFileFormat::Jpeg},
+        {"Png", SheetFileFormat::Png},  {"bmp", SheetFileFormat::Bmp},
+        {"PDF", SheetFileFormat::Pdf},  {"pdf", SheetFileFormat::Pdf},
+        {"tif", std::nullopt},          {"", std::nullopt},
+        {"pd", std::nullopt},           {"pdfx", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SheetFileFormatNamed(c.name), c.format);
+        EXPECT_EQ(SheetFileFormatOf(std::string("folder.d/sheet.") + c.name), c.format);
+    }
+    EXPECT_EQ(SheetFileFormatOf("sheet"), std::nullopt);
+    EXPECT_EQ(SheetFileFormatOf("sheet.pdf/sheet"), std::nullopt) << "a folder's extension";
+    EXPECT_EQ(SheetFileFormatOf("folder/.pdf"), SheetFileFormat::Pdf);
+}
+
+// A PDF is painted page by page (WritePdf), never written in bands: asking for a band writer for
+// it is a mistake of the caller, and no file is made.
+TEST(SheetFileFormatTest, NoBandWriterIsOpenedForAPdf) {
+    const PictureTestFolder folder;
+    EXPECT_THROW(OpenSheetWriter(folder.path("sheet.pdf"), SheetFileFormat::Pdf, QSize(10, 10), 90),
+                 std::logic_error);
+    EXPECT_EQ(SheetSizeRefusal(SheetFileFormat::Pdf, QSize(100000, 100000)), "");
+    EXPECT_TRUE(folder.entries().empty());
 }
 
 } // namespace

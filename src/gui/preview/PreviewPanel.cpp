@@ -4,8 +4,8 @@
 #include "gui/fullscreen/FullScreenPreview.h"
 #include "gui/longwork/BusyCursor.h"
 #include "gui/longwork/BusyWork.h"
+#include "gui/preview/GrowingPreview.h"
 #include "gui/preview/SheetBandDrawer.h"
-#include "gui/preview/SheetDrawing.h"
 #include "gui/preview/SheetPrinting.h"
 #include "gui/preview/WorkProgressRow.h"
 #include "gui/widgets/ClickSignal.h"
@@ -103,10 +103,6 @@ ComposeOptions StoppableOptions(WorkProgress& progress) {
 QString PrintDocumentName(const QString& savedSheet) {
     const QString name = QFileInfo(savedSheet).completeBaseName();
     return name.isEmpty() ? QStringLiteral("indeks") : name;
-}
-
-bool IsPdfPath(const QString& path) {
-    return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
 }
 
 QPushButton* MakeCommandButton(QWidget* parent, const char* name, const char* text,
@@ -283,9 +279,8 @@ void PreviewPanel::saveSheet() {
         return;
     }
     const std::string output = QFile::encodeName(path).toStdString();
-    const std::optional<SheetFileFormat> format = SheetFileFormatOf(output);
-    const bool oneJpeg = !IsPdfPath(path) && !m_sheetSource().parameters.pages.paged &&
-                         format.value_or(SheetFileFormat::Jpeg) == SheetFileFormat::Jpeg;
+    const SheetFileFormat format = SheetFileFormatOf(output).value_or(SheetFileFormat::Jpeg);
+    const bool oneJpeg = !m_sheetSource().parameters.pages.paged && format == SheetFileFormat::Jpeg;
     if (oneJpeg) {
         composeFull(path);
     } else {
@@ -298,14 +293,14 @@ void PreviewPanel::saveSheet() {
 void PreviewPanel::writePages(const std::string& output) {
     SheetRequest request = m_sheetSource();
     request.parameters.jpegQuality = jpegQuality();
-    const bool pdf = IsPdfPath(QFile::decodeName(output.c_str()));
     const SheetFileFormat format = SheetFileFormatOf(output).value_or(SheetFileFormat::Jpeg);
     const bool started = m_work.start(
-        [request, output, pdf, format](WorkProgress& progress) {
+        [request, output, format](WorkProgress& progress) {
             const ComposeOptions options = StoppableOptions(progress);
             const PagedSheet sheet(request.parameters, request.photos);
             const auto stopBeforeFinish = [&progress] { progress.stopIfCancelledSoFar(); };
-            if (pdf) {
+            // A PDF is painted page by page; the picture formats are written in bands.
+            if (format == SheetFileFormat::Pdf) {
                 WritePdf(output, sheet, ComposeMode::Full, options, stopBeforeFinish);
             } else {
                 WritePages(sheet, output, format, request.parameters.jpegQuality, ComposeMode::Full,
@@ -377,15 +372,18 @@ void PreviewPanel::composeFull(const QString& outputPath) {
             const int quality = request.parameters.jpegQuality;
             if (!HoldsWhole(sheetSize)) {
                 // The preview is sampled, and a save streams the bands.
-                outcome->picture =
-                    output.empty() ? DrawSampledPreview(composition, growing)
-                                   : SaveInBands(composition, output, quality, growing,
-                                                 [&progress] { progress.stopIfCancelledSoFar(); });
+                if (output.empty()) {
+                    SampledPreview(composition, growing.sampler(), growing.handOffHook());
+                } else {
+                    WriteSheetInBands(
+                        composition, output, SheetFileFormat::Jpeg, quality,
+                        [&progress] { progress.stopIfCancelledSoFar(); }, growing.bandHook());
+                }
+                outcome->picture = growing.preview();
                 outcome->sheetTooLarge = sheetSize;
                 return;
             }
-            const int bandHeight = std::clamp(request.parameters.cellHeight, 16, 1024);
-            QImage sheet = DrawWholeSheet(composition, bandHeight, growing);
+            QImage sheet = composition.drawWhole(growing.bandHook());
             if (output.empty()) {
                 progress.stopIfCancelled();
             } else {

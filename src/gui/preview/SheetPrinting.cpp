@@ -3,17 +3,15 @@
 #include "index/PageFlow.h"
 #include "index/PdfSheet.h"
 #include "index/SheetComposition.h"
+#include "picture/AtomicFile.h"
 #include "picture/PictureError.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryFile>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
 namespace morvel {
 
@@ -25,60 +23,33 @@ namespace {
     throw PictureError("Cannot print to \"" + name.toStdString() + "\". " + reason);
 }
 
-// The process's umask, read without changing it (umask() would change it for every thread);
-// the usual 022 where /proc does not tell.
-mode_t CurrentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("Umask:")) {
-            return mode_t(std::stoul(line.substr(6), nullptr, 8));
-        }
-    }
-    return 022;
-}
-
-// A temporary file is made readable by its owner only; the finished file gets the permissions
-// of the file it replaces, or those of any new file (0666 less the umask), as a saved sheet does.
-void GiveNewFilePermissions(const QString& temporary, const QString& target) {
-    struct stat existing {};
-    const mode_t mode =
-        stat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode)
-            ? existing.st_mode & 07777
-            : 0666 & ~CurrentUmask();
-    chmod(QFile::encodeName(temporary).constData(), mode);
-}
-
-// The PDF file a printer prints into, written under a temporary name beside it: put in place by
-// commit(), removed when let go without it.
+// The PDF file a printer prints into, written as a saved sheet is (AtomicFile): into a named
+// temporary file beside it, which takes its place by an atomic rename in commit(), with the
+// permissions of the file it replaces or those of any new file; removed when let go without it.
 class PrintFile {
 public:
     explicit PrintFile(QPrinter& printer)
         : m_printer(printer), m_target(printer.outputFileName()),
-          m_temporary(m_target + QStringLiteral(".XXXXXX")) {
-        if (!m_temporary.open()) {
-            CannotPrint(printer, m_temporary.errorString().toStdString());
-        }
-        m_temporary.close();
-        m_printer.setOutputFileName(m_temporary.fileName());
+          m_file(QFile::encodeName(m_target).toStdString(), AtomicFile::TemporaryName::Always) {
+        m_printer.setOutputFileName(QFile::decodeName(m_file.temporaryPath().c_str()));
     }
     ~PrintFile() { m_printer.setOutputFileName(m_target); }
     PrintFile(const PrintFile&) = delete;
     PrintFile& operator=(const PrintFile&) = delete;
 
     void commit() {
-        GiveNewFilePermissions(m_temporary.fileName(), m_target);
-        QFile::remove(m_target);
-        if (!QFile::rename(m_temporary.fileName(), m_target)) {
-            CannotPrint(m_printer, "The finished file could not take its place.");
+        try {
+            m_file.commit();
+        } catch (const PictureError&) {
+            throw PictureError("Cannot print to \"" + m_target.toStdString() +
+                               "\". The finished file could not take its place.");
         }
-        m_temporary.setAutoRemove(false);
     }
 
 private:
     QPrinter& m_printer;
     QString m_target;
-    QTemporaryFile m_temporary;
+    AtomicFile m_file;
 };
 
 // Ends the painter on every way out; a way out by an exception aborts the job first.

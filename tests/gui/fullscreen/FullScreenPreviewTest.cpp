@@ -68,7 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"SquareInLandscapeArea", {1000, 1000}, {800, 600}, {100, 0, 600, 600}},
         FitCase{"SquareInPortraitArea", {1000, 1000}, {600, 800}, {0, 100, 600, 600}},
         FitCase{"HugeSidesDoNotOverflow", {60000, 40000}, {1920, 1080}, {150, 0, 1620, 1080}},
-        FitCase{"NoPictureIsAnEmptyRectInTheMiddle", {0, 0}, {800, 600}, {400, 300, 0, 0}}),
+        FitCase{"NoPictureIsAnEmptyRectInTheMiddle", {0, 0}, {800, 600}, {400, 300, 0, 0}},
+        // A sheet of one narrow column and thousands of rows: shown as a line, as the window's
+        // sampled preview of it is, not as nothing.
+        FitCase{"AThreadKeepsOneColumn", {200, 4000000}, {800, 600}, {399, 0, 1, 600}},
+        FitCase{"AThreadKeepsOneRow", {4000000, 3}, {800, 600}, {0, 299, 800, 1}},
+        FitCase{"NoAreaStillShowsAPixel", {300, 300}, {0, 0}, {0, 0, 1, 1}}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------------------------

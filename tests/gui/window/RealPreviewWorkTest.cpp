@@ -10,7 +10,9 @@
 #include "gui/longwork/BusyWork.h"
 #include "gui/widgets/PreviewArea.h"
 #include "index/SheetComposition.h"
+#include "index/SheetPreview.h"
 #include "photolist/PhotoEntry.h"
+#include "picture/JpegCodec.h"
 #include "support/TestPhotos.h"
 
 #include <QApplication>
@@ -306,6 +308,31 @@ TEST_F(RealPreviewWorkTest, FullScreenAtNaturalSizeDrawsThePhotosOfARealSheetToo
     composition.drawBand(band, at.y());
     EXPECT_NE(band.pixel(at.x() + 100, 100), band.pixel(0, 0)) << "the photo is in view";
     EXPECT_EQ(FirstDifference(view.grabbed, band, at.x(), at.y()), "");
+}
+
+// A sheet too large to hold is saved band by band straight into its file, its preview sampled
+// from the bands as they pass: the file holds the whole sheet, and the preview shown is the one
+// the core samples from the sheet's rows.
+TEST_F(RealPreviewWorkTest, ASheetTooLargeToHoldIsSavedInBandsWithItsSampledPreview) {
+    // One photo in a 10000 x 10000 cell: 400 MB of sheet, over what the real preview holds.
+    const std::vector<std::string> entries = addPhotos(1);
+    for (const char* side : {"cellWidth", "cellHeight"}) {
+        typeInto(control(side), QStringLiteral("10000"));
+        pressTab(control(side));
+    }
+    dialogs->saveAnswers = {pathOf(QStringLiteral("huge.jpg"))};
+    clickOn(control<QPushButton>("saveSheet"));
+    waitForWork();
+
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_EQ(ReadJpegSize(bytesOf(QStringLiteral("huge.jpg"))), QSize(10000, 10000));
+    ASSERT_EQ(preview().size(), QSize(250, 250)) << "the sampled preview";
+    SheetComposition composition(window->sheetParameters(), entries, ComposeMode::Full);
+    PreviewSampler sampler(composition.size(), preview().size());
+    const QImage sampled = SampledPreview(composition, sampler);
+    EXPECT_TRUE(preview().convertToFormat(QImage::Format_RGB32) == sampled)
+        << "the preview is the core's sampled preview of the sheet";
+    EXPECT_NE(sampled.pixel(125, 125), sampled.pixel(0, 0)) << "the photo is in it";
 }
 
 } // namespace
