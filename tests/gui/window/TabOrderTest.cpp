@@ -53,7 +53,8 @@ Setup PagedOn(PaperKind paper) {
     };
 }
 
-// The control that has the keyboard focus: a number box rather than the line edit inside it.
+// The control that has the keyboard focus: a number box rather than the line edit inside it,
+// the tab widget rather than its tab bar.
 std::string FocusedControl() {
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr) {
