@@ -1,9 +1,9 @@
 #include "gui/preview/SheetPrinting.h"
 
+#include "files/PictureError.h"
 #include "index/PageFlow.h"
 #include "index/PdfSheet.h"
 #include "index/SheetComposition.h"
-#include "picture/PictureError.h"
 
 #include <QFile>
 #include <QPainter>
