@@ -37,7 +37,7 @@ output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 status=0
 printf '%s\n' "$files" |
-  xargs -P2 -n4 "$tidy" -p "$build" --quiet --header-filter="$own_headers" >"$output" 2>&1 ||
+  xargs -P"$(nproc)" -n4 "$tidy" -p "$build" --quiet --header-filter="$own_headers" >"$output" 2>&1 ||
   status=$?
 
 # A header's finding comes once for each file that includes it.
