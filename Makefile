@@ -1,15 +1,19 @@
-# make run   - installs what is missing, builds, starts Morvel
-# make test  - installs what is missing, builds, runs every test (as CI does)
-# make package - installs what is missing, builds, makes morvel_<version>_<arch>.deb in $(BUILD)
+# make run   - installs what is missing to build and run, builds, starts Morvel
+# make test  - installs what is missing to test, builds, runs every test (as CI does)
+# make package - installs what is missing to test, builds, makes morvel_<version>_<arch>.deb in
+#              $(BUILD)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test package format clean
+.PHONY: all deps test-deps build run test package format clean
 
 all: build
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh run
+
+test-deps:
+	@bash scripts/install-deps.sh test
 
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DMORVEL_WERROR=ON >/dev/null
@@ -18,10 +22,10 @@ build: deps
 run: build
 	@bash scripts/run.sh $(BUILD)
 
-test: deps
+test: test-deps
 	@bash scripts/run-tests.sh
 
-package: build
+package: test-deps build
 	@cd $(BUILD) && cpack -G DEB
 
 format:

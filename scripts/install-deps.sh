@@ -1,22 +1,50 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing, packaging and benchmarking Morvel needs.
-# Does nothing when all of them are already there.
+# Installs the Debian packages of one set, and of the sets it includes; does nothing when all of
+# them are already there.
+#   scripts/install-deps.sh run     building and running Morvel (make run)
+#   scripts/install-deps.sh test    the run set, and what the tests and checks use (make test,
+#                                   make package)
+#   scripts/install-deps.sh bench   the test set, and what the benchmarks compare against
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
+set_name=${1:-}
+
+# Building: compilers, CMake, Qt, the picture libraries. Running: Qt's Polish texts, the faces
+# that stand in for Tahoma and Arial, Qt's plugins for GIF, TIFF and WebP photos.
+run_packages=(
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libjpeg62-turbo-dev libpng-dev liblcms2-dev libheif-dev
-  qt6-image-formats-plugins libheif-examples webp libtiff-tools
-  poppler-utils
+  qt6-image-formats-plugins
   fonts-liberation fontconfig
+)
+# The suites (GoogleTest), the fuzzers (clang, its runtime), the format and clang-tidy checks;
+# the end-to-end run (Xvfb, openbox, xdotool, xprop; ImageMagick's import, identify, convert);
+# PDF pages read back (poppler-utils); the manual page (groff); the package check (dpkg-dev,
+# file for cpack, desktop-file-utils, appstream); git for the list of files to format.
+test_packages=(
+  git
   googletest libgtest-dev
   clang libclang-rt-dev clang-format clang-tidy
-  xvfb xauth xdotool x11-utils openbox
-  imagemagick libvips-tools libjpeg-turbo-progs time
+  xvfb xdotool x11-utils openbox imagemagick
+  poppler-utils
   groff-base
   dpkg-dev file desktop-file-utils appstream
 )
+# bench/*.sh: libvips against ImageMagick (in the test set), timed by GNU time.
+bench_packages=(
+  libvips-tools time
+)
+
+case $set_name in
+run) packages=("${run_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+bench) packages=("${run_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+*)
+  echo "usage: scripts/install-deps.sh run|test|bench" >&2
+  exit 2
+  ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,66 +1,68 @@
 #!/usr/bin/env bash
-# Builds and runs every test, as CI does:
-#   1. the normal build with warnings as errors, all suites (window and end-to-end included);
-#   2. the core, window and end-to-end suites again under AddressSanitizer and
-#      UndefinedBehaviorSanitizer;
-#   3. the suites labelled `threads` under ThreadSanitizer;
-#   4. the fuzz targets for a short while (clang's libFuzzer);
-#   5. the formatting check;
-#   6. the naming check (clang-tidy with .clang-tidy, over the normal build's files);
+# Builds and runs every test, as CI does, through the presets of CMakePresets.json; the quick
+# checks first, so that a style slip fails in seconds:
+#   1. the formatting check (.clang-format);
+#   2. clang-tidy (.clang-tidy: braces, bug-prone code, naming) over the normal build's files,
+#      once the normal build is configured and Qt's moc files are made (nothing compiled yet);
+#   3. the normal build (preset normal: warnings as errors), all suites (window and end-to-end
+#      included);
+#   4. the core, window and end-to-end suites again under AddressSanitizer and
+#      UndefinedBehaviorSanitizer (preset asan);
+#   5. the suites labelled `threads` under ThreadSanitizer (preset tsan);
+#   6. the fuzz targets for a short while (preset fuzz, clang's libFuzzer);
 #   7. the desktop data and the Debian package made from the normal build (nothing installed).
+# The sanitizers' options and suppressions (tests/sanitizers: what they report of other
+# libraries) are in the test presets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 fuzz_seconds=${MORVEL_FUZZ_SECONDS:-20}
-suppressions=$PWD/tests/sanitizers # what the sanitizers report of other libraries
 
 step() { printf '\n=== %s\n' "$*"; }
-
-step "build (warnings are errors)"
-cmake -S . -B build -G Ninja -DMORVEL_WERROR=ON >/dev/null
-cmake --build build -j "$jobs"
-
-step "tests"
-ctest --test-dir build --output-on-failure -j "$jobs"
-
-step "core, window and end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVEL_WERROR=ON \
-  -DMORVEL_SANITIZE=ON >/dev/null
-cmake --build build-asan -j "$jobs"
-# Allocations are traced through Qt's frames too (slower), so that a leak report names the Qt
-# function and a suppression can name it instead of a whole library.
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0 \
-  LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0" \
-  UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'core|window|e2e'
-
-step "threaded tests under ThreadSanitizer"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVEL_WERROR=ON \
-  -DMORVEL_TSAN=ON >/dev/null
-# Only the executables of the tests labelled `threads`; each test is named after its executable.
-threaded=$(ctest --test-dir build-tsan -N -L threads | sed -n 's/^ *Test *#[0-9]*: //p')
-[ -n "$threaded" ] || { echo "no test is labelled threads" >&2; exit 1; }
-# shellcheck disable=SC2086 # one target a word
-cmake --build build-tsan -j "$jobs" --target $threaded
-# Qt is not built for ThreadSanitizer: its futex-based mutexes and semaphores are invisible to it,
-# so what Qt frees or copies on its own pool threads looks unordered. Accesses that Qt's code makes
-# through the sanitizer's interceptors (malloc, free, memcpy) are not checked; our code is.
-TSAN_OPTIONS="ignore_noninstrumented_modules=1:suppressions=$suppressions/tsan.supp:second_deadlock_stack=1" \
-  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
-
-if [ -f tests/fuzz/CMakeLists.txt ]; then
-  step "fuzz targets, ${fuzz_seconds} s each"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMORVEL_FUZZ=ON -DMORVEL_GUI=OFF -DMORVEL_TESTS=OFF >/dev/null
-  cmake --build build-fuzz -j "$jobs" --target fuzzers
-  bash scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds"
-fi
 
 step "formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
-step "naming"
-bash scripts/check-naming.sh build
+step "clang-tidy: braces, bug-prone code, naming"
+cmake --preset normal >/dev/null
+# Only the moc targets: each <target>_autogen runs moc for one library without compiling it.
+# shellcheck disable=SC2046 # one target a word
+cmake --build --preset normal -j "$jobs" --target $(ninja -C build -t targets all |
+  sed -n 's/^\([A-Za-z0-9_]*_autogen\): phony$/\1/p')
+bash scripts/check-tidy.sh build
+
+step "build (warnings are errors)"
+cmake --build --preset normal -j "$jobs"
+
+step "tests"
+ctest --preset normal -j "$jobs"
+
+step "core, window and end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+# Allocations are traced through Qt's frames too (slower, ASAN_OPTIONS in the preset), so that a
+# leak report names the Qt function and a suppression can name it instead of a whole library.
+ctest --preset asan -j "$jobs"
+
+step "threaded tests under ThreadSanitizer"
+cmake --preset tsan >/dev/null
+# Only the executables of the tests labelled `threads`; each test is named after its executable.
+threaded=$(ctest --preset tsan -N | sed -n 's/^ *Test *#[0-9]*: //p')
+[ -n "$threaded" ] || { echo "no test is labelled threads" >&2; exit 1; }
+# shellcheck disable=SC2086 # one target a word
+cmake --build --preset tsan -j "$jobs" --target $threaded
+# Qt is not built for ThreadSanitizer: its futex-based mutexes and semaphores are invisible to it,
+# so what Qt frees or copies on its own pool threads looks unordered. Accesses that Qt's code makes
+# through the sanitizer's interceptors (malloc, free, memcpy) are not checked; ours are
+# (TSAN_OPTIONS in the preset).
+ctest --preset tsan -j "$jobs"
+
+if [ -f tests/fuzz/CMakeLists.txt ]; then
+  step "fuzz targets, ${fuzz_seconds} s each"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs"
+  bash scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds"
+fi
 
 step "desktop data, install and Debian package"
 bash scripts/check-package.sh build

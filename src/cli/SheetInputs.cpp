@@ -1,9 +1,9 @@
 #include "cli/SheetInputs.h"
 
+#include "files/FileDescriptor.h"
 #include "photolist/FolderScan.h"
 #include "photolist/Intake.h"
 #include "photolist/ListFile.h"
-#include "picture/FileDescriptor.h"
 #include "picture/PictureFile.h"
 
 #include <cerrno>

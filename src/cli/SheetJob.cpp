@@ -1,9 +1,9 @@
 #include "cli/SheetJob.h"
 
+#include "files/AtomicFile.h"
+#include "files/FileDescriptor.h"
 #include "index/GridRules.h"
 #include "index/Paper.h"
-#include "picture/AtomicFile.h"
-#include "picture/FileDescriptor.h"
 #include "picture/JpegCodec.h"
 #include "settings/BatchSettings.h"
 

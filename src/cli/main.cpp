@@ -2,12 +2,12 @@
 #include "cli/SheetInputs.h"
 #include "cli/SheetJob.h"
 #include "cli/SheetOptions.h"
+#include "files/AtomicFile.h"
 #include "index/Composer.h"
 #include "index/PageFlow.h"
 #include "index/PdfSheet.h"
 #include "index/SheetComposition.h"
 #include "index/SheetPreview.h"
-#include "picture/AtomicFile.h"
 #include "picture/DecodeMemory.h"
 
 #include <QGuiApplication>

@@ -33,14 +33,18 @@ SheetLayout ComputeSheetLayout(const IndexParameters& parameters, int titleLineH
 
 std::vector<CaptionLine> EnabledCaptionLines(const IndexParameters& parameters) {
     std::vector<CaptionLine> lines;
-    if (!parameters.addInfo)
+    if (!parameters.addInfo) {
         return lines;
-    if (parameters.infoName)
+    }
+    if (parameters.infoName) {
         lines.push_back(CaptionLine::Name);
-    if (parameters.infoDimensions)
+    }
+    if (parameters.infoDimensions) {
         lines.push_back(CaptionLine::Dimensions);
-    if (parameters.infoSize)
+    }
+    if (parameters.infoSize) {
         lines.push_back(CaptionLine::Size);
+    }
     return lines;
 }
 
@@ -62,12 +66,15 @@ FittedSize FitPhotoSize(int width, int height, int availableWidth, int available
     const float photoAspect = SingleQuotient(w, h);
     const float areaAspect = SingleQuotient(availableWidth, availableHeight);
 
-    if (width < availableWidth && height < availableHeight && !enlargeSmall)
+    if (width < availableWidth && height < availableHeight && !enlargeSmall) {
         return {static_cast<float>(width), static_cast<float>(height)};
-    if (photoAspect > areaAspect)
+    }
+    if (photoAspect > areaAspect) {
         return {static_cast<float>(availableWidth), heightAtFullWidth};
-    if (photoAspect < areaAspect)
+    }
+    if (photoAspect < areaAspect) {
         return {widthAtFullHeight, static_cast<float>(availableHeight)};
+    }
     return {static_cast<float>(availableWidth), static_cast<float>(availableHeight)};
 }
 
@@ -79,15 +86,17 @@ CellPlacement PlaceCell(const IndexParameters& parameters, const PhotoArea& area
                            area.captionLineCount * lineHeight + (titleOnTop ? titleBand : 0);
 
     // A cell whose photo area is empty (margins or captions take it all) gets no photo.
-    if (!area.holdsPhotos() || width < 1 || height < 1)
+    if (!area.holdsPhotos() || width < 1 || height < 1) {
         return placement;
+    }
 
     const FittedSize drawn = FitPhotoSize(width, height, area.availableWidth, area.availableHeight,
                                           parameters.enlargeSmall);
     float yOffset = area.captionLineCount > 0 ? static_cast<float>(parameters.margin)
                                               : HalfDistance(parameters.cellHeight, drawn.height);
-    if (titleOnTop)
+    if (titleOnTop) {
         yOffset = static_cast<float>(titleBand + static_cast<double>(yOffset));
+    }
     const float xOffset = HalfDistance(parameters.cellWidth, drawn.width);
 
     PixelRect rect;
@@ -138,8 +147,9 @@ BackgroundPlacement PlaceBackground(BackgroundLayout layout, int pictureWidth, i
                                     int sheetWidth, int sheetHeight) {
     using Kind = BackgroundPlacement::Kind;
     BackgroundPlacement placement;
-    if (pictureWidth < 1 || pictureHeight < 1)
+    if (pictureWidth < 1 || pictureHeight < 1) {
         return placement;
+    }
     switch (layout) {
     case BackgroundLayout::Tiled:
         placement.kind = Kind::Tiled;

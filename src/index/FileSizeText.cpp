@@ -27,8 +27,9 @@ constexpr std::array<SizeUnit, 4> kUnits{{
 QString FormatByteCount(uint64_t bytes, const QString& decimalPoint) {
     const double size = static_cast<double>(bytes);
     for (const SizeUnit& unit : kUnits) {
-        if (size >= unit.limit)
+        if (size >= unit.limit) {
             continue;
+        }
         const long long hundredths = std::llround(size * unit.scale * 100.0);
         const QString fraction =
             QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));

@@ -8,8 +8,9 @@
 namespace morvel {
 
 int DecodingThreads(int requested) {
-    if (requested > 0)
+    if (requested > 0) {
         return requested;
+    }
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
@@ -23,8 +24,9 @@ OrderedDecoder::OrderedDecoder(std::vector<DecodeJob> jobs, int threads, int loo
             m_workers.emplace_back([this] { work(); });
         } catch (const std::system_error&) {
             // The system gives no more threads: go on with those running, if any.
-            if (m_workers.empty())
+            if (m_workers.empty()) {
                 throw;
+            }
             break;
         }
     }
@@ -36,8 +38,9 @@ OrderedDecoder::~OrderedDecoder() {
         m_stopping = true;
     }
     m_changed.notify_all();
-    for (std::thread& worker : m_workers)
+    for (std::thread& worker : m_workers) {
         worker.join();
+    }
 }
 
 QImage OrderedDecoder::take(std::size_t index) {
@@ -48,8 +51,9 @@ QImage OrderedDecoder::take(std::size_t index) {
     m_slots[index] = Slot{};
     lock.unlock();
     m_changed.notify_all();
-    if (slot.error)
+    if (slot.error) {
         std::rethrow_exception(slot.error);
+    }
     return std::move(slot.picture);
 }
 
@@ -61,15 +65,17 @@ void OrderedDecoder::work() {
             m_changed.wait(lock, [&] {
                 return m_stopping || m_next >= m_jobs.size() || m_next < m_taken + m_lookahead;
             });
-            if (m_stopping || m_next >= m_jobs.size())
+            if (m_stopping || m_next >= m_jobs.size()) {
                 return;
+            }
             index = m_next++;
         }
         Slot result;
         const DecodeJob& job = m_jobs[index];
         try {
-            if (job.width > 0 && job.height > 0)
+            if (job.width > 0 && job.height > 0) {
                 result.picture = LoadPictureSampled(job.path, job.width, job.height, job.options);
+            }
         } catch (...) {
             result.error = std::current_exception();
         }

@@ -1,14 +1,14 @@
 #include "index/PdfSheet.h"
 
+#include "files/AtomicFile.h"
+#include "files/AtomicFileDevice.h"
+#include "files/PictureError.h"
 #include "index/CellLayout.h"
 #include "index/FontSpec.h"
 #include "index/OrderedDecoder.h"
 #include "index/PageFlow.h"
 #include "index/Paper.h"
 #include "index/SheetComposition.h"
-#include "picture/AtomicFile.h"
-#include "picture/AtomicFileDevice.h"
-#include "picture/PictureError.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "photolist/ListFile.h"
 
-#include "photolist/RegularFile.h"
-#include "picture/AtomicFile.h"
+#include "files/AtomicFile.h"
+#include "files/RegularFile.h"
 
 #include <QFile>
 #include <cstdint>

@@ -7,11 +7,11 @@
 // bitmap that cannot be drawn.
 #include "picture/BmpCodec.h"
 
+#include "files/FileHandle.h"
+#include "files/PictureError.h"
 #include "picture/BmpDamage.h"
 #include "picture/ColourProfile.h"
 #include "picture/DecodeMemory.h"
-#include "picture/FileHandle.h"
-#include "picture/PictureError.h"
 #include "picture/Raster.h"
 #include "picture/SmoothResample.h"
 

@@ -1,6 +1,6 @@
 // Bitmap writing: 24-bit uncompressed, rows stored bottom-up as every reader expects. Bands come
 // from the top down, so each row is written at its place counted from the file's end.
-#include "picture/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "picture/SheetWriters.h"
 
 #include <QRgb>

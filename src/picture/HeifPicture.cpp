@@ -1,8 +1,8 @@
 #include "picture/HeifPicture.h"
 
+#include "files/FileHandle.h"
+#include "files/PictureError.h"
 #include "picture/DecodeMemory.h"
-#include "picture/FileHandle.h"
-#include "picture/PictureError.h"
 #include "picture/PictureSignature.h"
 #include "picture/SampledPicture.h"
 

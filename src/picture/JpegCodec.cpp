@@ -2,10 +2,10 @@
 // the full-size picture. Writing is in JpegWriter.cpp.
 #include "picture/JpegCodec.h"
 
+#include "files/PictureError.h"
 #include "picture/ColourProfile.h"
 #include "picture/JpegDecompressor.h"
 #include "picture/Orientation.h"
-#include "picture/PictureError.h"
 #include "picture/Raster.h"
 #include "picture/SmoothResample.h"
 

@@ -1,7 +1,7 @@
 #include "picture/JpegDecompressor.h"
 
+#include "files/PictureError.h"
 #include "picture/JpegCodec.h"
-#include "picture/PictureError.h"
 
 #include <QtGlobal>
 #include <algorithm>

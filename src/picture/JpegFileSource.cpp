@@ -1,6 +1,6 @@
 #include "picture/JpegFileSource.h"
 
-#include "picture/PictureError.h"
+#include "files/PictureError.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/FileDescriptor.h"
+#include "files/FileDescriptor.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // JPEG writing on libjpeg: baseline JFIF, 24-bit colour, streamed into an AtomicFile.
-#include "picture/AtomicFile.h"
+#include "files/AtomicFile.h"
+#include "files/PictureError.h"
 #include "picture/JpegCodec.h"
 #include "picture/JpegErrors.h"
-#include "picture/PictureError.h"
 #include "picture/SheetWriters.h"
 
 #include <array>

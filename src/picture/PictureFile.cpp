@@ -1,9 +1,9 @@
 #include "picture/PictureFile.h"
 
+#include "files/PictureError.h"
 #include "picture/BmpCodec.h"
 #include "picture/HeifPicture.h"
 #include "picture/JpegCodec.h"
-#include "picture/PictureError.h"
 #include "picture/QtPictureReader.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 // PNG writing on libpng's row interface: 8-bit RGB, rows handed over as the bands come.
-#include "picture/AtomicFile.h"
-#include "picture/PictureError.h"
+#include "files/AtomicFile.h"
+#include "files/PictureError.h"
 #include "picture/SheetWriters.h"
 
 #include <QRgb>

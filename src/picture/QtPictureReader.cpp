@@ -1,11 +1,11 @@
 #include "picture/QtPictureReader.h"
 
+#include "files/FileHandle.h"
+#include "files/PictureError.h"
 #include "picture/BmpCodec.h"
 #include "picture/DecodeMemory.h"
-#include "picture/FileHandle.h"
 #include "picture/GifBlocks.h"
 #include "picture/Orientation.h"
-#include "picture/PictureError.h"
 #include "picture/PictureSignature.h"
 #include "picture/SampledPicture.h"
 

@@ -1,7 +1,7 @@
 #include "picture/SheetWriter.h"
 
+#include "files/PictureError.h"
 #include "picture/JpegCodec.h"
-#include "picture/PictureError.h"
 #include "picture/PictureFile.h"
 #include "picture/SheetWriters.h"
 

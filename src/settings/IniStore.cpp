@@ -1,11 +1,11 @@
 #include "settings/IniStore.h"
 
-#include "picture/AtomicFile.h"
-#include "picture/PictureError.h"
+#include "files/AtomicFile.h"
+#include "files/PictureError.h"
 #include "settings/IniEncoding.h"
 #include "settings/IniValue.h"
 
-#include "photolist/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,6 +1,6 @@
 // A save that is cut short leaves nothing beside its target, and what an earlier killed save left
 // is removed by the next one.
-#include "picture/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "support/TestPhotos.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // Output through a symbolic link follows the kernel's protected-symlink rule.
-#include "picture/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "support/TestPhotos.h"
 
 #include <QTemporaryDir>

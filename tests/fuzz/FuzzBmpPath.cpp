@@ -3,9 +3,9 @@
 // accepts exactly what decoding can draw: a size means the decode gives the asked picture, no
 // size means the decode refuses the file. A low decode memory limit keeps every run small.
 #include "FuzzInputFile.h"
+#include "files/PictureError.h"
 #include "picture/BmpCodec.h"
 #include "picture/DecodeMemory.h"
-#include "picture/PictureError.h"
 
 #include <QTemporaryDir>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // libFuzzer target for the JPEG reader: the header reader on any bytes, and for headers of modest
 // size the full decode too. Every input must end in a size, nothing, or a PictureError: no crash,
 // no hang, no unbounded allocation.
+#include "files/PictureError.h"
 #include "picture/JpegCodec.h"
-#include "picture/PictureError.h"
 
 #include <cstddef>
 #include <cstdint>

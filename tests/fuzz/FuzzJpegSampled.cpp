@@ -4,9 +4,9 @@
 // Each input is decoded as stored and again with the photo options on (upright turn by EXIF, ICC
 // profile to sRGB, smooth shrinking), which read the APP1 and APP2 segments and take the reduced
 // decode.
+#include "files/PictureError.h"
 #include "picture/DecodeMemory.h"
 #include "picture/JpegCodec.h"
-#include "picture/PictureError.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,8 +5,8 @@
 // none, and in a picture of the asked size or a PictureError: no crash, no hang, no unbounded
 // allocation. A low decode memory limit keeps every run small.
 #include "FuzzInputFile.h"
+#include "files/PictureError.h"
 #include "picture/DecodeMemory.h"
-#include "picture/PictureError.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureSignature.h"
 

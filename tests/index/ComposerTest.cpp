@@ -42,9 +42,11 @@ protected:
 
 int CountPixels(const QImage& image, const PixelRect& area, QRgb colour) {
     int count = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
             count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        }
+    }
     return count;
 }
 
@@ -108,10 +110,13 @@ TEST_F(ComposerTest, TitleIsWrittenInsideItsBand) {
         const int top = position == TitlePosition::Top ? p.margin : 200;
         int inside = 0;
         int outside = 0;
-        for (int y = 0; y < sheet.height(); ++y)
-            for (int x = 0; x < sheet.width(); ++x)
-                if (qRed(sheet.pixel(x, y)) > 128)
+        for (int y = 0; y < sheet.height(); ++y) {
+            for (int x = 0; x < sheet.width(); ++x) {
+                if (qRed(sheet.pixel(x, y)) > 128) {
                     ++(y >= top && y < top + band - p.margin ? inside : outside);
+                }
+            }
+        }
         EXPECT_GT(inside, 20) << static_cast<int>(position);
         EXPECT_EQ(outside, 0) << static_cast<int>(position);
     }
@@ -157,9 +162,10 @@ TEST_F(ComposerTest, OverlappingCaptionsComeOutTheSameWhateverTheThreadCount) {
     p.infoAlignment = TextAlignment::Left;
     p.infoFont.color = qRgb(255, 0, 0);
     std::vector<std::string> photos;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         photos.push_back(jpegPhoto(
             "a_very_long_file_name_that_runs_on_" + std::to_string(i) + ".jpg", 120, 120, 10 + i));
+    }
     ComposeOptions sequential;
     sequential.jobs = 1;
     ComposeOptions parallel;
@@ -172,9 +178,11 @@ TEST_F(ComposerTest, OverlappingCaptionsComeOutTheSameWhateverTheThreadCount) {
     const int lineHeight = TextHeight(ToQFont(p.infoFont));
     const int captionTop = p.cellHeight - p.margin - lineHeight;
     int redInCell1 = 0;
-    for (int y = captionTop; y < captionTop + lineHeight; ++y)
-        for (int x = p.cellWidth; x < p.cellWidth + p.margin; ++x)
+    for (int y = captionTop; y < captionTop + lineHeight; ++y) {
+        for (int x = p.cellWidth; x < p.cellWidth + p.margin; ++x) {
             redInCell1 += qRed(one.pixel(x, y)) > 128;
+        }
+    }
     EXPECT_GT(redInCell1, 0);
 }
 
@@ -190,10 +198,12 @@ TEST_F(ComposerTest, BackgroundPictureOnlyInFullMode) {
     test::WriteTestBmp(p.backgroundFile, tile, QImage::Format_RGB32);
 
     const QImage full = ComposeIndex(p, {}, ComposeMode::Full);
-    for (int y = 0; y < full.height(); ++y)
-        for (int x = 0; x < full.width(); ++x)
+    for (int y = 0; y < full.height(); ++y) {
+        for (int x = 0; x < full.width(); ++x) {
             ASSERT_EQ(full.pixel(x, y) & 0xFFFFFF, tile.pixel(x % 7, y % 5) & 0xFFFFFF)
                 << x << "," << y;
+        }
+    }
     const QImage sketch = ComposeIndex(p, {}, ComposeMode::Sketch);
     EXPECT_EQ(CountPixels(sketch, {0, 0, 80, 30}, kBlack), 80 * 30);
 
@@ -254,9 +264,11 @@ TEST_F(ComposerTest, CellsWithNoRoomForAPhotoStillGetTheirCaptions) {
         const QImage sheet = ComposeIndex(p, photos, mode);
         EXPECT_EQ(CountPixels(sheet, {0, 0, 200, 200}, kWhite), 0);
         int green = 0;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
                 green += qGreen(sheet.pixel(x, y)) > 128;
+            }
+        }
         EXPECT_GT(green, 10) << static_cast<int>(mode);
     }
 }

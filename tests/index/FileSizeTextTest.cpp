@@ -13,8 +13,9 @@ TEST(FileSizeText, UnitsAndHalfAwayFromZeroRounding) {
         {1536, "1.50 KB"},       {1048575, "1024.00 KB"},    {1048576, "1.00 MB"},
         {1073741824, "1.00 GB"}, {5368709120ULL, "5.00 GB"},
     };
-    for (const auto& [bytes, expected] : cases)
+    for (const auto& [bytes, expected] : cases) {
         EXPECT_EQ(FormatByteCount(bytes, QStringLiteral(".")).toStdString(), expected) << bytes;
+    }
 }
 
 TEST(FileSizeText, UsesTheGivenDecimalSeparator) {

@@ -1,9 +1,9 @@
 // Run-length bitmaps whose runs go on past the width into the row's padding, as ImageMagick
 // writes them: taken in with the padding dropped, while runs past the padding, or literal runs
 // past the width, still make a damaged bitmap.
+#include "files/PictureError.h"
 #include "picture/BmpBytes.h"
 #include "picture/BmpCodec.h"
-#include "picture/PictureError.h"
 #include "picture/PictureTestFolder.h"
 #include "picture/Raster.h"
 #include "support/TestPhotos.h"

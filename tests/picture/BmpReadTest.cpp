@@ -1,6 +1,6 @@
+#include "files/PictureError.h"
 #include "picture/BmpBytes.h"
 #include "picture/BmpCodec.h"
-#include "picture/PictureError.h"
 #include "picture/PictureTestFolder.h"
 #include "support/TestPhotos.h"
 

@@ -1,8 +1,8 @@
 // The decode memory limit: one budget for every decoding thread.
 #include "picture/DecodeMemory.h"
+#include "files/PictureError.h"
 #include "index/OrderedDecoder.h"
 #include "picture/BmpBytes.h"
-#include "picture/PictureError.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureTestFolder.h"
 #include "support/TestPhotos.h"

@@ -1,11 +1,11 @@
 // Crafted files that once cost minutes of decoding or gigabytes of memory, or crashed: each is
 // taken in or skipped at intake as a full decode will treat it, and its decode holds no more
 // memory than the bound, as the decode memory limit counts it.
+#include "files/PictureError.h"
 #include "picture/BmpBytes.h"
 #include "picture/DecodeMemory.h"
 #include "picture/JpegBytes.h"
 #include "picture/JpegCodec.h"
-#include "picture/PictureError.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureTestFolder.h"
 #include "support/TestPhotos.h"

@@ -1,7 +1,7 @@
+#include "files/PictureError.h"
 #include "picture/JpegBytes.h"
 #include "picture/JpegCodec.h"
 #include "picture/JpegVariants.h"
-#include "picture/PictureError.h"
 #include "picture/PictureTestFolder.h"
 #include "support/TestPhotos.h"
 

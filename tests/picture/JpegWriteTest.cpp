@@ -1,6 +1,6 @@
+#include "files/PictureError.h"
 #include "picture/JpegBytes.h"
 #include "picture/JpegCodec.h"
-#include "picture/PictureError.h"
 #include "picture/PictureTestFolder.h"
 #include "support/TestPhotos.h"
 

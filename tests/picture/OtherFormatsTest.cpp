@@ -1,11 +1,11 @@
 // PNG, GIF, TIFF, WebP, HEIC and AVIF photos: taken in by extension and content with the options,
 // measured from their headers, drawn sampled, and refused with an error naming the file when
 // they are mislabelled, cut short or too large to decode.
+#include "files/PictureError.h"
 #include "photolist/Intake.h"
 #include "photolist/PhotoEntry.h"
 #include "picture/DecodeMemory.h"
 #include "picture/HeifBytes.h"
-#include "picture/PictureError.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureTestFolder.h"
 #include "picture/Raster.h"

@@ -1,5 +1,5 @@
 #include "picture/PictureFile.h"
-#include "picture/PictureError.h"
+#include "files/PictureError.h"
 #include "picture/PictureTestFolder.h"
 #include "picture/Raster.h"
 #include "support/TestPhotos.h"

@@ -1,7 +1,7 @@
 // Sheets saved a band of rows at a time, in every format.
 #include "picture/SheetWriter.h"
+#include "files/PictureError.h"
 #include "picture/JpegCodec.h"
-#include "picture/PictureError.h"
 #include "picture/PictureTestFolder.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestPhotos.h"

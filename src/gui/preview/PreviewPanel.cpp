@@ -1,5 +1,6 @@
 #include "gui/preview/PreviewPanel.h"
 
+#include "files/PictureError.h"
 #include "gui/dialogs/DialogMemory.h"
 #include "gui/fullscreen/FullScreenPreview.h"
 #include "gui/longwork/BusyCursor.h"
@@ -18,7 +19,6 @@
 #include "index/PdfSheet.h"
 #include "index/SheetComposition.h"
 #include "index/SheetPreview.h"
-#include "picture/PictureError.h"
 #include "picture/PictureFile.h"
 #include "picture/SheetWriter.h"
 

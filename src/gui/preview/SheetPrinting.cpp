@@ -1,10 +1,10 @@
 #include "gui/preview/SheetPrinting.h"
 
+#include "files/AtomicFile.h"
+#include "files/PictureError.h"
 #include "index/PageFlow.h"
 #include "index/PdfSheet.h"
 #include "index/SheetComposition.h"
-#include "picture/AtomicFile.h"
-#include "picture/PictureError.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "picture/AtomicFile.h"
+#include "files/AtomicFile.h"
 
-#include "picture/PictureError.h"
+#include "files/PictureError.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <QIODevice>
 

@@ -1,6 +1,6 @@
-#include "photolist/RegularFile.h"
+#include "files/RegularFile.h"
 
-#include "picture/FileDescriptor.h"
+#include "files/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "picture/PictureError.h"
+#include "files/PictureError.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "picture/AtomicFileDevice.h"
+#include "files/AtomicFileDevice.h"
 
 #include <QString>
 

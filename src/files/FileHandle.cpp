@@ -1,7 +1,7 @@
-#include "picture/FileHandle.h"
+#include "files/FileHandle.h"
 
-#include "picture/FileDescriptor.h"
-#include "picture/PictureError.h"
+#include "files/FileDescriptor.h"
+#include "files/PictureError.h"
 
 #include <cerrno>
 #include <fcntl.h>
