@@ -14,7 +14,7 @@ namespace morvel {
 
 namespace {
 
-std::atomic<uint64_t> g_pictureFileOpens{0};
+std::atomic<uint64_t> pictureFileOpenCount{0};
 
 // Only a regular file is a picture file: a FIFO, a device or a socket named like a photo would
 // block the reader or never end. A folder gets the system's own reason.
@@ -59,11 +59,11 @@ int64_t FileBytes(std::FILE* file) {
 }
 
 uint64_t PictureFileOpens() {
-    return g_pictureFileOpens.load(std::memory_order_relaxed);
+    return pictureFileOpenCount.load(std::memory_order_relaxed);
 }
 
 void CountPictureFileOpen() {
-    g_pictureFileOpens.fetch_add(1, std::memory_order_relaxed);
+    pictureFileOpenCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace morvel
