@@ -3,7 +3,7 @@
 #include "index/FileSizeText.h"
 #include "index/FontSpec.h"
 #include "index/OrderedDecoder.h"
-#include "photolist/PhotoEntry.h"
+#include "photolist/FileNamePart.h"
 #include "picture/PictureFile.h"
 #include "picture/Raster.h"
 

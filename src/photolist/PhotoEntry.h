@@ -26,7 +26,4 @@ std::string EntryHeightText(std::string_view entry);
 int EntryWidth(std::string_view entry);
 int EntryHeight(std::string_view entry);
 
-// The file-name part of a path: the text after its last "/"; the whole text when it has none.
-std::string FileNamePart(std::string_view path);
-
 } // namespace morvel

@@ -1,6 +1,6 @@
 #include "gui/list/PhotoListModel.h"
 
-#include "photolist/PhotoEntry.h"
+#include "photolist/FileNamePart.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "PhotoListFixture.h"
 
-#include "photolist/PhotoEntry.h"
+#include "photolist/FileNamePart.h"
 #include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
