@@ -4,7 +4,7 @@
 // the best of five runs.
 #include "index/SheetComposition.h"
 #include "index/SheetPreview.h"
-#include "photolist/PhotoEntry.h"
+#include "photolist/Photo.h"
 
 #include <QGuiApplication>
 #include <chrono>
@@ -19,11 +19,13 @@ int main(int argc, char** argv) {
     QGuiApplication application(qtArguments, argv);
     const int photoCount = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int columns = argc > 2 ? std::atoi(argv[2]) : 1;
-    std::vector<std::string> photos;
-    photos.reserve(size_t(photoCount));
+    std::vector<morvel::Photo> photos(static_cast<size_t>(photoCount));
     for (int i = 0; i < photoCount; ++i) {
-        photos.push_back(
-            morvel::MakePhotoEntry("/photos/IMG_" + std::to_string(i) + ".jpg", 4000, 3000));
+        morvel::Photo& photo = photos[size_t(i)];
+        photo.path = "/photos/IMG_" + std::to_string(i) + ".jpg";
+        photo.width = 4000;
+        photo.height = 3000;
+        photo.type = morvel::PictureType::Jpeg;
     }
     morvel::IndexParameters parameters;
     parameters.columns = columns;

@@ -13,7 +13,7 @@
 #include "gui/widgets/Spinner.h"
 #include "gui/window/MainWindow.h"
 #include "index/IndexJpeg.h"
-#include "photolist/PhotoEntry.h"
+#include "photolist/Photo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,33 +109,41 @@ void TimeListChanges(MainWindow& window, const char* grid) {
     Report((std::string(grid) + ": a parameter edit").c_str(), window, edit);
 }
 
-std::vector<std::string> ListEntries(int count) {
-    std::vector<std::string> entries;
-    entries.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        entries.push_back(
-            morvel::MakePhotoEntry("/photos/IMG_" + std::to_string(i) + ".jpg", 4000, 3000));
-    }
-    return entries;
+morvel::Photo JpegPhoto(const std::string& path, int width, int height) {
+    morvel::Photo photo;
+    photo.path = path;
+    photo.width = width;
+    photo.height = height;
+    photo.type = morvel::PictureType::Jpeg;
+    return photo;
 }
 
-std::vector<std::string> WriteRealPhotos(const QTemporaryDir& folder, int count) {
+std::vector<morvel::Photo> ListPhotos(int count) {
+    std::vector<morvel::Photo> photos;
+    photos.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        photos.push_back(JpegPhoto("/photos/IMG_" + std::to_string(i) + ".jpg", 4000, 3000));
+    }
+    return photos;
+}
+
+std::vector<morvel::Photo> WriteRealPhotos(const QTemporaryDir& folder, int count) {
     QImage picture(640, 480, QImage::Format_RGB32);
-    std::vector<std::string> entries;
+    std::vector<morvel::Photo> entries;
     for (int i = 0; i < count; ++i) {
         picture.fill(QColor::fromHsv(i * 7 % 360, 160, 220));
         QPainter(&picture).drawEllipse(40 + i % 200, 40, 300, 300);
         const std::string path =
             QFile::encodeName(folder.filePath(QStringLiteral("photo%1.jpg").arg(i))).toStdString();
         morvel::SaveIndexJpeg(picture, path, 85);
-        entries.push_back(morvel::MakePhotoEntry(path, picture.width(), picture.height()));
+        entries.push_back(JpegPhoto(path, picture.width(), picture.height()));
     }
     return entries;
 }
 
 void TimeRealPreview(MainWindow& window, int count) {
     QTemporaryDir folder;
-    window.setPhotoEntries(WriteRealPhotos(folder, count));
+    window.setPhotos(WriteRealPhotos(folder, count));
     auto* show = Control<QPushButton>(window, "showRealPreview");
     const double took = Best(3, [&] {
         show->click();
@@ -173,8 +181,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window-bench: the window did not become active\n");
         return 1;
     }
-    const std::vector<std::string> entries = ListEntries(photoCount);
-    const double load = Best(1, [&] { window.setPhotoEntries(entries); });
+    const std::vector<morvel::Photo> entries = ListPhotos(photoCount);
+    const double load = Best(1, [&] { window.setPhotos(entries); });
     Report(("putting " + std::to_string(photoCount) + " entries in").c_str(), window, load);
     TimeListChanges(window, "1 column");
     TypeInto(Control<morvel::Spinner>(window, "columns"), QStringLiteral("100"));

@@ -8,8 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <exception>
-#include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,39 +76,20 @@ std::vector<std::string> PendingPaths(const SheetOptions& options, std::istream&
     return pending;
 }
 
-// The photo's file opened as intake opens it: without blocking, for reading.
-std::string OpenProblem(const std::string& path) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0) {
-        return "cannot be read: " + SystemReason(errno);
+// The decoder's reason as the line says it: without its full stop, since the line goes on with
+// ", skipped".
+std::string WithoutFullStop(std::string reason) {
+    if (reason.ends_with('.')) {
+        reason.pop_back();
     }
-    return {};
-}
-
-// The decoder's reason for refusing the photo: its message after the quoted path
-// ("Cannot read JPEG file "<path>". <reason>"). Only for a photo intake refused, so the decode
-// stops where the header check did.
-std::string DecoderReason(const std::string& path, const PhotoOptions& photoOptions) {
-    try {
-        (void)LoadPictureSampled(path, 1, 1, photoOptions);
-    } catch (const std::exception& error) {
-        const std::string message = error.what();
-        const std::string quoted = "\"" + path + "\". ";
-        const size_t at = message.find(quoted);
-        std::string reason = at == std::string::npos ? message : message.substr(at + quoted.size());
-        if (reason.ends_with('.')) {
-            reason.pop_back(); // the line goes on with ", skipped"
-        }
-        return reason;
-    }
-    return {};
+    return reason;
 }
 
 } // namespace
 
-std::string WhyLeftOut(const std::string& path, const PhotoOptions& photoOptions) {
+std::string WhyLeftOut(const LeftOut& leftOut, const PhotoOptions& photoOptions) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
+    if (::stat(leftOut.path.c_str(), &status) != 0) {
         return "cannot be read: " + SystemReason(errno);
     }
     if (S_ISDIR(status.st_mode)) {
@@ -119,17 +98,18 @@ std::string WhyLeftOut(const std::string& path, const PhotoOptions& photoOptions
     if (!S_ISREG(status.st_mode)) {
         return "not a regular file (a FIFO, a device or a socket)";
     }
-    const PictureType type = PictureTypeOf(path, photoOptions);
-    if (type == PictureType::None) {
+    switch (leftOut.reason) {
+    case LeftOutReason::NotAPhotoType:
         return photoOptions.allFormats
                    ? "not a photo (JPEG, BMP, PNG, GIF, TIFF, WebP, HEIC/HEIF or AVIF)"
                    : "not a JPEG or BMP photo";
+    case LeftOutReason::CannotOpen:
+        return "cannot be read: " + SystemReason(leftOut.errnoValue);
+    case LeftOutReason::Unreadable:
+        break;
     }
-    if (std::string problem = OpenProblem(path); !problem.empty()) {
-        return problem;
-    }
-    const std::string reason = DecoderReason(path, photoOptions);
-    return "not a readable " + std::string(PictureTypeName(type)) + " photo" +
+    const std::string reason = WithoutFullStop(leftOut.detail);
+    return "not a readable " + std::string(PictureTypeName(leftOut.type)) + " photo" +
            (reason.empty() ? "" : ": " + reason);
 }
 
@@ -137,12 +117,10 @@ SheetInputs CollectInputs(const SheetOptions& options, std::istream& standardInp
                           const PhotoOptions& photoOptions) {
     SheetInputs inputs;
     std::vector<std::string> pending = PendingPaths(options, standardInput, inputs);
-    for (const std::string& path : pending) {
-        // Intake takes one path at a time so that each one it refuses can be named.
-        std::vector<std::string> one{path};
-        if (ProcessPendingPaths(one, inputs.photos, photoOptions) == 0) {
-            inputs.leftOut.push_back({path, WhyLeftOut(path, photoOptions)});
-        }
+    IntakeResult intake = ProcessPendingPaths(pending, photoOptions);
+    inputs.photos = std::move(intake.photos);
+    for (const LeftOut& leftOut : intake.leftOut) {
+        inputs.leftOut.push_back({leftOut.path, WhyLeftOut(leftOut, photoOptions)});
     }
     return inputs;
 }

@@ -3,6 +3,7 @@
 #include "files/FileDescriptor.h"
 #include "files/PictureError.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +13,8 @@
 namespace morvel {
 
 namespace {
+
+std::atomic<uint64_t> pictureFileOpenCount{0};
 
 // Only a regular file is a picture file: a FIFO, a device or a socket named like a photo would
 // block the reader or never end. A folder gets the system's own reason.
@@ -31,10 +34,11 @@ void RefuseAllButRegularFiles(const std::string& path, int fd) {
 } // namespace
 
 FileHandle OpenForReading(const std::string& path) {
+    CountPictureFileOpen();
     // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one.
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
-        throw CannotOpenFile(path, errno);
+        throw FileOpenError(path, errno);
     }
     RefuseAllButRegularFiles(path, file.get());
     const int flags = fcntl(file.get(), F_GETFL);
@@ -47,6 +51,19 @@ FileHandle OpenForReading(const std::string& path) {
     }
     file.release();
     return handle;
+}
+
+int64_t FileBytes(std::FILE* file) {
+    struct stat status {};
+    return fstat(fileno(file), &status) == 0 ? int64_t(status.st_size) : 0;
+}
+
+uint64_t PictureFileOpens() {
+    return pictureFileOpenCount.load(std::memory_order_relaxed);
+}
+
+void CountPictureFileOpen() {
+    pictureFileOpenCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace morvel

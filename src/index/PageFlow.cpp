@@ -46,7 +46,7 @@ QString PageTitle(const QString& title, int pageNumber, int pageCount) {
     return text;
 }
 
-PagedSheet::PagedSheet(const IndexParameters& parameters, std::vector<std::string> photoList)
+PagedSheet::PagedSheet(const IndexParameters& parameters, std::vector<Photo> photoList)
     : m_parameters(PagedParameters(parameters)), m_photos(std::move(photoList)),
       m_flow(FlowOf(parameters, int(m_photos.size()))) {}
 
@@ -58,7 +58,7 @@ IndexParameters PagedSheet::pageParameters(int page) const {
     return parameters;
 }
 
-std::vector<std::string> PagedSheet::pagePhotos(int page) const {
+std::vector<Photo> PagedSheet::pagePhotos(int page) const {
     const auto first = m_photos.begin() + m_flow.firstPhoto(page);
     return {first, first + m_flow.photosOn(page)};
 }

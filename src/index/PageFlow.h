@@ -39,7 +39,7 @@ QString PageTitle(const QString& title, int pageNumber, int pageCount);
 class PagedSheet {
 public:
     // Throws std::runtime_error when the paper leaves no room for the grid.
-    PagedSheet(const IndexParameters& parameters, std::vector<std::string> photoList);
+    PagedSheet(const IndexParameters& parameters, std::vector<Photo> photoList);
 
     int pageCount() const { return m_flow.pageCount(); }
     const PageSetup& setup() const { return m_parameters.pages; }
@@ -48,7 +48,7 @@ public:
 
     // Page k's parameters and photos (k from 0).
     IndexParameters pageParameters(int page) const;
-    std::vector<std::string> pagePhotos(int page) const;
+    std::vector<Photo> pagePhotos(int page) const;
 
     // The options for page k: progress counted over the photos of the whole sheet, those of the
     // pages before it and then its own.
@@ -61,7 +61,7 @@ public:
 
 private:
     IndexParameters m_parameters;
-    std::vector<std::string> m_photos;
+    std::vector<Photo> m_photos;
     PageFlow m_flow;
 };
 

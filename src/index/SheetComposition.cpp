@@ -3,7 +3,7 @@
 #include "index/FileSizeText.h"
 #include "index/FontSpec.h"
 #include "index/OrderedDecoder.h"
-#include "photolist/PhotoEntry.h"
+#include "photolist/FileNamePart.h"
 #include "picture/PictureFile.h"
 #include "picture/Raster.h"
 
@@ -106,7 +106,7 @@ std::optional<QImage> TakeDecodedPhoto(OrderedDecoder& decoder, std::size_t inde
 }
 
 SheetComposition::SheetComposition(const IndexParameters& parameters,
-                                   const std::vector<std::string>& photoList, ComposeMode mode,
+                                   const std::vector<Photo>& photoList, ComposeMode mode,
                                    ComposeOptions options)
     : m_parameters(parameters), m_mode(mode), m_options(std::move(options)),
       m_titleFont(ToQFont(parameters.titleFont)), m_captionFont(ToQFont(parameters.infoFont)),
@@ -167,7 +167,7 @@ void SheetComposition::startDecoding() {
 
 SheetComposition::~SheetComposition() = default;
 
-void SheetComposition::placeCells(const std::vector<std::string>& photoList) {
+void SheetComposition::placeCells(const std::vector<Photo>& photoList) {
     const PhotoArea area = ComputePhotoArea(m_parameters, m_lineHeight);
     const long long cellCount = static_cast<long long>(m_parameters.rows) * m_parameters.columns;
     const size_t count = static_cast<size_t>(
@@ -179,10 +179,10 @@ void SheetComposition::placeCells(const std::vector<std::string>& photoList) {
     m_cells.resize(count);
     for (size_t j = 0; j < count; ++j) {
         PlacedCell& cell = m_cells[j];
-        const std::string& entry = photoList[j];
-        cell.path = EntryPath(entry);
-        cell.width = EntryWidth(entry);
-        cell.height = EntryHeight(entry);
+        const Photo& photo = photoList[j];
+        cell.path = photo.path;
+        cell.width = photo.width;
+        cell.height = photo.height;
         cell.row = static_cast<int>(j / m_parameters.columns);
         cell.col = static_cast<int>(j % m_parameters.columns);
         cell.placement = PlaceCell(m_parameters, area, m_lineHeight, m_layout.titleBand, cell.row,

@@ -59,7 +59,7 @@ QString CaptionText(CaptionLine line, const PlacedCell& cell);
 class SheetComposition {
 public:
     // Lays the sheet out; throws like ComposeIndex for a sheet too large for one picture.
-    SheetComposition(const IndexParameters& parameters, const std::vector<std::string>& photoList,
+    SheetComposition(const IndexParameters& parameters, const std::vector<Photo>& photoList,
                      ComposeMode mode, ComposeOptions options = {});
     ~SheetComposition();
     SheetComposition(const SheetComposition&) = delete;
@@ -93,7 +93,7 @@ public:
     void drawOnlyRows(const std::vector<int>& rows);
 
 private:
-    void placeCells(const std::vector<std::string>& photoList);
+    void placeCells(const std::vector<Photo>& photoList);
     void drawBackground(QImage& band, int top) const;
     void drawTitle(QImage& band, int top) const;
     void drawCell(QImage& band, int top, std::size_t index);

@@ -1,10 +1,6 @@
 #include "photolist/Intake.h"
 
-#include "photolist/PhotoEntry.h"
 #include "picture/PictureFile.h"
-
-#include <algorithm>
-#include <array>
 
 namespace morvel {
 
@@ -22,24 +18,42 @@ private:
     std::vector<std::string>& m_paths;
 };
 
+LeftOut LeftOutFor(const std::string& path, PictureType type, const HeaderRefusal& refusal) {
+    LeftOut leftOut{path, LeftOutReason::Unreadable, type, 0, refusal.reason};
+    if (refusal.openErrno != 0) {
+        leftOut.reason = LeftOutReason::CannotOpen;
+        leftOut.errnoValue = refusal.openErrno;
+        leftOut.detail.clear();
+    }
+    return leftOut;
+}
+
 } // namespace
 
-int ProcessPendingPaths(std::vector<std::string>& pendingPaths, std::vector<std::string>& photoList,
-                        const PhotoOptions& options) {
+IntakeResult ProcessPendingPaths(std::vector<std::string>& pendingPaths,
+                                 const PhotoOptions& options) {
     const PendingPathsClearer clearer(pendingPaths);
-    int appended = 0;
+    IntakeResult result;
     for (const std::string& path : pendingPaths) {
-        if (PictureTypeOf(path, options) == PictureType::None) {
+        const PictureType type = PictureTypeOf(path, options);
+        if (type == PictureType::None) {
+            result.leftOut.push_back({path, LeftOutReason::NotAPhotoType, type, 0, {}});
             continue;
         }
-        const auto size = ReadPictureSize(path, options);
-        if (!size || size->width() < 1 || size->height() < 1) {
+        const HeaderRead read = ReadPhotoHeader(path, options);
+        if (!read.header) {
+            result.leftOut.push_back(LeftOutFor(path, type, read.refusal));
             continue;
         }
-        photoList.push_back(MakePhotoEntry(path, size->width(), size->height()));
-        ++appended;
+        const QSize size = read.header->size;
+        if (size.width() < 1 || size.height() < 1) {
+            result.leftOut.push_back({path, LeftOutReason::Unreadable, type, 0, {}});
+            continue;
+        }
+        result.photos.push_back(
+            {path, size.width(), size.height(), read.header->fileBytes, type, std::nullopt});
     }
-    return appended;
+    return result;
 }
 
 } // namespace morvel

@@ -47,24 +47,24 @@ std::string VisibleLineEnds(const std::string& path) {
 }
 
 // A line end inside a path would read back as two paths, and a NUL byte would end the list.
-void RefusePathsThatSplitLines(const std::string& listPath, const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) {
-        if (HoldsLineEnd(path)) {
-            throw CannotCreate(listPath, "The photo path \"" + VisibleLineEnds(path) +
+void RefusePathsThatSplitLines(const std::string& listPath, const std::vector<Photo>& photos) {
+    for (const Photo& photo : photos) {
+        if (HoldsLineEnd(photo.path)) {
+            throw CannotCreate(listPath, "The photo path \"" + VisibleLineEnds(photo.path) +
                                              "\" holds a line break");
         }
     }
 }
 
-std::string ListText(const std::vector<std::string>& paths) {
+std::string ListText(const std::vector<Photo>& photos) {
     std::size_t size = 0;
-    for (const std::string& path : paths) {
-        size += path.size() + kWrittenLineEnd.size();
+    for (const Photo& photo : photos) {
+        size += photo.path.size() + kWrittenLineEnd.size();
     }
     std::string text;
     text.reserve(size);
-    for (const std::string& path : paths) {
-        text.append(path).append(kWrittenLineEnd);
+    for (const Photo& photo : photos) {
+        text.append(photo.path).append(kWrittenLineEnd);
     }
     return text;
 }
@@ -110,10 +110,10 @@ std::vector<std::string> ReadListFile(const std::string& path) {
     }
 }
 
-void WriteListFile(const std::string& path, const std::vector<std::string>& paths) {
+void WriteListFile(const std::string& path, const std::vector<Photo>& photos) {
     RefuseNameQtCannotCarry(path);
-    RefusePathsThatSplitLines(path, paths);
-    WriteFileAtomically(path, ListText(paths));
+    RefusePathsThatSplitLines(path, photos);
+    WriteFileAtomically(path, ListText(photos));
 }
 
 } // namespace morvel

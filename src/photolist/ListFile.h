@@ -1,5 +1,7 @@
 #pragma once
 
+#include "photolist/Photo.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +18,13 @@ std::vector<std::string> ParseListText(std::string_view text);
 // larger than 64 MB ("Larger than 64 MB"), far beyond any real list.
 std::vector<std::string> ReadListFile(const std::string& path);
 
-// Writes one line per path, each followed by CR LF, replacing the file atomically. Throws
+// Writes one line per photo, its path followed by CR LF, replacing the file atomically. Throws
 // std::runtime_error "Cannot create file "<path>". <reason>"; a previous file is then untouched.
 // A name whose bytes are not valid in the system's file name encoding is refused the same way,
 // since the window, which names files by QString, could not choose it again. A photo path
 // holding a line end (CR or LF) or a NUL byte would not read back as one path: the list is then
 // refused with "... The photo path "<path, line ends as \r \n>" holds a line break" and no
 // file is written.
-void WriteListFile(const std::string& path, const std::vector<std::string>& paths);
+void WriteListFile(const std::string& path, const std::vector<Photo>& photos);
 
 } // namespace morvel

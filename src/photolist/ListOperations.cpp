@@ -1,5 +1,7 @@
 #include "photolist/ListOperations.h"
 
+#include "photolist/PhotoEntry.h"
+
 #include <QCollator>
 #include <QString>
 #include <algorithm>
@@ -12,13 +14,13 @@ namespace {
 enum class Direction { Up = -1, Down = 1 };
 
 int Count(const ListState& list) {
-    return static_cast<int>(list.entries.size());
+    return static_cast<int>(list.photos.size());
 }
 
 // Keeps the selection as long as the list, so that a caller's short vector cannot be read past
 // its end.
-void MatchSelectionToEntries(ListState& list) {
-    list.selected.resize(list.entries.size(), false);
+void MatchSelectionToPhotos(ListState& list) {
+    list.selected.resize(list.photos.size(), false);
 }
 
 bool AnySelected(const ListState& list) {
@@ -28,7 +30,7 @@ bool AnySelected(const ListState& list) {
 // Swaps two photos; the moved one ends selected at its new place, the one passed over
 // unselected; the focus mark stays with whichever photo carried it.
 void MovePhoto(ListState& list, int from, int to) {
-    std::swap(list.entries[from], list.entries[to]);
+    std::swap(list.photos[from], list.photos[to]);
     list.selected[from] = false;
     list.selected[to] = true;
     if (list.focus == from) {
@@ -41,7 +43,7 @@ void MovePhoto(ListState& list, int from, int to) {
 // Walking away from the edge the photos move towards, each selected photo passes its neighbour,
 // which is never selected at that moment; a run of selected photos thus moves as a block.
 bool MoveSelected(ListState& list, Direction direction) {
-    MatchSelectionToEntries(list);
+    MatchSelectionToPhotos(list);
     const int count = Count(list);
     if (!AnySelected(list) || count < 2) {
         return false;
@@ -82,54 +84,57 @@ bool MoveSelectedDown(ListState& list) {
 }
 
 void RemoveSelected(ListState& list) {
-    MatchSelectionToEntries(list);
+    MatchSelectionToPhotos(list);
     const std::vector<bool> removed = list.selected;
     // One pass keeping the survivors in order: the same result as deleting from the last index
-    // down, without moving the tail once per deleted entry.
+    // down, without moving the tail once per deleted photo.
     size_t kept = 0;
-    for (size_t i = 0; i < list.entries.size(); ++i) {
+    for (size_t i = 0; i < list.photos.size(); ++i) {
         if (removed[i]) {
             continue;
         }
         if (kept != i) {
-            list.entries[kept] = std::move(list.entries[i]);
+            list.photos[kept] = std::move(list.photos[i]);
         }
         ++kept;
     }
-    list.entries.resize(kept);
-    list.selected.assign(list.entries.size(), false);
+    list.photos.resize(kept);
+    list.selected.assign(list.photos.size(), false);
     list.focus = FocusAfterRemoval(removed, list.focus, Count(list));
 }
 
 void SelectAll(ListState& list) {
-    list.selected.assign(list.entries.size(), true);
+    list.selected.assign(list.photos.size(), true);
 }
 
 void SortByPath(ListState& list) {
     SortByPath(list, QLocale());
 }
 
-// Entries hold file names as the file system's bytes, which Qt reads as UTF-8.
+// The list has always been sorted by its entries' text, which starts with the path and goes on
+// with the size: the key is that text, built from the photo. Paths are the file system's bytes,
+// which Qt reads as UTF-8.
 void SortByPath(ListState& list, const QLocale& locale) {
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QString> keys;
-    keys.reserve(list.entries.size());
-    for (const std::string& entry : list.entries) {
-        keys.push_back(QString::fromStdString(entry));
+    keys.reserve(list.photos.size());
+    for (const Photo& photo : list.photos) {
+        keys.push_back(
+            QString::fromStdString(MakePhotoEntry(photo.path, photo.width, photo.height)));
     }
-    std::vector<std::size_t> order(list.entries.size());
+    std::vector<std::size_t> order(list.photos.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return collator.compare(keys[a], keys[b]) < 0;
     });
-    std::vector<std::string> sorted;
+    std::vector<Photo> sorted;
     sorted.reserve(order.size());
     for (const std::size_t index : order) {
-        sorted.push_back(std::move(list.entries[index]));
+        sorted.push_back(std::move(list.photos[index]));
     }
-    list.entries = std::move(sorted);
-    list.selected.assign(list.entries.size(), false);
+    list.photos = std::move(sorted);
+    list.selected.assign(list.photos.size(), false);
 }
 
 } // namespace morvel

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "photolist/Photo.h"
+
 #include <QLocale>
-#include <string>
 #include <vector>
 
 namespace morvel {
 
 // The photo list with the list control's selection and focus mark, as plain values.
 struct ListState {
-    std::vector<std::string> entries;
-    std::vector<bool> selected; // same length as entries
+    std::vector<Photo> photos;
+    std::vector<bool> selected; // same length as photos
     int focus = -1;             // index of the item with the focus mark, -1 for none
 };
 
@@ -25,8 +26,9 @@ bool MoveSelectedDown(ListState& list);
 // followed (-1 for an empty list).
 void RemoveSelected(ListState& list);
 void SelectAll(ListState& list);
-// Sorts ascending by whole entry text, case-insensitively under the collation of the user's
-// locale (QLocale()); entries that collate equal keep their order. Nothing is selected afterwards;
+// Sorts ascending by the photo's whole list entry text ("<n>" path "</n><w>" width "</w><h>"
+// height "</h>", MakePhotoEntry), case-insensitively under the collation of the user's locale
+// (QLocale()); photos that collate equal keep their order. Nothing is selected afterwards;
 // the focus mark stays at its index.
 void SortByPath(ListState& list);
 // The same under the collation of the given locale.

@@ -141,9 +141,4 @@ int EntryHeight(std::string_view entry) {
     return ToInteger(EntryHeightText(entry));
 }
 
-std::string FileNamePart(std::string_view path) {
-    const auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 } // namespace morvel

@@ -5,7 +5,8 @@
 
 namespace morvel {
 
-// One photo of the list as one line of text: "<n>" path "</n><w>" width "</w><h>" height "</h>".
+// One photo of the list as one line of text: "<n>" path "</n><w>" width "</w><h>" height "</h>",
+// the form photos had before they were records (Photo.h); the list is still sorted by it.
 // Paths are the file system's bytes, kept unchanged from intake to file access.
 std::string MakePhotoEntry(const std::string& path, int width, int height);
 
@@ -24,8 +25,5 @@ std::string EntryHeightText(std::string_view entry);
 // "'<text>' is not a valid integer value".
 int EntryWidth(std::string_view entry);
 int EntryHeight(std::string_view entry);
-
-// The file-name part of a path: the text after its last "/"; the whole text when it has none.
-std::string FileNamePart(std::string_view path);
 
 } // namespace morvel

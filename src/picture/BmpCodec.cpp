@@ -110,6 +110,8 @@ public:
         return m_device.read(qint64(bytes));
     }
 
+    int64_t fileBytes() const { return FileBytes(m_file.get()); }
+
     QImage read() {
         QImage picture;
         if (!m_reader.read(&picture)) {
@@ -149,20 +151,39 @@ QImage SampleRows(const QImage& picture, int width, int height) {
     });
 }
 
+// Memory a sampled decode into target holds besides Qt's picture, from the size Qt's reader
+// gives: a source row at 32 bits, and the target picture or the smooth resampler's buffers.
+int64_t SampledOutputBytes(QSize size, QSize target, const PhotoOptions& options) {
+    if (options.smoothShrink) {
+        const QSize source(size.width(), std::abs(size.height()));
+        return SmoothResampler::bytesFor(source, target) + Rgb32Bytes(size.width(), 1);
+    }
+    return Rgb32Bytes(target.width(), target.height()) + Rgb32Bytes(size.width(), 1);
+}
+
 } // namespace
 
 std::optional<QSize> ReadBmpSize(const std::string& path) {
     try {
-        BmpReader bmp(path);
-        // Qt gives a top-down bitmap its header's negative height.
-        const QSize size = bmp.checkedReader().size();
-        if (size.width() <= 0 || size.height() == 0 || !FitsDecodeMemory(bmp.decodedBytes())) {
-            return std::nullopt;
-        }
-        return QSize(size.width(), std::abs(size.height()));
+        return ReadBmpHeader(path).size;
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+PictureHeader ReadBmpHeader(const std::string& path, const PhotoOptions& options) {
+    BmpReader bmp(path);
+    // Qt gives a top-down bitmap its header's negative height.
+    const QSize size = bmp.checkedReader().size();
+    if (size.width() <= 0 || size.height() == 0 || !FitsDecodeMemory(bmp.decodedBytes())) {
+        // Refused with the reason a decode of the smallest cell gives: the memory it needs, or
+        // Qt's reason for headers it cannot read (Qt's reader keeps that failure, so the file is
+        // not read again).
+        bmp.reserveMemory(SampledOutputBytes(size, QSize(1, 1), options));
+        (void)bmp.read();
+        bmp.fail("");
+    }
+    return {QSize(size.width(), std::abs(size.height())), bmp.fileBytes()};
 }
 
 QImage DecodeBmp(const std::string& path) {
@@ -180,15 +201,9 @@ QImage DecodeBmpSampled(const std::string& path, int width, int height,
     BmpReader bmp(path);
     const QSize size = bmp.checkedReader().size();
     const QSize target(width, height);
-    QImage picture;
-    if (options.smoothShrink) {
-        const QSize source(size.width(), std::abs(size.height()));
-        bmp.reserveMemory(SmoothResampler::bytesFor(source, target) + Rgb32Bytes(size.width(), 1));
-        picture = SmoothResample(bmp.read(), target);
-    } else {
-        bmp.reserveMemory(Rgb32Bytes(width, height) + Rgb32Bytes(size.width(), 1));
-        picture = SampleRows(bmp.read(), width, height);
-    }
+    bmp.reserveMemory(SampledOutputBytes(size, target, options));
+    QImage picture = options.smoothShrink ? SmoothResample(bmp.read(), target)
+                                          : SampleRows(bmp.read(), width, height);
     if (options.convertToSrgb) {
         ConvertToSrgb(picture, bmp.embeddedProfile());
     }

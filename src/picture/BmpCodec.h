@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/PhotoOptions.h"
+#include "picture/PictureHeader.h"
 
 #include <QImage>
 #include <QSize>
@@ -17,6 +18,11 @@ inline constexpr int kBmpAllocationLimitMb = 1024;
 // without a colour, which needs a walk over the runs) or needs more memory to decode than the
 // decode memory limit (DecodeMemory.h). Uncompressed pixels are never read.
 std::optional<QSize> ReadBmpSize(const std::string& path);
+
+// ReadBmpSize with the file's size, throwing instead of giving nullopt: PictureError naming the
+// file with the reason DecodeBmpSampled gives with the options (FileOpenError when it cannot be
+// opened).
+PictureHeader ReadBmpHeader(const std::string& path, const PhotoOptions& options = {});
 
 // Full decode to Format_RGB32. Throws PictureError naming the file, also for a damaged bitmap.
 // Holds its memory in the decode memory limit while it decodes.

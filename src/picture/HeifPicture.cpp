@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <libheif/heif.h>
 #include <memory>
-#include <sys/stat.h>
 
 namespace morvel {
 namespace {
@@ -30,11 +29,6 @@ std::FILE* FileOf(void* userdata) {
     return static_cast<std::FILE*>(userdata);
 }
 
-int64_t FileSize(std::FILE* file) {
-    struct stat status {};
-    return fstat(fileno(file), &status) == 0 ? int64_t(status.st_size) : 0;
-}
-
 const heif_reader kFileReader{
     1,
     [](void* userdata) -> int64_t { return ftello(FileOf(userdata)); },
@@ -45,8 +39,8 @@ const heif_reader kFileReader{
         return fseeko(FileOf(userdata), off_t(position), SEEK_SET);
     },
     [](int64_t targetSize, void* userdata) -> heif_reader_grow_status {
-        return targetSize <= FileSize(FileOf(userdata)) ? heif_reader_grow_status_size_reached
-                                                        : heif_reader_grow_status_size_beyond_eof;
+        return targetSize <= FileBytes(FileOf(userdata)) ? heif_reader_grow_status_size_reached
+                                                         : heif_reader_grow_status_size_beyond_eof;
     },
 };
 
@@ -93,8 +87,13 @@ public:
 
     // Refuses a decode that needs more than the decode memory limit; otherwise waits for room
     // and holds it until the file goes.
+    // Memory a decode holds with outputBytes for the picture made from libheif's.
+    int64_t neededFor(int64_t outputBytes) const { return DecodeBytes(m_size) + outputBytes; }
+
+    int64_t fileBytes() const { return FileBytes(m_file.get()); }
+
     void reserveMemory(int64_t outputBytes) {
-        const int64_t needed = DecodeBytes(m_size) + outputBytes;
+        const int64_t needed = neededFor(outputBytes);
         if (!FitsDecodeMemory(needed)) {
             fail(DecodeMemoryRefusal(needed));
         }
@@ -158,14 +157,19 @@ private:
 
 std::optional<QSize> ReadHeifSize(const std::string& path) {
     try {
-        const HeifFile file(path);
-        if (!FitsDecodeMemory(DecodeBytes(file.size()))) {
-            return std::nullopt;
-        }
-        return file.size();
+        return ReadHeifHeader(path).size;
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+PictureHeader ReadHeifHeader(const std::string& path, const PhotoOptions& options) {
+    const HeifFile file(path);
+    if (!FitsDecodeMemory(DecodeBytes(file.size()))) {
+        // Refused with the memory a decode of the smallest cell needs, as decoding refuses it.
+        file.fail(DecodeMemoryRefusal(file.neededFor(FinishingBytes(file.size(), 1, 1, options))));
+    }
+    return {file.size(), file.fileBytes()};
 }
 
 QImage DecodeHeifSampled(const std::string& path, int width, int height,

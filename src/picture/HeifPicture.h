@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/PhotoOptions.h"
+#include "picture/PictureHeader.h"
 
 #include <QImage>
 #include <QSize>
@@ -17,6 +18,11 @@ namespace morvel {
 // cannot be opened, is not a HEIF or AVIF file, or needs more memory to decode than the decode
 // memory limit.
 std::optional<QSize> ReadHeifSize(const std::string& path);
+
+// ReadHeifSize with the file's size, throwing instead of giving nullopt: PictureError naming the
+// file with the reason DecodeHeifSampled gives with the options (FileOpenError when it cannot be
+// opened).
+PictureHeader ReadHeifHeader(const std::string& path, const PhotoOptions& options = {});
 
 // The primary picture decoded, then sampled into width x height as FinishSampled does (alpha drawn
 // over white; with options.convertToSrgb its ICC profile converted to sRGB). Throws PictureError

@@ -232,8 +232,8 @@ QImage DecodeForCell(JpegDecompressor& jpeg, int width, int height, const PhotoO
     return TurnUpright(picture, orientation);
 }
 
-// The size of a picture the decoder will take, or nullopt.
-std::optional<QSize> DecodableSize(JpegDecompressor& jpeg, const PhotoOptions& options) {
+// The size of a picture the decoder will take; throws for one it refuses.
+QSize DecodableSize(JpegDecompressor& jpeg, const PhotoOptions& options) {
     jpeg.keepMetadata(options.autoOrient, false);
     const QSize size = jpeg.readHeader();
     jpeg.refuseUndecodable();
@@ -244,11 +244,18 @@ std::optional<QSize> DecodableSize(JpegDecompressor& jpeg, const PhotoOptions& o
 
 std::optional<QSize> ReadJpegSize(const std::string& path, const PhotoOptions& options) {
     try {
-        JpegDecompressor jpeg(path);
-        return DecodableSize(jpeg, options);
+        return ReadJpegHeader(path, options).size;
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+// The header is refused where a decode stops: start() refuses first what refuseUndecodable()
+// refuses, so both give one reason.
+PictureHeader ReadJpegHeader(const std::string& path, const PhotoOptions& options) {
+    JpegDecompressor jpeg(path);
+    const QSize size = DecodableSize(jpeg, options);
+    return {size, jpeg.inputBytes()};
 }
 
 std::optional<QSize> ReadJpegSizeFromMemory(const uint8_t* data, size_t size,

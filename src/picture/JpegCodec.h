@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/PhotoOptions.h"
+#include "picture/PictureHeader.h"
 
 #include <QImage>
 #include <QSize>
@@ -47,6 +48,10 @@ inline constexpr int64_t kJpegMaxPixels = 256LL * 1024 * 1024;
 // file; never starts decompression. With options.autoOrient the size is the upright one, by the
 // EXIF orientation in the header's APP1 segment.
 std::optional<QSize> ReadJpegSize(const std::string& path, const PhotoOptions& options = {});
+
+// ReadJpegSize with the file's size, throwing instead of giving nullopt: PictureError naming the
+// file with the reason a decode of it gives (FileOpenError when it cannot be opened).
+PictureHeader ReadJpegHeader(const std::string& path, const PhotoOptions& options = {});
 
 // ReadJpegSize for a JPEG held in memory.
 std::optional<QSize> ReadJpegSizeFromMemory(const uint8_t* data, size_t size,

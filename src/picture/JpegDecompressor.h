@@ -42,6 +42,8 @@ public:
     // Keeps, while the header is read, the segments that say how the photo is turned (APP1, for
     // orientation()) and what its colours mean (APP2, for iccProfile()). Before readHeader().
     void keepMetadata(bool orientation, bool colourProfile);
+    // The size of the file or buffer read, -1 when unknown.
+    int64_t inputBytes() const { return m_inputBytes; }
     // Parses the markers up to the first scan; the pixel size of the picture.
     QSize readHeader();
     // The EXIF orientation (1..8) of the first APP1 EXIF segment kept; 1 when there is none.

@@ -1,5 +1,6 @@
 #include "picture/JpegFileSource.h"
 
+#include "files/FileHandle.h"
 #include "files/PictureError.h"
 
 #include <cerrno>
@@ -20,10 +21,11 @@ constexpr JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
 RegularFileDescriptor OpenRegularFile(const std::string& path) {
     // O_NONBLOCK: opening a FIFO without a writer returns at once instead of waiting for one. A
     // regular file reads the same with it, so it stays set.
+    CountPictureFileOpen();
     RegularFileDescriptor opened{
         FileDescriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)), 0};
     if (opened.file.get() < 0) {
-        throw CannotOpenFile(path, errno);
+        throw FileOpenError(path, errno);
     }
     struct stat status {};
     if (fstat(opened.file.get(), &status) != 0) {

@@ -18,8 +18,9 @@ struct RegularFileDescriptor {
 };
 
 // Opens the picture file at the path (file-system bytes) for reading: open and one fstat. Throws
-// PictureError "Cannot open file ..." with the system's reason, or "... Not a regular file" for a
-// FIFO, a device or a socket, which is opened without blocking and never read.
+// FileOpenError when the system does not open it, PictureError "Cannot open file ..." with the
+// system's reason for a folder, or "... Not a regular file" for a FIFO, a device or a socket,
+// which is opened without blocking and never read.
 RegularFileDescriptor OpenRegularFile(const std::string& path);
 
 // libjpeg's data source reading a file descriptor straight into a buffer of its own. The first

@@ -37,6 +37,35 @@ char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
+// The header of the picture type's reader; throws as a decode would. nullopt for no type.
+std::optional<PictureHeader> ReadHeaderOfType(const std::string& path, PictureType type,
+                                              const PhotoOptions& options) {
+    switch (type) {
+    case PictureType::Jpeg:
+        return ReadJpegHeader(path, options);
+    case PictureType::Bmp:
+        return ReadBmpHeader(path, options);
+    case PictureType::Png:
+    case PictureType::Gif:
+    case PictureType::Tiff:
+    case PictureType::WebP:
+        return ReadQtPictureHeader(path, type, options);
+    case PictureType::Heif:
+        return ReadHeifHeader(path, options);
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The readers' messages name the file first ("Cannot read JPEG file "<path>". <reason>"): the
+// text after the quoted name, or the whole message when it does not hold the name.
+std::string TextAfterQuotedName(const std::string& message, const std::string& path) {
+    const std::string quoted = "\"" + path + "\". ";
+    const size_t at = message.find(quoted);
+    return at == std::string::npos ? message : message.substr(at + quoted.size());
+}
+
 } // namespace
 
 std::string LowerExtension(const std::string& path) {
@@ -73,23 +102,20 @@ PictureType PictureTypeOf(const std::string& path, const PhotoOptions& options) 
 }
 
 std::optional<QSize> ReadPictureSize(const std::string& path, const PhotoOptions& options) {
-    const PictureType type = PictureTypeOf(path, options);
-    switch (type) {
-    case PictureType::Jpeg:
-        return ReadJpegSize(path, options);
-    case PictureType::Bmp:
-        return ReadBmpSize(path);
-    case PictureType::Png:
-    case PictureType::Gif:
-    case PictureType::Tiff:
-    case PictureType::WebP:
-        return ReadQtPictureSize(path, type, options);
-    case PictureType::Heif:
-        return ReadHeifSize(path);
-    default:
-        break;
+    const std::optional<PictureHeader> header = ReadPhotoHeader(path, options).header;
+    return header ? std::optional<QSize>(header->size) : std::nullopt;
+}
+
+HeaderRead ReadPhotoHeader(const std::string& path, const PhotoOptions& options) {
+    HeaderRead read;
+    try {
+        read.header = ReadHeaderOfType(path, PictureTypeOf(path, options), options);
+    } catch (const FileOpenError& error) {
+        read.refusal.openErrno = error.errnoValue();
+    } catch (const std::exception& error) {
+        read.refusal.reason = TextAfterQuotedName(error.what(), path);
     }
-    return std::nullopt;
+    return read;
 }
 
 QImage LoadPicture(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/PhotoOptions.h"
+#include "picture/PictureHeader.h"
 
 #include <QImage>
 #include <QSize>
@@ -32,6 +33,12 @@ const char* PictureTypeName(PictureType type);
 // extension names no picture type. Never throws, never decodes pixels. With options.autoOrient the
 // size is the upright one.
 std::optional<QSize> ReadPictureSize(const std::string& path, const PhotoOptions& options = {});
+
+// ReadPictureSize with the file's size and, for a file it refuses, why: the system's error number
+// when the file cannot be opened, otherwise the reason LoadPictureSampled with the options gives
+// for the file, found without decoding it (a header the decoder refuses for what it claims is
+// refused for the memory a decode of a 1 x 1 cell needs). One opening of the file; never throws.
+HeaderRead ReadPhotoHeader(const std::string& path, const PhotoOptions& options = {});
 
 // Decodes the whole picture at its natural size into Format_RGB32 (greyscale drawn grey, CMYK and
 // YCCK converted to RGB). Throws PictureError naming the file on any failure. A path whose

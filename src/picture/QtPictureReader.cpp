@@ -112,6 +112,8 @@ public:
 
     int orientation() { return OrientationOf(m_reader.transformation()); }
 
+    std::FILE* file() const { return m_file.get(); }
+
     // Bytes of the picture Qt's reader makes; 8 a pixel when the reader does not say.
     int64_t decodedBytes() {
         const QSize size = storedSize();
@@ -123,8 +125,11 @@ public:
 
     // Refuses a decode that needs more than the decode memory limit; otherwise waits for room
     // and holds it until the reader goes.
+    // Memory a decode holds with outputBytes for the picture made from Qt's.
+    int64_t neededFor(int64_t outputBytes) { return decodedBytes() + outputBytes; }
+
     void reserveMemory(int64_t outputBytes) {
-        const int64_t needed = decodedBytes() + outputBytes;
+        const int64_t needed = neededFor(outputBytes);
         if (!FitsDecodeMemory(needed)) {
             fail(DecodeMemoryRefusal(needed));
         }
@@ -159,15 +164,22 @@ private:
 std::optional<QSize> ReadQtPictureSize(const std::string& path, PictureType type,
                                        const PhotoOptions& options) {
     try {
-        QtPictureReader reader(path, type);
-        const QSize stored = reader.storedSize();
-        if (!FitsDecodeMemory(reader.decodedBytes())) {
-            return std::nullopt;
-        }
-        return options.autoOrient ? UprightSize(stored, reader.orientation()) : stored;
+        return ReadQtPictureHeader(path, type, options).size;
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+PictureHeader ReadQtPictureHeader(const std::string& path, PictureType type,
+                                  const PhotoOptions& options) {
+    QtPictureReader reader(path, type);
+    const QSize stored = reader.storedSize();
+    if (!FitsDecodeMemory(reader.decodedBytes())) {
+        // Refused with the memory a decode of the smallest cell needs, as decoding refuses it.
+        reader.fail(DecodeMemoryRefusal(reader.neededFor(FinishingBytes(stored, 1, 1, options))));
+    }
+    const QSize size = options.autoOrient ? UprightSize(stored, reader.orientation()) : stored;
+    return {size, FileBytes(reader.file())};
 }
 
 QImage DecodeQtPictureSampled(const std::string& path, PictureType type, int width, int height,

@@ -2,6 +2,7 @@
 
 #include "picture/PhotoOptions.h"
 #include "picture/PictureFile.h"
+#include "picture/PictureHeader.h"
 
 #include <QImage>
 #include <QSize>
@@ -20,6 +21,12 @@ namespace morvel {
 // limit.
 std::optional<QSize> ReadQtPictureSize(const std::string& path, PictureType type,
                                        const PhotoOptions& options);
+
+// ReadQtPictureSize with the file's size, throwing instead of giving nullopt: PictureError naming
+// the file with the reason DecodeQtPictureSampled gives with the options (FileOpenError when it
+// cannot be opened).
+PictureHeader ReadQtPictureHeader(const std::string& path, PictureType type,
+                                  const PhotoOptions& options);
 
 // The whole picture decoded, then sampled into width x height as FinishSampled does (transparent
 // pixels drawn over white). Throws PictureError naming the file on any failure, also when the

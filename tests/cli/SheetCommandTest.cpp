@@ -1,5 +1,4 @@
 // Runs the real morvel-sheet executable on photos made in a temporary folder.
-#include "photolist/PhotoEntry.h"
 #include "support/TestPhotos.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 // opening tag, the closing tag and the text (each cut short where the input ends). Checks that
 // ExtractTagged stays inside the text and gives the text between the tags when both stand in
 // order, and that entry fields convert or fail with an error, never worse.
+#include "photolist/FileNamePart.h"
 #include "photolist/PhotoEntry.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "index/CellLayout.h"
 #include "index/FontSpec.h"
-#include "photolist/PhotoEntry.h"
 #include "picture/PictureFile.h"
 #include "picture/Raster.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include <QTemporaryDir>
@@ -24,17 +24,17 @@ protected:
         return (m_dir.path() + "/").toStdString() + name;
     }
 
-    // A JPEG photo of the given size on disk and its list entry.
-    std::string jpegPhoto(const std::string& name, int width, int height, unsigned seed = 1) {
+    // A JPEG photo of the given size on disk and its record.
+    Photo jpegPhoto(const std::string& name, int width, int height, unsigned seed = 1) {
         test::JpegOptions options;
         options.hSampling = options.vSampling = 1;
         test::WriteTestJpeg(path(name), MakePattern(width, height, seed), options);
-        return MakePhotoEntry(path(name), width, height);
+        return test::PhotoRecord(path(name), width, height);
     }
 
-    std::string bmpPhoto(const std::string& name, int width, int height, unsigned seed = 1) {
+    Photo bmpPhoto(const std::string& name, int width, int height, unsigned seed = 1) {
         test::WriteTestBmp(path(name), MakePattern(width, height, seed));
-        return MakePhotoEntry(path(name), width, height);
+        return test::PhotoRecord(path(name), width, height);
     }
 
     QTemporaryDir m_dir;
@@ -54,7 +54,7 @@ TEST_F(ComposerTest, DefaultsWithOnePhotoGiveABlackCellWithAWhitePlaceholder) {
     QSize announced;
     ComposeOptions options;
     options.onSizeKnown = [&](QSize size) { announced = size; };
-    const QImage sheet = ComposeIndex(IndexParameters{}, {MakePhotoEntry("any.jpg", 1600, 1200)},
+    const QImage sheet = ComposeIndex(IndexParameters{}, {test::PhotoRecord("any.jpg", 1600, 1200)},
                                       ComposeMode::Sketch, options);
     ASSERT_EQ(sheet.size(), QSize(200, 200));
     EXPECT_EQ(announced, QSize(200, 200));
@@ -68,7 +68,7 @@ TEST_F(ComposerTest, GridWalkFillsRowByRowAndDropsWhatDoesNotFit) {
     IndexParameters p;
     p.columns = 2;
     p.rows = 2;
-    std::vector<std::string> five(5, MakePhotoEntry("x.jpg", 180, 180));
+    std::vector<Photo> five(5, test::PhotoRecord("x.jpg", 180, 180));
     const QImage sheet = ComposeIndex(p, five, ComposeMode::Sketch);
     ASSERT_EQ(sheet.size(), QSize(400, 400));
     EXPECT_EQ(CountPixels(sheet, {0, 0, 400, 400}, kWhite), 4 * 180 * 180);
@@ -130,7 +130,7 @@ TEST_F(ComposerTest, FullModeMatchesDecodingWholePhotosAndStretching) {
     p.cellHeight = 70;
     p.margin = 4;
     p.enlargeSmall = true;
-    const std::vector<std::string> photos{
+    const std::vector<Photo> photos{
         jpegPhoto("a.jpg", 320, 200, 1), bmpPhoto("b.bmp", 33, 47, 2),
         jpegPhoto("c.jpeg", 41, 40, 3),  bmpPhoto("d.bmp", 500, 120, 4),
         jpegPhoto("e.jpg", 64, 64, 5),
@@ -143,10 +143,10 @@ TEST_F(ComposerTest, FullModeMatchesDecodingWholePhotosAndStretching) {
     FillRect(expected, {0, 0, expected.width(), expected.height()}, p.backgroundColor);
     const PhotoArea area = ComputePhotoArea(p, 0);
     for (size_t j = 0; j < photos.size(); ++j) {
-        const CellPlacement cell = PlaceCell(p, area, 0, 0, static_cast<int>(j) / p.columns,
-                                             static_cast<int>(j) % p.columns, EntryWidth(photos[j]),
-                                             EntryHeight(photos[j]));
-        StretchDraw(expected, *cell.photo, LoadPicture(EntryPath(photos[j])));
+        const CellPlacement cell =
+            PlaceCell(p, area, 0, 0, static_cast<int>(j) / p.columns,
+                      static_cast<int>(j) % p.columns, photos[j].width, photos[j].height);
+        StretchDraw(expected, *cell.photo, LoadPicture(photos[j].path));
     }
     EXPECT_EQ(FirstDifference(expected, sheet), "");
 }
@@ -161,7 +161,7 @@ TEST_F(ComposerTest, OverlappingCaptionsComeOutTheSameWhateverTheThreadCount) {
     p.addInfo = true;
     p.infoAlignment = TextAlignment::Left;
     p.infoFont.color = qRgb(255, 0, 0);
-    std::vector<std::string> photos;
+    std::vector<Photo> photos;
     for (int i = 0; i < 4; ++i) {
         photos.push_back(jpegPhoto(
             "a_very_long_file_name_that_runs_on_" + std::to_string(i) + ".jpg", 120, 120, 10 + i));
@@ -215,13 +215,13 @@ TEST_F(ComposerTest, MissingFilesEndAFullCompositionWithTheirName) {
     IndexParameters p;
     const std::string missing = path("gone.jpg");
     try {
-        ComposeIndex(p, {MakePhotoEntry(missing, 100, 100)}, ComposeMode::Full);
+        ComposeIndex(p, {test::PhotoRecord(missing, 100, 100)}, ComposeMode::Full);
         FAIL() << "no error";
     } catch (const std::exception& error) {
         EXPECT_NE(std::string(error.what()).find(missing), std::string::npos) << error.what();
     }
     // The sketch opens no photo.
-    EXPECT_NO_THROW(ComposeIndex(p, {MakePhotoEntry(missing, 100, 100)}, ComposeMode::Sketch));
+    EXPECT_NO_THROW(ComposeIndex(p, {test::PhotoRecord(missing, 100, 100)}, ComposeMode::Sketch));
 
     p.useBackgroundFile = true;
     p.backgroundFile = path("gone-background.jpg");
@@ -232,9 +232,9 @@ TEST_F(ComposerTest, AReportedPhotoFailureIsDrawnAsTheSketchDrawsIt) {
     IndexParameters p;
     p.columns = 3;
     const std::string missing = path("gone.jpg");
-    const std::vector<std::string> photos{jpegPhoto("a.jpg", 60, 40, 3),
-                                          MakePhotoEntry(missing, 100, 100),
-                                          bmpPhoto("c.bmp", 40, 60, 4)};
+    const std::vector<Photo> photos{jpegPhoto("a.jpg", 60, 40, 3),
+                                    test::PhotoRecord(missing, 100, 100),
+                                    bmpPhoto("c.bmp", 40, 60, 4)};
     std::vector<std::pair<std::string, std::string>> failures;
     ComposeOptions options;
     options.jobs = 2;
@@ -259,7 +259,7 @@ TEST_F(ComposerTest, CellsWithNoRoomForAPhotoStillGetTheirCaptions) {
     p.addInfo = true;
     p.infoDimensions = true;
     p.infoFont.color = qRgb(0, 255, 0);
-    const std::vector<std::string> photos{jpegPhoto("a.jpg", 50, 40)};
+    const std::vector<Photo> photos{jpegPhoto("a.jpg", 50, 40)};
     for (const ComposeMode mode : {ComposeMode::Sketch, ComposeMode::Full}) {
         const QImage sheet = ComposeIndex(p, photos, mode);
         EXPECT_EQ(CountPixels(sheet, {0, 0, 200, 200}, kWhite), 0);
@@ -315,8 +315,8 @@ TEST_F(ComposerTest, AnAllocationFailureWhileDrawingNamesTheSheetsSize) {
     ComposeOptions options;
     options.onProgress = [](int, int) { throw std::bad_alloc(); };
     try {
-        ComposeIndex(IndexParameters{}, {MakePhotoEntry("any.jpg", 100, 100)}, ComposeMode::Sketch,
-                     options);
+        ComposeIndex(IndexParameters{}, {test::PhotoRecord("any.jpg", 100, 100)},
+                     ComposeMode::Sketch, options);
         FAIL() << "no error";
     } catch (const std::bad_alloc&) {
         FAIL() << "a bare std::bad_alloc";

@@ -1,7 +1,7 @@
 // Photos flowing over pages of a grid, and the pages drawn as whole sheets.
 #include "index/PageFlow.h"
 #include "index/Composer.h"
-#include "photolist/PhotoEntry.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include <QTemporaryDir>
@@ -76,7 +76,7 @@ protected:
             const std::string name =
                 (m_dir.path() + "/photo" + QString::number(i) + ".jpg").toStdString();
             test::WriteTestJpeg(name, test::MakePattern(60, 40, unsigned(i)));
-            m_photos.push_back(MakePhotoEntry(name, 60, 40));
+            m_photos.push_back(test::PhotoRecord(name, 60, 40));
         }
         m_parameters.cellWidth = 80;
         m_parameters.cellHeight = 70;
@@ -89,7 +89,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::vector<std::string> m_photos;
+    std::vector<Photo> m_photos;
     IndexParameters m_parameters;
 };
 
@@ -110,14 +110,14 @@ TEST_F(PagedSheetTest, PagesAreWholeSheetsOfTheGridWithTheirShareOfPhotosAndThei
     m_parameters.pages.paged = true;
     const PagedSheet sheet(m_parameters, m_photos);
     ASSERT_EQ(sheet.pageCount(), 2);
-    std::vector<std::string> flowed;
+    std::vector<Photo> flowed;
     for (int k = 0; k < 2; ++k) {
         const IndexParameters page = sheet.pageParameters(k);
         EXPECT_EQ(page.titleText, QStringLiteral("Strona %1 z 2").arg(k + 1));
         IndexParameters withoutTitle = page;
         withoutTitle.titleText = m_parameters.titleText;
         EXPECT_EQ(withoutTitle, m_parameters); // no paper: nothing else changes
-        const std::vector<std::string> photos = sheet.pagePhotos(k);
+        const std::vector<Photo> photos = sheet.pagePhotos(k);
         flowed.insert(flowed.end(), photos.begin(), photos.end());
     }
     EXPECT_EQ(flowed, m_photos);

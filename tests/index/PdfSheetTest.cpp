@@ -1,7 +1,7 @@
 // PDF documents of paged sheets, read back with poppler's pdfinfo, pdftotext and pdfimages.
 #include "index/PdfSheet.h"
 #include "index/PageFlow.h"
-#include "photolist/PhotoEntry.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include <QDir>
@@ -63,7 +63,7 @@ protected:
             const std::string name = path("zdjęcie-" + std::to_string(i) + ".jpg");
             test::WriteTestJpeg(
                 name, test::MakePattern(sizes[i].width(), sizes[i].height(), unsigned(i + 1)));
-            m_photos.push_back(MakePhotoEntry(name, sizes[i].width(), sizes[i].height()));
+            m_photos.push_back(test::PhotoRecord(name, sizes[i].width(), sizes[i].height()));
         }
         m_parameters.columns = 2;
         m_parameters.rows = 2;
@@ -81,7 +81,7 @@ protected:
     QString q(const std::string& name) const { return QString::fromStdString(path(name)); }
 
     QTemporaryDir m_dir;
-    std::vector<std::string> m_photos;
+    std::vector<Photo> m_photos;
     IndexParameters m_parameters;
 };
 
@@ -191,7 +191,7 @@ TEST_F(PdfSheetTest, APageReadBackAtItsResolutionIsThePageDrawnInBands) {
     for (int i = 0; i < int(std::size(sizes)); ++i) {
         const std::string name = path("squares-" + std::to_string(i) + ".jpg");
         test::WriteTestJpeg(name, Squares(sizes[i].width(), sizes[i].height(), i));
-        m_photos.push_back(MakePhotoEntry(name, sizes[i].width(), sizes[i].height()));
+        m_photos.push_back(test::PhotoRecord(name, sizes[i].width(), sizes[i].height()));
     }
     m_parameters.cellWidth = 160;
     m_parameters.cellHeight = 130;

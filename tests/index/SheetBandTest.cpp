@@ -2,7 +2,7 @@
 #include "index/PageFiles.h"
 #include "index/SheetComposition.h"
 #include "index/SheetPreview.h"
-#include "photolist/PhotoEntry.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include <QDir>
@@ -34,7 +34,7 @@ protected:
             } else {
                 test::WriteTestJpeg(name, picture);
             }
-            m_photos.push_back(MakePhotoEntry(name, sizes[i].width(), sizes[i].height()));
+            m_photos.push_back(test::PhotoRecord(name, sizes[i].width(), sizes[i].height()));
         }
         test::WriteTestBmp(path("background.bmp"), MakePattern(37, 23, 9));
     }
@@ -76,7 +76,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::vector<std::string> m_photos;
+    std::vector<Photo> m_photos;
 };
 
 // The sheet drawn as bands of the given heights (the last one repeated to the bottom).
@@ -104,7 +104,7 @@ TEST_F(SheetBandTest, BandsStackedTogetherEqualTheWholeSheetBitForBit) {
         const IndexParameters p = randomParameters(random);
         const ComposeMode mode = round % 3 == 0 ? ComposeMode::Sketch : ComposeMode::Full;
         const size_t count = std::uniform_int_distribution<size_t>(0, m_photos.size())(random);
-        const std::vector<std::string> photos(m_photos.begin(), m_photos.begin() + long(count));
+        const std::vector<Photo> photos(m_photos.begin(), m_photos.begin() + long(count));
         SheetComposition whole(p, photos, mode);
         QImage reference(whole.size(), QImage::Format_RGB32);
         whole.drawBand(reference, 0);

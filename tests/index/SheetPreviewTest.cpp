@@ -1,6 +1,6 @@
 // Previews of sheets: the whole sheet shrunk, or samples of the rows the preview needs.
 #include "index/SheetPreview.h"
-#include "photolist/PhotoEntry.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include <QTemporaryDir>
@@ -68,9 +68,9 @@ TEST(SheetPreviewTest, ALargeSheetIsPreviewedFromItsSampledRowsAsTheWholeSheetHa
     p.infoDimensions = true;
     p.addTitle = true;
     p.titleText = QStringLiteral("Rok w zdjęciach");
-    std::vector<std::string> photos;
+    std::vector<Photo> photos;
     for (int i = 0; i < 2 * p.rows; ++i) {
-        photos.push_back(MakePhotoEntry("photo" + std::to_string(i) + ".jpg", 40 + i, 300 - i));
+        photos.push_back(test::PhotoRecord("photo" + std::to_string(i) + ".jpg", 40 + i, 300 - i));
     }
     SheetComposition whole(p, photos, ComposeMode::Sketch);
     ASSERT_GT(int64_t(whole.size().width()) * whole.size().height(), kWholePreviewPixels);
@@ -95,7 +95,7 @@ TEST(SheetPreviewTest, ASmallSheetIsTheWholeSheetShrunkSmoothly) {
     p.cellHeight = 200;
     p.columns = 3;
     p.rows = 2;
-    const std::vector<std::string> photos(5, MakePhotoEntry("a.jpg", 640, 480));
+    const std::vector<Photo> photos(5, test::PhotoRecord("a.jpg", 640, 480));
     SheetComposition whole(p, photos, ComposeMode::Sketch);
     const QImage expected =
         whole.drawWhole().scaled(QSize(250, 111), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

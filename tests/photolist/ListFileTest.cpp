@@ -1,4 +1,6 @@
 #include "photolist/ListFile.h"
+#include "photolist/Intake.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include "support/ChildWithin.h"
@@ -83,20 +85,36 @@ TEST_F(ListFileTest, WrittenPathsComeBackByteForByte) {
         "\ttab.jpg",
     };
     const std::string path = pathOf("lista.txt");
-    WriteListFile(path, paths);
+    WriteListFile(path, test::PhotoRecordsAt(paths));
     EXPECT_EQ(ReadListFile(path), paths);
+}
+
+// A list holds the paths only: read back and taken in again, the photos come back as they were.
+TEST_F(ListFileTest, PhotosSurviveTheListFileAsTheirPaths) {
+    test::WriteTestJpeg(pathOf("łódź.jpg"), test::MakePattern(30, 20));
+    test::WriteTestBmp(pathOf("b.bmp"), test::MakePattern(7, 9));
+    std::vector<std::string> pending = {pathOf("łódź.jpg"), pathOf("b.bmp"), pathOf("łódź.jpg")};
+    const std::vector<Photo> photos = ProcessPendingPaths(pending).photos;
+    ASSERT_EQ(photos.size(), 3u);
+    const std::string path = pathOf("lista.txt");
+    WriteListFile(path, photos);
+    EXPECT_EQ(ReadBytes(path),
+              photos[0].path + "\r\n" + photos[1].path + "\r\n" + photos[2].path + "\r\n");
+    std::vector<std::string> read = ReadListFile(path);
+    EXPECT_EQ(read, (Lines{photos[0].path, photos[1].path, photos[2].path}));
+    EXPECT_EQ(ProcessPendingPaths(read).photos, photos);
 }
 
 TEST_F(ListFileTest, EveryLineEndsWithCrLf) {
     const std::string path = pathOf("lista bez rozszerzenia");
-    WriteListFile(path, {"/a.jpg", "", "/b.jpg"});
+    WriteListFile(path, test::PhotoRecordsAt(Lines{"/a.jpg", "", "/b.jpg"}));
     EXPECT_EQ(ReadBytes(path), "/a.jpg\r\n\r\n/b.jpg\r\n");
 }
 
 TEST_F(ListFileTest, SavingReplacesTheWholeFile) {
     const std::string path = pathOf("lista.txt");
     WriteBytes(path, "/old/one.jpg\r\n/old/two.jpg\r\n/old/three.jpg\r\n");
-    WriteListFile(path, {"/new.jpg"});
+    WriteListFile(path, test::PhotoRecordsAt(Lines{"/new.jpg"}));
     EXPECT_EQ(ReadBytes(path), "/new.jpg\r\n");
 }
 
@@ -113,7 +131,7 @@ TEST_F(ListFileTest, LargeFileIsReadWhole) {
                         ".jpg");
     }
     const std::string path = pathOf("duza.txt");
-    WriteListFile(path, paths);
+    WriteListFile(path, test::PhotoRecordsAt(paths));
     EXPECT_EQ(ReadListFile(path), paths);
 }
 
@@ -140,7 +158,7 @@ TEST_F(ListFileTest, FolderCannotBeReadAsAListFile) {
 
 void ExpectCannotCreate(const std::string& path, const Lines& paths) {
     try {
-        WriteListFile(path, paths);
+        WriteListFile(path, test::PhotoRecordsAt(paths));
         ADD_FAILURE() << "no error writing " << path;
     } catch (const std::runtime_error& error) {
         const std::string prefix = "Cannot create file \"" + path + "\". ";
@@ -261,7 +279,7 @@ TEST_F(ListFileTest, PathWithALineBreakIsRefusedAndNothingIsWritten) {
     };
     for (const auto& [broken, shown] : kBrokenPaths) {
         try {
-            WriteListFile(path, {"/a.jpg", broken, "/b.jpg"});
+            WriteListFile(path, test::PhotoRecordsAt(Lines{"/a.jpg", broken, "/b.jpg"}));
             ADD_FAILURE() << "no error for " << shown;
         } catch (const std::runtime_error& error) {
             EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + path +
@@ -275,7 +293,7 @@ TEST_F(ListFileTest, PathWithALineBreakIsRefusedAndNothingIsWritten) {
               1)
         << "a file was left beside the list";
     const std::string fresh = pathOf("nowa.txt");
-    EXPECT_THROW(WriteListFile(fresh, {"/a\n.jpg"}), std::runtime_error);
+    EXPECT_THROW(WriteListFile(fresh, test::PhotoRecordsAt(Lines{"/a\n.jpg"})), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(fresh));
 }
 

@@ -1,6 +1,9 @@
 #include "photolist/ListOperations.h"
 #include "photolist/PhotoEntry.h"
+#include "support/PhotoRecords.h"
 
+#include <QCollator>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -28,9 +31,9 @@ struct OperationCase {
 ListState ToList(const Snapshot& snapshot) {
     ListState list;
     for (const char letter : snapshot.letters) {
-        list.entries.push_back(std::string(1, letter));
+        list.photos.push_back(test::PhotoRecord(std::string(1, letter), 1, 1));
     }
-    list.selected.assign(list.entries.size(), false);
+    list.selected.assign(list.photos.size(), false);
     for (const int index : snapshot.selected) {
         list.selected[index] = true;
     }
@@ -40,8 +43,8 @@ ListState ToList(const Snapshot& snapshot) {
 
 Snapshot ToSnapshot(const ListState& list) {
     Snapshot snapshot;
-    for (const std::string& entry : list.entries) {
-        snapshot.letters += entry;
+    for (const Photo& photo : list.photos) {
+        snapshot.letters += photo.path;
     }
     for (std::size_t i = 0; i < list.selected.size(); ++i) {
         if (list.selected[i]) {
@@ -164,7 +167,7 @@ TEST_P(ListOperationTest, GivesTheExpectedList) {
     const std::optional<bool> changed = Apply(c.operation, list);
     EXPECT_EQ(ToSnapshot(list), c.after);
     EXPECT_EQ(changed, c.changed);
-    EXPECT_EQ(list.selected.size(), list.entries.size());
+    EXPECT_EQ(list.selected.size(), list.photos.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListOperationTest, ::testing::ValuesIn(kCases),
@@ -174,7 +177,7 @@ TEST(ListOperationsTest, SelectAllThenRemoveEmptiesTheList) {
     ListState list = ToList({"ABCDE", {2}, 3});
     SelectAll(list);
     RemoveSelected(list);
-    EXPECT_TRUE(list.entries.empty());
+    EXPECT_TRUE(list.photos.empty());
     EXPECT_TRUE(list.selected.empty());
     EXPECT_EQ(list.focus, -1);
 }
@@ -186,12 +189,12 @@ TEST(ListOperationsTest, ShortSelectionIsTakenAsUnselected) {
     EXPECT_EQ(ToSnapshot(list), (Snapshot{"ACB", {2}, -1}));
 }
 
-std::vector<std::string> Entries(const std::vector<std::string>& paths) {
-    std::vector<std::string> entries;
+std::vector<Photo> Photos(const std::vector<std::string>& paths) {
+    std::vector<Photo> photos;
     for (const std::string& path : paths) {
-        entries.push_back(MakePhotoEntry(path, 640, 480));
+        photos.push_back(test::PhotoRecord(path, 640, 480));
     }
-    return entries;
+    return photos;
 }
 
 struct SortCase {
@@ -224,12 +227,12 @@ class SortByPathTest : public ::testing::TestWithParam<SortCase> {};
 TEST_P(SortByPathTest, OrdersByPathWithoutRegardToCase) {
     const SortCase& c = GetParam();
     ListState list;
-    list.entries = Entries(c.paths);
-    list.selected.assign(list.entries.size(), true);
+    list.photos = Photos(c.paths);
+    list.selected.assign(list.photos.size(), true);
     list.focus = 1;
     SortByPath(list, QLocale(QString::fromLatin1(c.locale)));
-    EXPECT_EQ(list.entries, Entries(c.sorted));
-    EXPECT_EQ(list.selected, std::vector<bool>(list.entries.size(), false));
+    EXPECT_EQ(list.photos, Photos(c.sorted));
+    EXPECT_EQ(list.selected, std::vector<bool>(list.photos.size(), false));
     EXPECT_EQ(list.focus, 1);
 }
 
@@ -240,10 +243,88 @@ TEST(ListOperationsTest, SortingUsesTheUsersLocaleByDefault) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ListState list;
-    list.entries = Entries({"/b.jpg", "/A.jpg", "/a.jpg", "/C.jpg"});
+    list.photos = Photos({"/b.jpg", "/A.jpg", "/a.jpg", "/C.jpg"});
     SortByPath(list);
     QLocale::setDefault(saved);
-    EXPECT_EQ(list.entries, Entries({"/A.jpg", "/a.jpg", "/b.jpg", "/C.jpg"}));
+    EXPECT_EQ(list.photos, Photos({"/A.jpg", "/a.jpg", "/b.jpg", "/C.jpg"}));
+}
+
+// The list was sorted by its entries' text before photos were records: the same photos as entry
+// texts, sorted as that sort did, give the order records must keep.
+std::vector<std::string> OrderOfEntryTexts(const std::vector<Photo>& photos,
+                                           const QLocale& locale) {
+    std::vector<std::string> entries;
+    for (const Photo& photo : photos) {
+        entries.push_back(MakePhotoEntry(photo.path, photo.width, photo.height));
+    }
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(
+        entries.begin(), entries.end(), [&](const std::string& a, const std::string& b) {
+            return collator.compare(QString::fromStdString(a), QString::fromStdString(b)) < 0;
+        });
+    return entries;
+}
+
+std::vector<std::string> EntryTexts(const std::vector<Photo>& photos) {
+    std::vector<std::string> entries;
+    for (const Photo& photo : photos) {
+        entries.push_back(MakePhotoEntry(photo.path, photo.width, photo.height));
+    }
+    return entries;
+}
+
+struct RecordSortCase {
+    const char* name;
+    std::vector<Photo> photos;
+};
+
+// Paths where the text after the path decides: a path that is the start of another, spaces and
+// punctuation against the tags' "<" and "/", Polish letters, one path at several sizes.
+const std::vector<RecordSortCase> kRecordSortCases = {
+    {"PathThatStartsAnother",
+     {test::PhotoRecord("/x/a.jpg.jpg", 640, 480), test::PhotoRecord("/x/a.jpg", 640, 480),
+      test::PhotoRecord("/x/a.jpg_", 640, 480), test::PhotoRecord("/x/a", 640, 480),
+      test::PhotoRecord("/x/a.jpg", 64, 48)}},
+    {"SpacesAndPunctuation",
+     {test::PhotoRecord("/x/a b.jpg", 1, 1), test::PhotoRecord("/x/ab.jpg", 1, 1),
+      test::PhotoRecord("/x/a-b.jpg", 1, 1), test::PhotoRecord("/x/a_b.jpg", 1, 1),
+      test::PhotoRecord("/x/a<b.jpg", 1, 1), test::PhotoRecord("/x/a/b.jpg", 1, 1),
+      test::PhotoRecord("/x/a.b.jpg", 1, 1), test::PhotoRecord("/x/A B.jpg", 1, 1)}},
+    {"PolishLetters",
+     {test::PhotoRecord("/zdjęcia/Łąka.jpg", 10, 10), test::PhotoRecord("/zdjęcia/łąka.jpg", 9, 9),
+      test::PhotoRecord("/zdjęcia/laka.jpg", 10, 10),
+      test::PhotoRecord("/zdjęcia/źródło.jpg", 1, 1), test::PhotoRecord("/zdjęcia/żaba.jpg", 1, 1),
+      test::PhotoRecord("/zdjęcia/zima.jpg", 1, 1), test::PhotoRecord("/zdjęcia/Ćma.jpg", 1, 1),
+      test::PhotoRecord("/zdjęcia/cma.jpg", 1, 1)}},
+    {"OnePathAtSeveralSizes",
+     {test::PhotoRecord("/x/p.jpg", 640, 480), test::PhotoRecord("/x/p.jpg", 64, 48),
+      test::PhotoRecord("/x/p.jpg", 1000, 2), test::PhotoRecord("/x/P.JPG", 640, 4800),
+      test::PhotoRecord("/x/p.jpg", 640, 48), test::PhotoRecord("/x/p.jpg", 9, 9)}},
+};
+
+class RecordSortTest : public ::testing::TestWithParam<RecordSortCase> {};
+
+TEST_P(RecordSortTest, KeepsTheOrderOfTheWholeEntryText) {
+    for (const char* locale : {"en_US", "pl_PL", "de_DE", "C"}) {
+        ListState list;
+        list.photos = GetParam().photos;
+        SortByPath(list, QLocale(QString::fromLatin1(locale)));
+        EXPECT_EQ(EntryTexts(list.photos),
+                  OrderOfEntryTexts(GetParam().photos, QLocale(QString::fromLatin1(locale))))
+            << locale;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordSortTest, ::testing::ValuesIn(kRecordSortCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The order is not the paths' own: the sizes after the path take part.
+TEST(ListOperationsTest, SizesDecideBetweenPhotosOfOnePath) {
+    ListState list;
+    list.photos = {test::PhotoRecord("/x/p.jpg", 640, 480), test::PhotoRecord("/x/p.jpg", 1000, 2)};
+    SortByPath(list, QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(list.photos.front().width, 1000); // "<w>1000" before "<w>640"
 }
 
 } // namespace

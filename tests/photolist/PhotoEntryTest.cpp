@@ -1,4 +1,5 @@
 #include "photolist/PhotoEntry.h"
+#include "photolist/FileNamePart.h"
 
 #include <climits>
 #include <gtest/gtest.h>

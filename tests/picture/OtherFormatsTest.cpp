@@ -3,12 +3,12 @@
 // they are mislabelled, cut short or too large to decode.
 #include "files/PictureError.h"
 #include "photolist/Intake.h"
-#include "photolist/PhotoEntry.h"
 #include "picture/DecodeMemory.h"
 #include "picture/HeifBytes.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureTestFolder.h"
 #include "picture/Raster.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include <QColorSpace>
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -188,25 +189,30 @@ INSTANTIATE_TEST_SUITE_P(Formats, OtherFormatTest, ::testing::ValuesIn(Formats()
 TEST(OtherFormatsTest, IntakeTakesInEveryFormatWithTheOptionAndNoneWithout) {
     PictureTestFolder folder;
     std::vector<std::string> paths;
-    std::vector<std::string> expected;
+    std::vector<Photo> expected;
     for (const FormatCase& format : Formats()) {
         paths.push_back(folder.path(format.fileName));
         WriteFormat(format, paths.back(), 20, 12);
-        expected.push_back(MakePhotoEntry(paths.back(), 20, 12));
+        Photo photo = test::PhotoRecord(paths.back(), 20, 12);
+        photo.type = PictureTypeOf(paths.back(), AllFormats());
+        photo.fileBytes = static_cast<int64_t>(std::filesystem::file_size(paths.back()));
+        expected.push_back(photo);
     }
     const std::string pngNamedWebp = folder.path("png.webp");
     WriteWithQt(pngNamedWebp, Blocks(20, 12), "png");
     paths.push_back(pngNamedWebp);
 
     std::vector<std::string> pending = paths;
-    std::vector<std::string> photoList;
-    EXPECT_EQ(ProcessPendingPaths(pending, photoList, AllFormats()), int(expected.size()));
-    EXPECT_EQ(photoList, expected);
+    const IntakeResult all = ProcessPendingPaths(pending, AllFormats());
+    EXPECT_EQ(all.photos, expected);
+    ASSERT_EQ(all.leftOut.size(), 1u);
+    EXPECT_EQ(all.leftOut.front().path, pngNamedWebp);
+    EXPECT_EQ(all.leftOut.front().detail, "It does not hold a WebP picture.");
 
     pending = paths;
-    photoList.clear();
-    EXPECT_EQ(ProcessPendingPaths(pending, photoList), 0);
-    EXPECT_TRUE(photoList.empty());
+    const IntakeResult none = ProcessPendingPaths(pending);
+    EXPECT_TRUE(none.photos.empty());
+    EXPECT_EQ(none.leftOut.size(), paths.size());
 }
 
 struct MislabelledCase {

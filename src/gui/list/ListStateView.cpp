@@ -30,8 +30,8 @@ QItemSelection SelectedRuns(const PhotoListModel& model, const std::vector<bool>
 
 ListState ReadListState(const PhotoListModel& model, const QAbstractItemView& view) {
     ListState list;
-    list.entries = model.entries();
-    list.selected.assign(list.entries.size(), false);
+    list.photos = model.photos();
+    list.selected.assign(list.photos.size(), false);
     const QItemSelectionModel& selection = *view.selectionModel();
     for (const QItemSelectionRange& range : selection.selection()) {
         for (int row = std::max(range.top(), 0); row <= range.bottom() && row < model.count();
@@ -48,10 +48,10 @@ ListState ReadListState(const PhotoListModel& model, const QAbstractItemView& vi
 // range by range, which would cost their product for two selections of many runs.
 void ShowListState(ListState list, PhotoListModel& model, QAbstractItemView& view) {
     QItemSelectionModel& selection = *view.selectionModel();
-    const bool sameLength = list.entries.size() == model.entries().size();
+    const bool sameLength = list.photos.size() == model.photos().size();
     const int scrolled = view.verticalScrollBar()->value();
     selection.clearSelection();
-    model.replaceEntries(std::move(list.entries));
+    model.replacePhotos(std::move(list.photos));
     if (!sameLength) {
         view.doItemsLayout();
         view.verticalScrollBar()->setValue(scrolled);

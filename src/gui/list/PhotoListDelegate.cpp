@@ -25,9 +25,8 @@ PhotoListDelegate::PhotoListDelegate(const QHeaderView* header, int rowHeight, Q
 
 void PhotoListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
-    const QByteArray entry = index.data(PhotoListModel::kEntryRole).toByteArray();
     const PhotoRow row{index.row(), option.rect, option.state.testFlag(QStyle::State_Selected),
-                       std::string_view(entry.constData(), static_cast<std::size_t>(entry.size()))};
+                       index.data(PhotoListModel::kPhotoRole).value<Photo>()};
     const PhotoListLook look{option.palette.color(QPalette::Base).rgb(), m_header->sectionSize(0)};
 
     painter->save();

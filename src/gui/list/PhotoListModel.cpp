@@ -1,6 +1,6 @@
 #include "gui/list/PhotoListModel.h"
 
-#include "photolist/PhotoEntry.h"
+#include "photolist/FileNamePart.h"
 
 #include <QFile>
 #include <algorithm>
@@ -17,53 +17,53 @@ QVariant PhotoListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= count()) {
         return {};
     }
-    const std::string& entry = m_entries[static_cast<std::size_t>(index.row())];
+    const Photo& photo = m_photos[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return QFile::decodeName(QByteArray::fromStdString(FileNamePart(EntryPath(entry))));
+        return QFile::decodeName(QByteArray::fromStdString(FileNamePart(photo.path)));
     case Qt::ToolTipRole:
-        return QFile::decodeName(QByteArray::fromStdString(EntryPath(entry)));
-    case kEntryRole:
-        return QByteArray::fromStdString(entry);
+        return QFile::decodeName(QByteArray::fromStdString(photo.path));
+    case kPhotoRole:
+        return QVariant::fromValue(photo);
     default:
         return {};
     }
 }
 
-void PhotoListModel::setEntries(std::vector<std::string> entries) {
+void PhotoListModel::setPhotos(std::vector<Photo> photos) {
     beginResetModel();
-    m_entries = std::move(entries);
+    m_photos = std::move(photos);
     endResetModel();
 }
 
-void PhotoListModel::replaceEntries(std::vector<std::string> entries) {
-    if (entries.size() != m_entries.size()) {
-        setEntries(std::move(entries));
+void PhotoListModel::replacePhotos(std::vector<Photo> photos) {
+    if (photos.size() != m_photos.size()) {
+        setPhotos(std::move(photos));
         return;
     }
     int first = count();
     int last = -1;
     for (int row = 0; row < count(); ++row) {
         const auto index = static_cast<std::size_t>(row);
-        if (entries[index] == m_entries[index]) {
+        if (photos[index] == m_photos[index]) {
             continue;
         }
         first = std::min(first, row);
         last = row;
     }
-    m_entries = std::move(entries);
+    m_photos = std::move(photos);
     if (last >= first) {
         emit dataChanged(this->index(first), this->index(last));
     }
 }
 
-void PhotoListModel::append(const std::vector<std::string>& entries) {
-    if (entries.empty()) {
+void PhotoListModel::append(const std::vector<Photo>& photos) {
+    if (photos.empty()) {
         return;
     }
     const int first = count();
-    beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
-    m_entries.insert(m_entries.end(), entries.begin(), entries.end());
+    beginInsertRows({}, first, first + static_cast<int>(photos.size()) - 1);
+    m_photos.insert(m_photos.end(), photos.begin(), photos.end());
     endInsertRows();
 }
 

@@ -1,35 +1,36 @@
 #pragma once
 
+#include "photolist/Photo.h"
+
 #include <QAbstractListModel>
-#include <string>
 #include <vector>
 
 namespace morvel {
 
-// The photo list as the list control shows it: one entry text per row, item 0 first.
+// The photo list as the list control shows it: one photo per row, item 0 first.
 class PhotoListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    // The entry text of a row, as a QByteArray of the entry's bytes.
-    static constexpr int kEntryRole = Qt::UserRole + 1;
+    // The photo of a row, as a Photo.
+    static constexpr int kPhotoRole = Qt::UserRole + 1;
 
     explicit PhotoListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    const std::vector<std::string>& entries() const { return m_entries; }
-    int count() const { return static_cast<int>(m_entries.size()); }
+    const std::vector<Photo>& photos() const { return m_photos; }
+    int count() const { return static_cast<int>(m_photos.size()); }
 
-    void setEntries(std::vector<std::string> entries);
-    void append(const std::vector<std::string>& entries);
+    void setPhotos(std::vector<Photo> photos);
+    void append(const std::vector<Photo>& photos);
     // The list after an operation on it. A list of the same length is rewritten in place (only the
     // rows that changed are reported, so the view keeps its selection model and scroll position);
     // a list of another length replaces the old one.
-    void replaceEntries(std::vector<std::string> entries);
+    void replacePhotos(std::vector<Photo> photos);
 
 private:
-    std::vector<std::string> m_entries;
+    std::vector<Photo> m_photos;
 };
 
 } // namespace morvel

@@ -1,6 +1,6 @@
 #include "gui/list/PhotoRowPainter.h"
 
-#include "photolist/PhotoEntry.h"
+#include "photolist/FileNamePart.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -43,7 +43,7 @@ void PaintPhotoRow(QPainter& canvas, const PhotoRow& row, const PhotoListLook& l
     canvas.setPen(Qt::black);
 
     const int nameLeft = rect.left() + kTextIndent;
-    WriteAt(canvas, nameLeft, rect.top(), OnScreen(FileNamePart(EntryPath(row.entry))));
+    WriteAt(canvas, nameLeft, rect.top(), OnScreen(FileNamePart(row.photo.path)));
 
     // The second column starts 2 pixels before the divider; a first section narrower than that
     // lets it start left of the row.
@@ -51,9 +51,9 @@ void PaintPhotoRow(QPainter& canvas, const PhotoRow& row, const PhotoListLook& l
     if (dimensionsLeft <= rect.right()) {
         canvas.fillRect(QRect(QPoint(dimensionsLeft, rect.top()), rect.bottomRight()), colour);
     }
-    const QString dimensions =
-        QStringLiteral(" [%1]x[%2]")
-            .arg(OnScreen(EntryWidthText(row.entry)), OnScreen(EntryHeightText(row.entry)));
+    const QString dimensions = QStringLiteral(" [%1]x[%2]")
+                                   .arg(OnScreen(std::to_string(row.photo.width)),
+                                        OnScreen(std::to_string(row.photo.height)));
     WriteAt(canvas, dimensionsLeft, rect.top(), dimensions);
 }
 

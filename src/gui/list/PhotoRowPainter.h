@@ -1,8 +1,9 @@
 #pragma once
 
+#include "photolist/Photo.h"
+
 #include <QRect>
 #include <QRgb>
-#include <string_view>
 
 class QPainter;
 
@@ -23,7 +24,7 @@ struct PhotoRow {
     int index = 0;
     QRect rect;
     bool selected = false;
-    std::string_view entry;
+    Photo photo;
 };
 
 // What the row painting reads from the list control at each painting.

@@ -156,19 +156,20 @@ void PhotoIntake::loadPhotoList() {
         return;
     }
     const std::string listFile = FileSystemPath(chosen.front());
-    m_list.setEntries({});
+    m_list.setPhotos({});
     takeIn([listFile](std::vector<std::string>& pending) { pending = ReadListFile(listFile); },
            [this] { emit listEmptied(); });
 }
 
 void PhotoIntake::takeIn(Collect collect, std::function<void()> onFailure) {
-    auto photos = std::make_shared<std::vector<std::string>>();
+    auto photos = std::make_shared<std::vector<Photo>>();
     const PhotoOptions options = m_photoOptions ? m_photoOptions() : PhotoOptions{};
     const bool started = m_work.start(
         [collect = std::move(collect), photos, options](WorkProgress&) {
             std::vector<std::string> pending;
             collect(pending);
-            ProcessPendingPaths(pending, *photos, options);
+            // What intake leaves out is passed over in silence.
+            *photos = ProcessPendingPaths(pending, options).photos;
         },
         [this, photos, onFailure = std::move(onFailure)](std::exception_ptr failure) {
             m_guard.run([&] {

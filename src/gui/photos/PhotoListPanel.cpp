@@ -6,7 +6,6 @@
 #include "gui/list/PhotoListView.h"
 #include "photolist/ListFile.h"
 #include "photolist/ListOperations.h"
-#include "photolist/PhotoEntry.h"
 
 #include <QAction>
 #include <QFile>
@@ -83,8 +82,8 @@ PhotoListPanel::PhotoListPanel(ErrorGuard guard, Dialogs& dialogs, DialogMemory&
     buildCommands();
 }
 
-const std::vector<std::string>& PhotoListPanel::entries() const {
-    return m_model->entries();
+const std::vector<Photo>& PhotoListPanel::photos() const {
+    return m_model->photos();
 }
 
 int PhotoListPanel::photoCount() const {
@@ -234,7 +233,7 @@ void PhotoListPanel::sectionClicked(int section) {
 void PhotoListPanel::reportFocusedPhoto() {
     const QModelIndex focus = m_view->currentIndex();
     if (focus.isValid()) {
-        emit photoFocused(EntryPath(entries().at(static_cast<std::size_t>(focus.row()))));
+        emit photoFocused(photos().at(static_cast<std::size_t>(focus.row())).path);
     }
 }
 
@@ -257,12 +256,7 @@ void PhotoListPanel::savePhotoList() {
     if (chosen.isEmpty()) {
         return;
     }
-    std::vector<std::string> paths;
-    paths.reserve(entries().size());
-    for (const std::string& entry : entries()) {
-        paths.push_back(EntryPath(entry));
-    }
-    WriteListFile(QFile::encodeName(chosen).toStdString(), paths);
+    WriteListFile(QFile::encodeName(chosen).toStdString(), photos());
 }
 
 } // namespace morvel

@@ -2,6 +2,7 @@
 
 #include "gui/dialogs/ErrorGuard.h"
 #include "gui/photos/PhotoListCommand.h"
+#include "photolist/Photo.h"
 
 #include <QGroupBox>
 #include <map>
@@ -29,7 +30,7 @@ public:
                    QWidget* parent = nullptr);
 
     PhotoListModel& model() const { return *m_model; }
-    const std::vector<std::string>& entries() const;
+    const std::vector<Photo>& photos() const;
     int photoCount() const;
     QAction* action(PhotoListCommand command) const { return m_actions.at(command); }
 

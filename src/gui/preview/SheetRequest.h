@@ -1,8 +1,8 @@
 #pragma once
 
 #include "index/IndexParameters.h"
+#include "photolist/Photo.h"
 
-#include <string>
 #include <vector>
 
 namespace morvel {
@@ -10,7 +10,7 @@ namespace morvel {
 // What a sheet is made of: the parameters (the JPEG quality aside) and the photo list.
 struct SheetRequest {
     IndexParameters parameters;
-    std::vector<std::string> photos;
+    std::vector<Photo> photos;
 };
 
 } // namespace morvel

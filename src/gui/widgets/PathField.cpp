@@ -1,6 +1,6 @@
 #include "gui/widgets/PathField.h"
 
-#include "photolist/PhotoEntry.h"
+#include "photolist/FileNamePart.h"
 
 #include <QFile>
 

@@ -157,13 +157,13 @@ void MainWindow::takeInAtStart(std::vector<PhotoSource> sources) {
     m_intake->takeInNamed(std::move(sources));
 }
 
-const std::vector<std::string>& MainWindow::photoList() const {
-    return m_photoList->entries();
+const std::vector<Photo>& MainWindow::photoList() const {
+    return m_photoList->photos();
 }
 
-void MainWindow::setPhotoEntries(std::vector<std::string> entries) {
-    m_guard.run([this, &entries] {
-        m_photoList->model().setEntries(std::move(entries));
+void MainWindow::setPhotos(std::vector<Photo> photos) {
+    m_guard.run([this, &photos] {
+        m_photoList->model().setPhotos(std::move(photos));
         afterIntake();
     });
 }

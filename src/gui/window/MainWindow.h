@@ -5,6 +5,7 @@
 #include "gui/parameters/ParameterEdit.h"
 #include "gui/photos/PhotoIntake.h"
 #include "gui/window/SettingsSession.h"
+#include "photolist/Photo.h"
 
 #include <QWidget>
 #include <memory>
@@ -45,10 +46,10 @@ public:
     // the window has started.
     void takeInAtStart(std::vector<PhotoSource> sources);
 
-    const std::vector<std::string>& photoList() const;
-    // Puts the entries into the list in place of the old ones and closes the intake, guarded
-    // like a command.
-    void setPhotoEntries(std::vector<std::string> entries);
+    const std::vector<Photo>& photoList() const;
+    // Puts the photos into the list in place of the old ones and closes the intake, guarded like
+    // a command.
+    void setPhotos(std::vector<Photo> photos);
     // The parameters of the sheet: the tabs' and the JPEG quality.
     IndexParameters sheetParameters() const;
 

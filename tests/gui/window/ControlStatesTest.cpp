@@ -5,6 +5,7 @@
 #include "gui/parameters/ParameterPanel.h"
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
+#include "support/PhotoRecords.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,7 +107,7 @@ TEST_F(ControlStatesTest, EmptyingTheListDisablesAgainAndKeepsTheLastPicture) {
     const QImage shown = control<PreviewArea>("preview")->picture();
     const QString label = control<QLabel>("sheetSize")->text();
 
-    window->setPhotoEntries({});
+    window->setPhotos({});
     expectEnabled(kControlsNeedingPhotos, false);
     expectEnabled(kBackgroundPictureGroup, false);
     expectEnabled(kAlwaysUsable, true);
@@ -121,7 +122,7 @@ TEST_F(ControlStatesTest, ACheckBoxSetByTheProgramRunsItsHandlerEvenWithAnEmptyL
     expectEnabled(kCaptionGroup, true);
     EXPECT_EQ(control<QLabel>("sheetSize")->text(),
               QStringLiteral("Wymiary Indeksu : [200]x[200]"));
-    window->setPhotoEntries({});
+    window->setPhotos({});
     expectEnabled(kCaptionGroup, false);
 }
 
@@ -131,15 +132,28 @@ TEST_F(ControlStatesTest, ADropDownListSetByTheProgramRunsNoHandler) {
     EXPECT_FALSE(recomposes([&] { control<QComboBox>("titlePosition")->setCurrentIndex(1); }));
 }
 
-// An entry whose width is not a number makes the sketch fail; the list holds a photo all the same,
-// so its controls must not stay disabled.
+// A sheet the sketch cannot lay out makes it fail: paged on A4 paper at 1200 DPI, one cell would
+// be taller than a cell may be. The list holds a photo all the same, so its controls must not stay
+// disabled (but for the cell size, which the paper sets).
 TEST_F(ControlStatesTest, ASketchThatFailsAfterAnIntakeStillEnablesTheControls) {
-    window->setPhotoEntries({"<n>/photos/a.jpg</n><w>wide</w><h>90</h>"});
+    showTab(ParameterPanel::PagesTab);
+    control<QCheckBox>("paged")->setChecked(true);
+    control<QComboBox>("paper")->setCurrentIndex(static_cast<int>(PaperKind::A4));
+    control<Spinner>("dpi")->setValue(1200);
+    dialogs->messages.clear();
+    window->setPhotos({PhotoRecord("/photos/a.jpg", 120, 90)});
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Error);
     dialogs->messages.clear();
-    expectEnabled(kControlsNeedingPhotos, true);
-    EXPECT_EQ(control<Spinner>("rows")->maximum(), 1);
+    ControlNames notSetByThePaper;
+    for (const char* name : kControlsNeedingPhotos) {
+        if (std::string(name).rfind("cellWidth", 0) != 0 &&
+            std::string(name).rfind("cellHeight", 0) != 0) {
+            notSetByThePaper.push_back(name);
+        }
+    }
+    expectEnabled(notSetByThePaper, true);
+    expectEnabled({"cellWidth", "cellHeight"}, false);
 }
 
 } // namespace

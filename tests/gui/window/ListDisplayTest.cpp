@@ -3,7 +3,7 @@
 #include "PhotoListFixture.h"
 
 #include "gui/list/PhotoRowPainter.h"
-#include "photolist/PhotoEntry.h"
+#include "support/PhotoRecords.h"
 
 #include <QHeaderView>
 #include <QListView>
@@ -81,7 +81,7 @@ TEST_F(ListDisplayTest, TheHeaderHasANameSectionAndAFixedDimensionsSection) {
 }
 
 TEST_F(ListDisplayTest, RowsAlternateShadesByIndexAndTurnBlueWhenSelected) {
-    window->setPhotoEntries(fakeEntries({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    window->setPhotos(fakePhotos({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
     parkFocus();
 
     const QImage unselected = paintedList();
@@ -101,7 +101,7 @@ TEST_F(ListDisplayTest, RowsAlternateShadesByIndexAndTurnBlueWhenSelected) {
 }
 
 TEST_F(ListDisplayTest, TheTextIsBlackAlsoOnSelectedRows) {
-    window->setPhotoEntries(fakeEntries({"HHHHHHHH.jpg", "HHHHHHHH.jpg"}));
+    window->setPhotos(fakePhotos({"HHHHHHHH.jpg", "HHHHHHHH.jpg"}));
     parkFocus();
     select({1});
     const QImage list = paintedList();
@@ -121,7 +121,7 @@ TEST_F(ListDisplayTest, AShadeBelongsToThePhotoNotToTheScreenLine) {
     for (int i = 0; i < 60; ++i) {
         names.push_back("p" + std::to_string(i) + ".jpg");
     }
-    window->setPhotoEntries(fakeEntries(names));
+    window->setPhotos(fakePhotos(names));
     parkFocus();
     QListView& list = *listView();
     list.scrollTo(list.model()->index(1, 0), QAbstractItemView::PositionAtTop);
@@ -131,7 +131,7 @@ TEST_F(ListDisplayTest, AShadeBelongsToThePhotoNotToTheScreenLine) {
 
 TEST_F(ListDisplayTest, ALongNameIsCutBeforeTheDividerAndTheDimensionsFollowIt) {
     const std::string longName(60, 'W');
-    window->setPhotoEntries({MakePhotoEntry("/photos/" + longName + ".jpg", 1234, 567)});
+    window->setPhotos({test::PhotoRecord("/photos/" + longName + ".jpg", 1234, 567)});
     parkFocus();
     QHeaderView& header = *listHeader();
     const QFontMetrics metrics(listView()->font());
@@ -158,7 +158,7 @@ TEST_F(ListDisplayTest, ALongNameIsCutBeforeTheDividerAndTheDimensionsFollowIt) 
 
 TEST_F(ListDisplayTest, ASectionNarrowerThanTheGapCoversTheWholeRow) {
     const QString name = QStringLiteral("namenamenamenamenamename.jpg");
-    window->setPhotoEntries({MakePhotoEntry("/photos/" + name.toStdString(), 12, 34)});
+    window->setPhotos({test::PhotoRecord("/photos/" + name.toStdString(), 12, 34)});
     parkFocus();
     QHeaderView& header = *listHeader();
     header.resizeSection(0, 1);

@@ -4,7 +4,7 @@
 
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
-#include "photolist/PhotoEntry.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include <QAction>
@@ -34,8 +34,8 @@ const Command kRemove{"remove", "removeSelected", QKeyCombination(Qt::Key_Delete
 
 enum class Trigger { Button, Shortcut };
 
-std::string MakeEntry(const std::string& path) {
-    return MakePhotoEntry(path, 120, 90);
+Photo PhotoAt(const std::string& path) {
+    return test::PhotoRecord(path, 120, 90);
 }
 
 class ListOperationsTest : public PhotoListFixture {
@@ -122,7 +122,7 @@ class MoveTest : public ListOperationsTest,
 TEST_P(MoveTest, SelectedPhotosMoveOnePlaceAndStaySelected) {
     const MoveCase& c = std::get<0>(GetParam());
     const Trigger trigger = std::get<1>(GetParam());
-    window->setPhotoEntries(fakeEntries(c.list));
+    window->setPhotos(fakePhotos(c.list));
     if (trigger == Trigger::Shortcut) {
         focusList();
     }
@@ -154,7 +154,7 @@ TEST_F(ListOperationsTest, AMoveThatCannotBeMadeChangesAndComposesNothing) {
     for (const RefusedMove& c : kRefusedMoves) {
         for (const Command* command : {&kMoveUp, &kMoveDown}) {
             SCOPED_TRACE(std::string(command->name) + ": " + c.what);
-            window->setPhotoEntries(fakeEntries(c.list));
+            window->setPhotos(fakePhotos(c.list));
             select(c.selected);
             EXPECT_FALSE(recomposes([&] { run(*command, Trigger::Button); }));
             EXPECT_EQ(names(), c.list);
@@ -164,7 +164,7 @@ TEST_F(ListOperationsTest, AMoveThatCannotBeMadeChangesAndComposesNothing) {
 }
 
 TEST_F(ListOperationsTest, MovingTheTopPhotoUpLeavesTheOthersWhereTheyAre) {
-    window->setPhotoEntries(fakeEntries({"A", "B", "C", "D"}));
+    window->setPhotos(fakePhotos({"A", "B", "C", "D"}));
     select({0, 2});
     run(kMoveUp, Trigger::Button);
     EXPECT_EQ(names(), (Names{"A", "B", "C", "D"}));
@@ -176,7 +176,7 @@ TEST_F(ListOperationsTest, MovingTheTopPhotoUpLeavesTheOthersWhereTheyAre) {
 class RemoveTest : public ListOperationsTest, public ::testing::WithParamInterface<Trigger> {};
 
 TEST_P(RemoveTest, RemovesTheSelectedPhotosAndResetsTheGrid) {
-    window->setPhotoEntries(fakeEntries({"A", "B", "C", "D", "E"}));
+    window->setPhotos(fakePhotos({"A", "B", "C", "D", "E"}));
     control<Spinner>("columns")->setValue(3);
     if (GetParam() == Trigger::Shortcut) {
         focusList();
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Triggers, RemoveTest,
                          ::testing::Values(Trigger::Button, Trigger::Shortcut));
 
 TEST_F(ListOperationsTest, RemovingNothingStillResetsTheGridAndRecomposes) {
-    window->setPhotoEntries(fakeEntries({"A", "B", "C", "D", "E"}));
+    window->setPhotos(fakePhotos({"A", "B", "C", "D", "E"}));
     control<Spinner>("columns")->setValue(2);
     control<Spinner>("rows")->setValue(3);
     select({});
@@ -208,7 +208,7 @@ TEST_F(ListOperationsTest, RemovingNothingStillResetsTheGridAndRecomposes) {
 }
 
 TEST_F(ListOperationsTest, SelectAllThenRemoveEmptiesTheListAndKeepsTheLastPicture) {
-    window->setPhotoEntries(fakeEntries({"A", "B", "C"}));
+    window->setPhotos(fakePhotos({"A", "B", "C"}));
     const QImage lastPicture = control<PreviewArea>("preview")->picture();
     focusList();
     QTest::keyClick(listView(), Qt::Key_A, Qt::ControlModifier);
@@ -222,7 +222,7 @@ TEST_F(ListOperationsTest, SelectAllThenRemoveEmptiesTheListAndKeepsTheLastPictu
 }
 
 TEST_F(ListOperationsTest, ARightClickKeepsTheSelectionTheMenuActsOn) {
-    window->setPhotoEntries(fakeEntries({"A", "B", "C", "D", "E"}));
+    window->setPhotos(fakePhotos({"A", "B", "C", "D", "E"}));
     select({0, 2}, 2);
     for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         QTest::mouseClick(listView()->viewport(), button, Qt::NoModifier, rowCentre(3));
@@ -234,7 +234,7 @@ TEST_F(ListOperationsTest, ARightClickKeepsTheSelectionTheMenuActsOn) {
 }
 
 TEST_F(ListOperationsTest, SelectAllFromTheMenuSelectsEveryPhotoAndComposesNothing) {
-    window->setPhotoEntries(fakeEntries({"A", "B", "C", "D"}));
+    window->setPhotos(fakePhotos({"A", "B", "C", "D"}));
     select({1}, 1);
     const QImage picture = control<PreviewArea>("preview")->picture();
 
@@ -244,7 +244,7 @@ TEST_F(ListOperationsTest, SelectAllFromTheMenuSelectsEveryPhotoAndComposesNothi
 }
 
 TEST_F(ListOperationsTest, TheShortcutsActOnlyWithTheFocusInTheListGroup) {
-    window->setPhotoEntries(fakeEntries({"A", "B", "C"}));
+    window->setPhotos(fakePhotos({"A", "B", "C"}));
     select({1}, 1);
     control<Spinner>("jpegQuality")->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(control<Spinner>("jpegQuality"), Qt::Key_Q, Qt::ControlModifier);
@@ -256,8 +256,8 @@ TEST_F(ListOperationsTest, TheShortcutsActOnlyWithTheFocusInTheListGroup) {
 }
 
 TEST_F(ListOperationsTest, ClickingNameSortsByPathIgnoringCaseAndClearsTheSelection) {
-    window->setPhotoEntries({MakeEntry("/p/b/a.jpg"), MakeEntry("/p/A/z.jpg"),
-                             MakeEntry("/p/a/y.jpg"), MakeEntry("/p/B/0.jpg")});
+    window->setPhotos({PhotoAt("/p/b/a.jpg"), PhotoAt("/p/A/z.jpg"), PhotoAt("/p/a/y.jpg"),
+                       PhotoAt("/p/B/0.jpg")});
     select({0, 3}, 2);
 
     EXPECT_TRUE(recomposes([&] { clickHeaderSection(0); }));
@@ -279,7 +279,7 @@ TEST_F(ListOperationsTest, APhotoAddedAfterSortingComesLast) {
 }
 
 TEST_F(ListOperationsTest, ClickingDimensionsDoesNothing) {
-    window->setPhotoEntries(fakeEntries({"C", "A", "B"}));
+    window->setPhotos(fakePhotos({"C", "A", "B"}));
     select({1}, 1);
     EXPECT_FALSE(recomposes([&] { clickHeaderSection(1); }));
     EXPECT_EQ(names(), (Names{"C", "A", "B"}));

@@ -2,7 +2,7 @@
 
 #include "gui/longwork/BusyWork.h"
 #include "gui/widgets/Spinner.h"
-#include "photolist/PhotoEntry.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include <QApplication>
@@ -33,23 +33,23 @@ void MainWindowFixture::TearDown() {
     window.reset();
 }
 
-std::vector<std::string> MainWindowFixture::writePhotos(int count, const QImage& picture) {
-    std::vector<std::string> entries;
+std::vector<Photo> MainWindowFixture::writePhotos(int count, const QImage& picture) {
+    std::vector<Photo> entries;
     for (int i = 0; i < count; ++i) {
         const std::string path = bytesOf(QStringLiteral("photo%1.jpg").arg(i));
         WriteTestJpeg(path, picture);
-        entries.push_back(MakePhotoEntry(path, picture.width(), picture.height()));
+        entries.push_back(test::PhotoRecord(path, picture.width(), picture.height()));
     }
     return entries;
 }
 
-std::vector<std::string> MainWindowFixture::writePhotos(int count) {
+std::vector<Photo> MainWindowFixture::writePhotos(int count) {
     return writePhotos(count, MakePattern(120, 90));
 }
 
-std::vector<std::string> MainWindowFixture::addPhotos(int count) {
-    std::vector<std::string> entries = writePhotos(count);
-    window->setPhotoEntries(entries);
+std::vector<Photo> MainWindowFixture::addPhotos(int count) {
+    std::vector<Photo> entries = writePhotos(count);
+    window->setPhotos(entries);
     return entries;
 }
 

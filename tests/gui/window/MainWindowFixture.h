@@ -24,11 +24,11 @@ protected:
     void TearDown() override;
 
 public:
-    // Writes photos as JPEG files and returns their list entries.
-    std::vector<std::string> writePhotos(int count, const QImage& picture);
-    std::vector<std::string> writePhotos(int count);
+    // Writes photos as JPEG files and returns their records.
+    std::vector<Photo> writePhotos(int count, const QImage& picture);
+    std::vector<Photo> writePhotos(int count);
     // Puts that many photos (120 x 90) into the list, as an intake does.
-    std::vector<std::string> addPhotos(int count);
+    std::vector<Photo> addPhotos(int count);
 
     QString pathOf(const QString& fileName) const;
     // pathOf(fileName) as file-system bytes.

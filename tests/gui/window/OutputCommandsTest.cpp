@@ -44,7 +44,7 @@ class OutputCommandsTest : public MainWindowFixture {
 protected:
     // One red 100 x 100 photo: white in the sketch, red in the real preview, at the sheet's
     // centre either way.
-    void addRedPhoto() { window->setPhotoEntries(writePhotos(1, SolidPicture(100, 100, kRed))); }
+    void addRedPhoto() { window->setPhotos(writePhotos(1, SolidPicture(100, 100, kRed))); }
 
     QRgb previewCentre() const {
         const QImage& sheet = control<PreviewArea>("preview")->picture();
@@ -153,7 +153,7 @@ TEST_F(OutputCommandsTest, AFailedSaveIsReportedWithTheNewSheetInThePreview) {
 }
 
 TEST_F(OutputCommandsTest, AFailedCompositionKeepsThePreviewAndTheNextOneWorks) {
-    const std::vector<std::string> entries = addPhotos(2);
+    const std::vector<Photo> entries = addPhotos(2);
     const QImage before = control<PreviewArea>("preview")->picture();
     ASSERT_TRUE(QFile::remove(pathOf(QStringLiteral("photo1.jpg"))));
     control<Spinner>("cellWidth")->setValue(300);

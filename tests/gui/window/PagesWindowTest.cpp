@@ -6,8 +6,8 @@
 #include "gui/parameters/ParameterPanel.h"
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
-#include "photolist/PhotoEntry.h"
 #include "picture/JpegCodec.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include <QCheckBox>
@@ -59,15 +59,15 @@ protected:
     // Nine photos, four red, four green, one blue: on pages of 2 x 2 cells, the first page red,
     // the second green and the third blue.
     void addColouredPhotos() {
-        std::vector<std::string> entries;
+        std::vector<Photo> entries;
         const QRgb colours[] = {kRed, kRed, kRed, kRed, kGreen, kGreen, kGreen, kGreen, kBlue};
         int number = 0;
         for (QRgb colour : colours) {
             const std::string path = bytesOf(QStringLiteral("photo%1.jpg").arg(number++));
             WriteTestJpeg(path, SolidPicture(100, 100, colour));
-            entries.push_back(MakePhotoEntry(path, 100, 100));
+            entries.push_back(test::PhotoRecord(path, 100, 100));
         }
-        window->setPhotoEntries(entries);
+        window->setPhotos(entries);
     }
 
     void showPagesTab() {

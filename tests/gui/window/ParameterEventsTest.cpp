@@ -251,14 +251,14 @@ TEST_F(GridTest, AnArrowAtTheMaximumChangesAndRecomposesNothing) {
 }
 
 TEST_F(GridTest, EachIntakeResetsTheGridToOneColumnAndARowPerPhoto) {
-    const std::vector<std::string> five = addPhotos(5);
+    const std::vector<Photo> five = addPhotos(5);
     typeInto(control<Spinner>("columns"), QStringLiteral("2"));
     pressTab(control<Spinner>("columns"));
-    std::vector<std::string> eight = five;
-    for (const std::string& entry : writePhotos(3)) {
+    std::vector<Photo> eight = five;
+    for (const Photo& entry : writePhotos(3)) {
         eight.push_back(entry);
     }
-    window->setPhotoEntries(eight);
+    window->setPhotos(eight);
     EXPECT_EQ(control<Spinner>("columns")->value(), 1);
     EXPECT_EQ(control<Spinner>("rows")->value(), 8);
     EXPECT_EQ(control<Spinner>("columns")->maximum(), 8);
@@ -270,9 +270,9 @@ TEST_F(GridTest, TheGridFollowsListsPastTheFirstMaximumUpToSixteenBits) {
     control<Spinner>("cellWidth")->setValue(1);
     control<Spinner>("cellHeight")->setValue(1);
     control<Spinner>("margin")->setValue(0);
-    const std::string entry = writePhotos(1).front();
+    const Photo entry = writePhotos(1).front();
     for (int photos : {1001, 40000}) {
-        window->setPhotoEntries(std::vector<std::string>(static_cast<std::size_t>(photos), entry));
+        window->setPhotos(std::vector<Photo>(static_cast<std::size_t>(photos), entry));
         const int rows = std::min(photos, 32767);
         EXPECT_EQ(control<Spinner>("rows")->maximum(), rows);
         EXPECT_EQ(control<Spinner>("rows")->value(), rows);

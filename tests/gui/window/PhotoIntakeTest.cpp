@@ -105,15 +105,24 @@ protected:
     }
 };
 
+// Each photo of the list as its path and its size, "<path> <width>x<height>".
+Names PathsAndSizes(const std::vector<Photo>& photos) {
+    Names shown;
+    for (const Photo& photo : photos) {
+        shown.push_back(photo.path + " " + std::to_string(photo.width) + "x" +
+                        std::to_string(photo.height));
+    }
+    return shown;
+}
+
 TEST_F(PhotoIntakeTest, ChosenFilesComeInTheDialogsOrderWithTheirSizes) {
     const std::string wide = writePhoto(QStringLiteral("wide.jpg"), {64, 16});
     const std::string tall = writePhoto(QStringLiteral("tall.bmp"), {8, 40});
     const std::string text = writeFile(QStringLiteral("text.jpg"), "no picture");
     addFiles({tall, text, wide, tall});
 
-    EXPECT_EQ(window->photoList(), (Names{"<n>" + tall + "</n><w>8</w><h>40</h>",
-                                          "<n>" + wide + "</n><w>64</w><h>16</h>",
-                                          "<n>" + tall + "</n><w>8</w><h>40</h>"}));
+    EXPECT_EQ(PathsAndSizes(window->photoList()),
+              (Names{tall + " 8x40", wide + " 64x16", tall + " 8x40"}));
     ASSERT_EQ(dialogs->openRequests.size(), 1u);
     EXPECT_TRUE(dialogs->openRequests[0].multiSelect);
     EXPECT_EQ(
@@ -130,12 +139,11 @@ TEST_F(PhotoIntakeTest, WithEveryFormatTakenInTheDialogOffersThemAndAPngComesIn)
     ASSERT_TRUE(QImage(QSize(12, 30), QImage::Format_RGB32).save(pngPath, "PNG"));
     const std::string png = pngPath.toStdString();
     addFiles({png, jpeg});
-    EXPECT_EQ(window->photoList(), (Names{"<n>" + jpeg + "</n><w>64</w><h>16</h>"}));
+    EXPECT_EQ(PathsAndSizes(window->photoList()), (Names{jpeg + " 64x16"}));
 
     control<QCheckBox>("allFormats")->setChecked(true);
     addFiles({png});
-    EXPECT_EQ(window->photoList(), (Names{"<n>" + jpeg + "</n><w>64</w><h>16</h>",
-                                          "<n>" + png + "</n><w>12</w><h>30</h>"}));
+    EXPECT_EQ(PathsAndSizes(window->photoList()), (Names{jpeg + " 64x16", png + " 12x30"}));
     ASSERT_EQ(dialogs->openRequests.size(), 2u);
     EXPECT_TRUE(dialogs->openRequests[1].filter.contains(QStringLiteral("*.png;")));
     EXPECT_TRUE(dialogs->openRequests[1].filter.contains(QStringLiteral("*.heic")));
@@ -199,7 +207,7 @@ TEST_F(PhotoIntakeTest, AFolderLinkLeadingBackIsWalkedOnce) {
 }
 
 TEST_F(PhotoIntakeTest, CancellingEitherDialogChangesNothing) {
-    window->setPhotoEntries(writePhotos(2));
+    window->setPhotos(writePhotos(2));
     control<Spinner>("columns")->setValue(2);
     const auto before = window->photoList();
     dialogs->openAnswers.push_back({});

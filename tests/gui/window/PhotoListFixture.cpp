@@ -1,6 +1,7 @@
 #include "PhotoListFixture.h"
 
-#include "photolist/PhotoEntry.h"
+#include "photolist/FileNamePart.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include <QDir>
@@ -58,12 +59,12 @@ std::string PhotoListFixture::makeFolder(const QString& relative) {
     return bytesOf(relative);
 }
 
-std::vector<std::string> PhotoListFixture::fakeEntries(const std::vector<std::string>& names) {
-    std::vector<std::string> entries;
+std::vector<Photo> PhotoListFixture::fakePhotos(const std::vector<std::string>& names) {
+    std::vector<Photo> photos;
     for (const std::string& name : names) {
-        entries.push_back(MakePhotoEntry("/photos/" + name, 120, 90));
+        photos.push_back(test::PhotoRecord("/photos/" + name, 120, 90));
     }
-    return entries;
+    return photos;
 }
 
 PhotoListView* PhotoListFixture::listView() const {
@@ -76,16 +77,16 @@ QHeaderView* PhotoListFixture::listHeader() const {
 
 std::vector<std::string> PhotoListFixture::names() const {
     std::vector<std::string> result;
-    for (const std::string& entry : window->photoList()) {
-        result.push_back(FileNamePart(EntryPath(entry)));
+    for (const Photo& photo : window->photoList()) {
+        result.push_back(FileNamePart(photo.path));
     }
     return result;
 }
 
 std::vector<std::string> PhotoListFixture::paths() const {
     std::vector<std::string> result;
-    for (const std::string& entry : window->photoList()) {
-        result.push_back(EntryPath(entry));
+    for (const Photo& photo : window->photoList()) {
+        result.push_back(photo.path);
     }
     return result;
 }

@@ -30,8 +30,8 @@ public:
     // an earlier (perhaps failed) intake collected comes in with it.
     void expectAnIntakeAddsOnly(const std::string& photo);
 
-    // Entries for paths that need not exist (the sketch opens no photo).
-    static std::vector<std::string> fakeEntries(const std::vector<std::string>& names);
+    // Photos at paths that need not exist (the sketch opens no photo).
+    static std::vector<Photo> fakePhotos(const std::vector<std::string>& names);
 
     PhotoListView* listView() const;
     QHeaderView* listHeader() const;

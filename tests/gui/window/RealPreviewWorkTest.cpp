@@ -11,8 +11,8 @@
 #include "gui/widgets/PreviewArea.h"
 #include "index/SheetComposition.h"
 #include "index/SheetPreview.h"
-#include "photolist/PhotoEntry.h"
 #include "picture/JpegCodec.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include <QApplication>
@@ -100,7 +100,7 @@ TEST_F(RealPreviewWorkTest, TheProgressRowShowsThePhotosDrawnAndGoesWhenTheWorkE
 
 TEST_F(RealPreviewWorkTest, ThePreviewGrowsBandByBandBeforeTheWorkEnds) {
     // Twelve red photos in one column of 200 x 200 cells: a 200 x 2400 sheet, previewed 20 x 250.
-    window->setPhotoEntries(writePhotos(12, SolidPicture(120, 90, kRed)));
+    window->setPhotos(writePhotos(12, SolidPicture(120, 90, kRed)));
     const QImage sketch = preview();
     const auto cellCentre = [](int cell) { return QPoint(10, (200 * cell + 100) * 250 / 2400); };
     std::optional<QImage> partial;
@@ -268,11 +268,12 @@ NaturalView ViewFullScreenAt(MainWindowFixture& fixture, QPoint scrolledTo) {
 TEST_F(RealPreviewWorkTest, FullScreenAtNaturalSizeDrawsTheScrolledToRowsOfAHugeSketch) {
     // 500 photos in one column of 200 x 200 cells with their names: a 200 x 100000 sketch, over
     // the pixels a preview is made from whole.
-    std::vector<std::string> entries;
+    std::vector<Photo> entries;
     for (int i = 0; i < 500; ++i) {
-        entries.push_back(MakePhotoEntry("/nowhere/IMG_" + std::to_string(i) + ".jpg", 400, 300));
+        entries.push_back(
+            test::PhotoRecord("/nowhere/IMG_" + std::to_string(i) + ".jpg", 400, 300));
     }
-    window->setPhotoEntries(entries);
+    window->setPhotos(entries);
     ASSERT_EQ(preview().size(), QSize(1, 250)) << "the sampled preview";
     const QPoint at(0, 54321);
     const NaturalView view = ViewFullScreenAt(*this, at);
@@ -288,7 +289,7 @@ TEST_F(RealPreviewWorkTest, FullScreenAtNaturalSizeDrawsTheScrolledToRowsOfAHuge
 
 TEST_F(RealPreviewWorkTest, FullScreenAtNaturalSizeDrawsThePhotosOfARealSheetTooLargeToHold) {
     // One photo in a 10000 x 10000 cell: 400 MB of sheet, over what the real preview holds.
-    const std::vector<std::string> entries = addPhotos(1);
+    const std::vector<Photo> entries = addPhotos(1);
     for (const char* side : {"cellWidth", "cellHeight"}) {
         typeInto(control(side), QStringLiteral("10000"));
         pressTab(control(side));
@@ -315,7 +316,7 @@ TEST_F(RealPreviewWorkTest, FullScreenAtNaturalSizeDrawsThePhotosOfARealSheetToo
 // the core samples from the sheet's rows.
 TEST_F(RealPreviewWorkTest, ASheetTooLargeToHoldIsSavedInBandsWithItsSampledPreview) {
     // One photo in a 10000 x 10000 cell: 400 MB of sheet, over what the real preview holds.
-    const std::vector<std::string> entries = addPhotos(1);
+    const std::vector<Photo> entries = addPhotos(1);
     for (const char* side : {"cellWidth", "cellHeight"}) {
         typeInto(control(side), QStringLiteral("10000"));
         pressTab(control(side));

@@ -10,8 +10,8 @@
 #include "gui/widgets/Spinner.h"
 #include "index/CellLayout.h"
 #include "index/Composer.h"
-#include "photolist/PhotoEntry.h"
 #include "support/FileSizeLimit.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include <QCheckBox>
@@ -120,15 +120,15 @@ TEST_F(SettingsFileTest, ListIndexOutsideTheListSelectsNothingAndSheetsStillComp
     EXPECT_EQ(Find<QComboBox>(form, "titleAlignment")->currentIndex(), 2);
 
     show();
-    std::vector<std::string> photos;
+    std::vector<Photo> photos;
     for (int i = 0; i < 2; ++i) {
         const std::string path =
             QFile::encodeName(programFolder.filePath(QStringLiteral("photo%1.jpg").arg(i)))
                 .toStdString();
         WriteTestJpeg(path, MakePattern(120, 90, i + 1));
-        photos.push_back(MakePhotoEntry(path, 120, 90));
+        photos.push_back(test::PhotoRecord(path, 120, 90));
     }
-    form.setPhotoEntries(photos);
+    form.setPhotos(photos);
     QTest::mouseClick(Find<QPushButton>(form, "showRealPreview"),
                       Qt::LeftButton); // the full preview
     waitForWork();
@@ -292,7 +292,7 @@ TEST_F(SettingsFileTest, CaptionGroupFollowsItsMasterLoadedFromTheFile) {
     show();
     const std::string path = QFile::encodeName(programFolder.filePath("a.jpg")).toStdString();
     WriteTestJpeg(path, MakePattern(40, 30));
-    form.setPhotoEntries({MakePhotoEntry(path, 40, 30)});
+    form.setPhotos({test::PhotoRecord(path, 40, 30)});
     EXPECT_TRUE(Find<QCheckBox>(form, "captionName")->isEnabled());
     EXPECT_TRUE(Find<QComboBox>(form, "captionAlignment")->isEnabled());
     EXPECT_FALSE(Find<EditBox>(form, "titleText")->isEnabled())

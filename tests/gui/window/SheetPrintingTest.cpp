@@ -2,7 +2,7 @@
 // it, and takes its place only once every page is printed.
 #include "gui/preview/SheetPrinting.h"
 #include "index/PageFlow.h"
-#include "photolist/PhotoEntry.h"
+#include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
 #include <QDir>
@@ -25,7 +25,7 @@ protected:
             const std::string name =
                 m_photoFolder.path().toStdString() + "/photo-" + std::to_string(i) + ".jpg";
             test::WriteTestJpeg(name, test::MakePattern(120, 90, unsigned(i + 1)));
-            m_photos.push_back(MakePhotoEntry(name, 120, 90));
+            m_photos.push_back(test::PhotoRecord(name, 120, 90));
         }
         m_parameters.columns = 2;
         m_parameters.rows = 2;
@@ -51,7 +51,7 @@ protected:
 
     QTemporaryDir m_photoFolder;
     QTemporaryDir m_outputFolder;
-    std::vector<std::string> m_photos;
+    std::vector<Photo> m_photos;
     IndexParameters m_parameters;
     QPrinter m_printer{QPrinter::HighResolution};
 };

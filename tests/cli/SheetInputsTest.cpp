@@ -1,0 +1,83 @@
+// The command's intake in process: what it names as left out, and how often it opens each file.
+#include "cli/SheetInputs.h"
+#include "files/FileHandle.h"
+#include "support/TestPhotos.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace morvel::cli {
+namespace {
+
+class SheetInputsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    std::string path(const std::string& name) const {
+        return (m_dir.path() + "/").toStdString() + name;
+    }
+    QTemporaryDir m_dir;
+};
+
+struct LeftOutLine {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* reason; // as the command prints it before ", skipped"
+};
+
+// Every input is read once: a file intake left out is named with the reason intake found, not
+// opened again to find it.
+TEST_F(SheetInputsTest, NamesEachLeftOutInputFromOneReadOfIt) {
+    const auto text = [](const std::string& p) { test::WriteBytes(p, "not a photo"); };
+    const std::vector<LeftOutLine> lines = {
+        {"text.jpg", text, "not a readable JPEG photo: Not a JPEG file: starts with 0x6e 0x6f"},
+        {"empty.bmp", [](const std::string& p) { test::WriteBytes(p, ""); },
+         "not a readable BMP photo: Unable to read image data"},
+        {"bitmap.jpg", [](const std::string& p) { test::WriteTestBmp(p, test::MakePattern(9, 9)); },
+         "not a readable JPEG photo: Not a JPEG file: starts with 0x42 0x4d"},
+        {"cut.bmp",
+         [](const std::string& p) {
+             test::WriteTestBmp(p, test::MakePattern(40, 40));
+             test::WriteBytes(p, test::ReadBytes(p).substr(0, 200));
+         },
+         "not a readable BMP photo: The file ends before its last pixel row"},
+        {"notes.txt", text, "not a JPEG or BMP photo"},
+        {"missing.jpg", [](const std::string&) {}, "cannot be read: No such file or directory"},
+        {"pipe.jpg", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file (a FIFO, a device or a socket)"},
+        {"folder.jpg",
+         [](const std::string& p) { ASSERT_TRUE(QDir().mkpath(QString::fromStdString(p))); },
+         "a folder in a list (name folders on the command line)"},
+    };
+    test::WriteTestJpeg(path("good.jpg"), test::MakePattern(40, 30));
+    std::string list = path("good.jpg") + "\n";
+    int photoTyped = 1;
+    for (const LeftOutLine& line : lines) {
+        line.make(path(line.name));
+        list += path(line.name) + "\n";
+        photoTyped += std::string(line.name).ends_with(".txt") ? 0 : 1;
+    }
+    SheetOptions options;
+    options.inputs = {"-"};
+    std::istringstream standardInput(list);
+
+    const uint64_t before = PictureFileOpens();
+    const SheetInputs inputs = CollectInputs(options, standardInput);
+    EXPECT_EQ(PictureFileOpens() - before, uint64_t(photoTyped)) << "each photo file opened once";
+
+    ASSERT_EQ(inputs.photos.size(), 1u);
+    EXPECT_EQ(inputs.photos[0].path, path("good.jpg"));
+    EXPECT_EQ(inputs.photos[0].width, 40);
+    EXPECT_EQ(inputs.photos[0].height, 30);
+    ASSERT_EQ(inputs.leftOut.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(inputs.leftOut[i].path, path(lines[i].name));
+        EXPECT_EQ(inputs.leftOut[i].reason, lines[i].reason) << lines[i].name;
+    }
+}
+
+} // namespace
+} // namespace morvel::cli
