@@ -170,7 +170,7 @@ void PhotoIntake::takeIn(Collect collect, std::function<void()> onFailure) {
             collect(pending);
             ProcessPendingPaths(pending, *photos, options);
         },
-        [this, photos, onFailure = std::move(onFailure)](std::exception_ptr failure) {
+        [this, photos, onFailure](std::exception_ptr failure) {
             m_guard.run([&] {
                 if (failure) {
                     if (onFailure) {
