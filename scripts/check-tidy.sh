@@ -20,6 +20,7 @@ command -v "$tidy" >/dev/null || tidy=clang-tidy
 
 # The project's own folders, as a regular expression (paths taken literally). The libraries'
 # headers are included through BUILD_DIR/include/<library>/<library>, a link to src/<library>.
+# shellcheck disable=SC2016 # the dollar is sed's, not the shell's
 quote() { printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g'; }
 include_root=$(cd "$build" && pwd)/include
 own_files="^$(quote "$root")/(src|tests)/"

@@ -72,7 +72,7 @@ SmoothResampler::Axis SmoothResampler::tapsOf(int sourceLength, int reduction, i
         const double centre = (j + 0.5) * scale;
         const int first = reachedFirst(j);
         const int last = clamped(std::ceil((centre + kLobes * width) / reduction) + 1);
-        weights.assign(size_t(last - first + 1), 0.0);
+        weights.assign(size_t(last - first) + 1, 0.0);
         double total = 0;
         for (int i = first; i <= last; ++i) {
             const double distance = (CentreOf(i, sourceLength, reduction) - centre) / width;

@@ -89,8 +89,8 @@ std::string PackedIndexRows(const BmpLayout& layout, const std::vector<int>& ind
         char* row = data.data() + size_t(FileRow(layout, y)) * size_t(rowBytes);
         for (int x = 0; x < layout.width; ++x) {
             const int shift = (perByte - 1 - x % perByte) * layout.bitCount;
-            row[x / perByte] =
-                char(row[x / perByte] | indexes[size_t(y * layout.width + x)] << shift);
+            row[x / perByte] = char(row[x / perByte] |
+                                    indexes[size_t(y) * size_t(layout.width) + size_t(x)] << shift);
         }
     }
     return data;
@@ -176,7 +176,7 @@ QImage IndexedPicture(int width, int height, const std::vector<int>& indexes,
     QImage picture(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            picture.setPixel(x, y, palette[size_t(indexes[size_t(y * width + x)])]);
+            picture.setPixel(x, y, palette[size_t(indexes[size_t(y) * size_t(width) + size_t(x)])]);
         }
     }
     return picture;

@@ -272,8 +272,8 @@ TEST_P(BmpNotABitmapTest, IsNoSizeAndAnErrorNamingTheFile) {
 
 std::string WithHeaderSize(std::string bmp, int width, int height) {
     for (int i = 0; i < 4; ++i) {
-        bmp[size_t(18 + i)] = char((uint32_t(width) >> (8 * i)) & 0xFF);
-        bmp[size_t(22 + i)] = char((uint32_t(height) >> (8 * i)) & 0xFF);
+        bmp[18 + size_t(i)] = char((uint32_t(width) >> (8 * i)) & 0xFF);
+        bmp[22 + size_t(i)] = char((uint32_t(height) >> (8 * i)) & 0xFF);
     }
     return bmp;
 }

@@ -152,7 +152,7 @@ TEST(ExifOrientationPayload, ReadsTheTagOrFallsBackToUpright) {
         {"Motorola byte order", ExifPayload(8, true), 8},
         {"value out of range", ExifPayload(9, false), 1},
         {"value zero", ExifPayload(0, true), 1},
-        {"not EXIF (XMP)", "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 1},
+        {"not EXIF (XMP)", std::string("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41), 1},
         {"empty", "", 1},
         {"signature only", std::string("Exif\0\0", 6), 1},
         {"cut inside the orientation entry", Cut(ExifPayload(6, false), kOrientationEntry + 9), 1},

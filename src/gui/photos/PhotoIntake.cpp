@@ -171,7 +171,7 @@ void PhotoIntake::takeIn(Collect collect, std::function<void()> onFailure) {
             // What intake leaves out is passed over in silence.
             *photos = ProcessPendingPaths(pending, options).photos;
         },
-        [this, photos, onFailure = std::move(onFailure)](std::exception_ptr failure) {
+        [this, photos, onFailure](std::exception_ptr failure) {
             m_guard.run([&] {
                 if (failure) {
                     if (onFailure) {
