@@ -3,7 +3,7 @@
 // parameter and saving each take time in proportion to the file.
 //
 //   ini-store-bench [SECTIONS]
-#include "index/IndexParameters.h"
+#include "index/SheetParameters.h"
 #include "settings/IniStore.h"
 #include "settings/ParameterKeys.h"
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     const double load = SecondsSince(start);
 
     start = Clock::now();
-    morvel::IndexParameters parameters;
+    morvel::SheetParameters parameters;
     for (const morvel::ParameterKey& key : morvel::ParameterKeys()) {
         morvel::ReadParameterKey(store, key, parameters);
     }

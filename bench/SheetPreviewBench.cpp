@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
         photo.height = 3000;
         photo.type = morvel::PictureType::Jpeg;
     }
-    morvel::IndexParameters parameters;
+    morvel::SheetParameters parameters;
     parameters.columns = columns;
     parameters.rows = (photoCount + columns - 1) / columns;
-    parameters.addInfo = true;
+    parameters.addCaptions = true;
     double best = 1e9;
     QSize sheet;
     QSize preview;

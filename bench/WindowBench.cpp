@@ -12,7 +12,7 @@
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
 #include "gui/window/MainWindow.h"
-#include "index/IndexJpeg.h"
+#include "index/SheetJpeg.h"
 #include "photolist/Photo.h"
 
 #include <QApplication>
@@ -135,7 +135,7 @@ std::vector<morvel::Photo> WriteRealPhotos(const QTemporaryDir& folder, int coun
         QPainter(&picture).drawEllipse(40 + i % 200, 40, 300, 300);
         const std::string path =
             QFile::encodeName(folder.filePath(QStringLiteral("photo%1.jpg").arg(i))).toStdString();
-        morvel::SaveIndexJpeg(picture, path, 85);
+        morvel::SaveSheetJpeg(picture, path, 85);
         entries.push_back(JpegPhoto(path, picture.width(), picture.height()));
     }
     return entries;

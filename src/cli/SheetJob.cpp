@@ -84,8 +84,8 @@ void ApplyPageOptions(const SheetOptions& options, PageSetup& setup) {
 
 } // namespace
 
-IndexParameters BuildParameters(const SheetOptions& options) {
-    IndexParameters parameters;
+SheetParameters BuildParameters(const SheetOptions& options) {
+    SheetParameters parameters;
     if (!options.settingsFile.empty()) {
         ReadParameterFile(options.settingsFile, parameters);
     }
@@ -104,7 +104,7 @@ IndexParameters BuildParameters(const SheetOptions& options) {
     return parameters;
 }
 
-void ChooseGrid(const SheetOptions& options, int photoCount, IndexParameters& parameters) {
+void ChooseGrid(const SheetOptions& options, int photoCount, SheetParameters& parameters) {
     const int count = std::max(photoCount, 1);
     const int n = std::min(count, kLargestGridCount);
     if (options.grid) {
@@ -137,7 +137,7 @@ void WriteSheet(const QImage& sheet, const std::string& path, SheetFileFormat fo
     writer->finish();
 }
 
-int PhotosLeftOut(const IndexParameters& parameters, int photoCount) {
+int PhotosLeftOut(const SheetParameters& parameters, int photoCount) {
     if (parameters.pages.paged) {
         return 0;
     }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "cli/SheetOptions.h"
-#include "index/IndexParameters.h"
 #include "index/PageFiles.h"
 #include "index/PageFlow.h"
 #include "index/SheetComposition.h"
+#include "index/SheetParameters.h"
 
 #include <QImage>
 #include <functional>
@@ -14,18 +14,18 @@ namespace morvel::cli {
 
 // Index parameters from the defaults, the settings file and the --set overrides, in that order.
 // Throws UsageError for an unknown key or a value of the wrong form.
-IndexParameters BuildParameters(const SheetOptions& options);
+SheetParameters BuildParameters(const SheetOptions& options);
 
 // The grid for n photos: 1 x n by default; --columns/--rows keep the other side large enough for
 // all photos (both clamped to 1..n, as the window's spinners are); --grid exactly.
-void ChooseGrid(const SheetOptions& options, int photoCount, IndexParameters& parameters);
+void ChooseGrid(const SheetOptions& options, int photoCount, SheetParameters& parameters);
 
 // Writes the picture in the format (JPEG at the quality, PNG or BMP), replacing the file
 // atomically. Throws std::runtime_error naming the file on failure.
 void WriteSheet(const QImage& sheet, const std::string& path, SheetFileFormat format, int quality);
 
 // Photos that a sheet without pages leaves out because its grid holds fewer cells; 0 with pages.
-int PhotosLeftOut(const IndexParameters& parameters, int photoCount);
+int PhotosLeftOut(const SheetParameters& parameters, int photoCount);
 
 // Writes to the output the options name with write(path): the file itself, or for "-" a
 // temporary file then copied to standard output (so that a failure writes nothing there).

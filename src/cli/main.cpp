@@ -69,7 +69,7 @@ bool ReportInputs(const morvel::cli::SheetInputs& inputs,
 }
 
 // Without pages a grid with fewer cells than photos leaves the rest out: said, not silent.
-void WarnOfPhotosLeftOut(const morvel::IndexParameters& parameters, int photoCount) {
+void WarnOfPhotosLeftOut(const morvel::SheetParameters& parameters, int photoCount) {
     const int leftOut = morvel::cli::PhotosLeftOut(parameters, photoCount);
     if (leftOut > 0) {
         std::cerr << "morvel-sheet: the " << parameters.columns << "x" << parameters.rows
@@ -92,7 +92,7 @@ void ReportSize(const morvel::cli::SheetOptions& options, QSize size, int pageCo
 
 int MakeSheet(const morvel::cli::SheetOptions& options) {
     using namespace morvel;
-    IndexParameters parameters = cli::BuildParameters(options);
+    SheetParameters parameters = cli::BuildParameters(options);
     SetDecodeMemoryLimit(int64_t(options.decodeMemoryMb) * 1024 * 1024);
     const cli::SheetInputs inputs = cli::CollectInputs(options, std::cin, parameters.photos);
     if (!ReportInputs(inputs, options)) {

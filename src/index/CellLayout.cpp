@@ -22,7 +22,7 @@ float HalfDistance(int length, float drawn) {
 
 } // namespace
 
-SheetLayout ComputeSheetLayout(const IndexParameters& parameters, int titleLineHeight) {
+SheetLayout ComputeSheetLayout(const SheetParameters& parameters, int titleLineHeight) {
     SheetLayout sheet;
     sheet.sheetWidth = parameters.cellWidth * parameters.columns;
     sheet.gridHeight = parameters.cellHeight * parameters.rows;
@@ -31,9 +31,9 @@ SheetLayout ComputeSheetLayout(const IndexParameters& parameters, int titleLineH
     return sheet;
 }
 
-std::vector<CaptionLine> EnabledCaptionLines(const IndexParameters& parameters) {
+std::vector<CaptionLine> EnabledCaptionLines(const SheetParameters& parameters) {
     std::vector<CaptionLine> lines;
-    if (!parameters.addInfo) {
+    if (!parameters.addCaptions) {
         return lines;
     }
     if (parameters.infoName) {
@@ -48,7 +48,7 @@ std::vector<CaptionLine> EnabledCaptionLines(const IndexParameters& parameters) 
     return lines;
 }
 
-PhotoArea ComputePhotoArea(const IndexParameters& parameters, int lineHeight) {
+PhotoArea ComputePhotoArea(const SheetParameters& parameters, int lineHeight) {
     PhotoArea area;
     area.captionLineCount = static_cast<int>(EnabledCaptionLines(parameters).size());
     area.availableWidth = parameters.cellWidth - 2 * parameters.margin;
@@ -78,7 +78,7 @@ FittedSize FitPhotoSize(int width, int height, int availableWidth, int available
     return {static_cast<float>(availableWidth), static_cast<float>(availableHeight)};
 }
 
-CellPlacement PlaceCell(const IndexParameters& parameters, const PhotoArea& area, int lineHeight,
+CellPlacement PlaceCell(const SheetParameters& parameters, const PhotoArea& area, int lineHeight,
                         int titleBand, int row, int col, int width, int height) {
     const bool titleOnTop = parameters.titlePosition == TitlePosition::Top;
     CellPlacement placement;
@@ -108,7 +108,7 @@ CellPlacement PlaceCell(const IndexParameters& parameters, const PhotoArea& area
     return placement;
 }
 
-int CaptionX(const IndexParameters& parameters, int cellLeft, int textWidth) {
+int CaptionX(const SheetParameters& parameters, int cellLeft, int textWidth) {
     switch (parameters.infoAlignment) {
     case TextAlignment::Left:
         return cellLeft + parameters.margin;
@@ -122,7 +122,7 @@ int CaptionX(const IndexParameters& parameters, int cellLeft, int textWidth) {
     return cellLeft; // a list with no selection: the cell's own edge, without the margin
 }
 
-TextPosition PlaceTitle(const IndexParameters& parameters, const SheetLayout& sheet,
+TextPosition PlaceTitle(const SheetParameters& parameters, const SheetLayout& sheet,
                         int titleWidth) {
     TextPosition position;
     switch (parameters.titleAlignment) {

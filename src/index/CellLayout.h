@@ -1,6 +1,6 @@
 #pragma once
 
-#include "index/IndexParameters.h"
+#include "index/SheetParameters.h"
 #include "picture/Raster.h"
 
 #include <optional>
@@ -18,11 +18,11 @@ struct SheetLayout {
 };
 
 // titleLineHeight is the text height of "A" in the title font (only used with a title).
-SheetLayout ComputeSheetLayout(const IndexParameters& parameters, int titleLineHeight);
+SheetLayout ComputeSheetLayout(const SheetParameters& parameters, int titleLineHeight);
 
 // The caption lines of a cell, in the order they are written.
 enum class CaptionLine { Name, Dimensions, Size };
-std::vector<CaptionLine> EnabledCaptionLines(const IndexParameters& parameters);
+std::vector<CaptionLine> EnabledCaptionLines(const SheetParameters& parameters);
 
 struct PhotoArea {
     int availableWidth = 0;
@@ -31,7 +31,7 @@ struct PhotoArea {
     bool holdsPhotos() const { return availableWidth > 0 && availableHeight > 0; }
 };
 
-PhotoArea ComputePhotoArea(const IndexParameters& parameters, int lineHeight);
+PhotoArea ComputePhotoArea(const SheetParameters& parameters, int lineHeight);
 
 // Drawn size of a photo in single precision: fitted into the area (keeping proportions) when it
 // reaches the area in either direction or enlarging is on, else its natural size.
@@ -49,11 +49,11 @@ struct CellPlacement {
 
 // The photo rectangle and the caption block of the cell in row r, column col for a photo of
 // width x height pixels.
-CellPlacement PlaceCell(const IndexParameters& parameters, const PhotoArea& area, int lineHeight,
+CellPlacement PlaceCell(const SheetParameters& parameters, const PhotoArea& area, int lineHeight,
                         int titleBand, int row, int col, int width, int height);
 
 // x of a caption line of text width textWidth in the cell starting at cellLeft.
-int CaptionX(const IndexParameters& parameters, int cellLeft, int textWidth);
+int CaptionX(const SheetParameters& parameters, int cellLeft, int textWidth);
 
 // Top-left corner of the title line's box.
 struct TextPosition {
@@ -61,7 +61,7 @@ struct TextPosition {
     int y = 0;
     bool operator==(const TextPosition&) const = default;
 };
-TextPosition PlaceTitle(const IndexParameters& parameters, const SheetLayout& sheet,
+TextPosition PlaceTitle(const SheetParameters& parameters, const SheetLayout& sheet,
                         int titleWidth);
 
 // Where the background picture goes for its layout.

@@ -4,7 +4,7 @@
 
 namespace morvel {
 
-QImage ComposeIndex(const IndexParameters& parameters, const std::vector<Photo>& photoList,
+QImage ComposeSheet(const SheetParameters& parameters, const std::vector<Photo>& photoList,
                     ComposeMode mode, const ComposeOptions& options) {
     return SheetComposition(parameters, photoList, mode, options).drawWhole();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "index/IndexParameters.h"
+#include "index/SheetParameters.h"
 #include "photolist/Photo.h"
 
 #include <QImage>
@@ -27,7 +27,7 @@ struct ComposeOptions {
 // Composes the index sheet of a photo list: sizing, colour fill, background picture (full mode),
 // title, then every cell in list order. Returns a Format_RGB32 sheet. Throws std::runtime_error
 // (PictureError for files) with a text that names the file or the size at fault.
-QImage ComposeIndex(const IndexParameters& parameters, const std::vector<Photo>& photoList,
+QImage ComposeSheet(const SheetParameters& parameters, const std::vector<Photo>& photoList,
                     ComposeMode mode, const ComposeOptions& options = {});
 
 // "Wymiary Indeksu : [W]x[H]"

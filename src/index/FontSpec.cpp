@@ -27,7 +27,7 @@ FontSpec FromQFont(const QFont& font, QRgb colour, int charset) {
     FontSpec fontSpec;
     fontSpec.name = font.family();
     fontSpec.charset = charset;
-    fontSpec.color = colour;
+    fontSpec.colour = colour;
     fontSpec.size = font.pointSize() > 0 ? font.pointSize()
                                          : std::max(1, (font.pixelSize() * 72 * 2 + 96) / (96 * 2));
     fontSpec.bold = font.bold();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "index/IndexParameters.h"
 #include "index/PageFlow.h"
 #include "index/SheetComposition.h"
+#include "index/SheetParameters.h"
 #include "picture/SheetWriter.h"
 
 #include <functional>

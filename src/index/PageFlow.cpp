@@ -10,12 +10,12 @@ namespace morvel {
 
 namespace {
 
-IndexParameters PagedParameters(const IndexParameters& parameters) {
+SheetParameters PagedParameters(const SheetParameters& parameters) {
     return parameters.pages.paged ? OnPaper(parameters) : parameters;
 }
 
 // With paging off the whole list is one page whatever the grid holds.
-PageFlow FlowOf(const IndexParameters& parameters, int photoCount) {
+PageFlow FlowOf(const SheetParameters& parameters, int photoCount) {
     if (!parameters.pages.paged) {
         return PageFlow(photoCount, std::max(photoCount, 1), 1);
     }
@@ -46,12 +46,12 @@ QString PageTitle(const QString& title, int pageNumber, int pageCount) {
     return text;
 }
 
-PagedSheet::PagedSheet(const IndexParameters& parameters, std::vector<Photo> photoList)
+PagedSheet::PagedSheet(const SheetParameters& parameters, std::vector<Photo> photoList)
     : m_parameters(PagedParameters(parameters)), m_photos(std::move(photoList)),
       m_flow(FlowOf(parameters, int(m_photos.size()))) {}
 
-IndexParameters PagedSheet::pageParameters(int page) const {
-    IndexParameters parameters = m_parameters;
+SheetParameters PagedSheet::pageParameters(int page) const {
+    SheetParameters parameters = m_parameters;
     if (parameters.pages.paged) {
         parameters.titleText = PageTitle(parameters.titleText, page + 1, pageCount());
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "index/Composer.h"
-#include "index/IndexParameters.h"
 #include "index/SheetComposition.h"
+#include "index/SheetParameters.h"
 
 #include <QString>
 #include <memory>
@@ -32,22 +32,22 @@ private:
 // The title with "%p" as the page number and "%n" as the page count; the rest unchanged.
 QString PageTitle(const QString& title, int pageNumber, int pageCount);
 
-// A photo list laid on pages. With paging off it is one page: the sheet exactly as ComposeIndex
+// A photo list laid on pages. With paging off it is one page: the sheet exactly as ComposeSheet
 // makes it. With paging on each page is a whole sheet of the grid (background, title, cells,
 // captions) holding its share of the photos, with its page number in the title, and on paper the
 // cell size and fonts of OnPaper.
 class PagedSheet {
 public:
     // Throws std::runtime_error when the paper leaves no room for the grid.
-    PagedSheet(const IndexParameters& parameters, std::vector<Photo> photoList);
+    PagedSheet(const SheetParameters& parameters, std::vector<Photo> photoList);
 
     int pageCount() const { return m_flow.pageCount(); }
     const PageSetup& setup() const { return m_parameters.pages; }
     // The parameters every page is drawn with, before its title's page number.
-    const IndexParameters& parameters() const { return m_parameters; }
+    const SheetParameters& parameters() const { return m_parameters; }
 
     // Page k's parameters and photos (k from 0).
-    IndexParameters pageParameters(int page) const;
+    SheetParameters pageParameters(int page) const;
     std::vector<Photo> pagePhotos(int page) const;
 
     // The options for page k: progress counted over the photos of the whole sheet, those of the
@@ -60,7 +60,7 @@ public:
                                                   const ComposeOptions& options = {}) const;
 
 private:
-    IndexParameters m_parameters;
+    SheetParameters m_parameters;
     std::vector<Photo> m_photos;
     PageFlow m_flow;
 };

@@ -132,14 +132,14 @@ QSize CellSizeForPaper(QSize printable, int columns, int rows, int titleBand) {
     return cell;
 }
 
-IndexParameters OnPaper(const IndexParameters& parameters) {
+SheetParameters OnPaper(const SheetParameters& parameters) {
     const std::optional<PaperArea> area =
         parameters.pages.paged ? PaperAreaOf(parameters.pages) : std::nullopt;
     if (!area) {
         return parameters;
     }
-    IndexParameters onPaper = parameters;
-    onPaper.infoFont = ScaledFont(parameters.infoFont, parameters.pages.dpi);
+    SheetParameters onPaper = parameters;
+    onPaper.captionFont = ScaledFont(parameters.captionFont, parameters.pages.dpi);
     onPaper.titleFont = ScaledFont(parameters.titleFont, parameters.pages.dpi);
     const int titleBand =
         onPaper.addTitle ? TextHeight(ToQFont(onPaper.titleFont)) + onPaper.margin : 0;

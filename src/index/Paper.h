@@ -1,6 +1,6 @@
 #pragma once
 
-#include "index/IndexParameters.h"
+#include "index/SheetParameters.h"
 
 #include <QRect>
 #include <QSize>
@@ -42,7 +42,7 @@ QSize CellSizeForPaper(QSize printable, int columns, int rows, int titleBand);
 // The parameters of one page on the paper: the font sizes scaled from the screen's 96 pixels per
 // inch to the DPI, so that text prints at its point size, then the cell size from the printable
 // area (CellSizeForPaper). Without paper, or with paging off, the parameters unchanged.
-IndexParameters OnPaper(const IndexParameters& parameters);
+SheetParameters OnPaper(const SheetParameters& parameters);
 
 // The page size of a PDF page at the DPI: the paper, or without paper the sheet's pixel size.
 QSizeF PageSizeMillimetres(const PageSetup& setup, QSize sheetPixels);

@@ -74,7 +74,7 @@ void PaintText(QPainter& painter, const QFontMetrics& metrics, int x, int y, con
 }
 
 void PaintTitle(QPainter& painter, const SheetComposition& page) {
-    const IndexParameters& parameters = page.parameters();
+    const SheetParameters& parameters = page.parameters();
     if (page.layout().titleBand <= 0) {
         return;
     }
@@ -83,13 +83,13 @@ void PaintTitle(QPainter& painter, const SheetComposition& page) {
     const int width = metrics.horizontalAdvance(parameters.titleText);
     const TextPosition at = PlaceTitle(parameters, page.layout(), width);
     painter.setFont(font);
-    painter.setPen(QColor::fromRgb(parameters.titleFont.color));
+    painter.setPen(QColor::fromRgb(parameters.titleFont.colour));
     PaintText(painter, metrics, at.x, at.y, parameters.titleText);
 }
 
 void PaintCaptions(QPainter& painter, const QFontMetrics& metrics, const SheetComposition& page,
                    const PlacedCell& cell) {
-    const IndexParameters& parameters = page.parameters();
+    const SheetParameters& parameters = page.parameters();
     int y = cell.placement.captionTop;
     for (const CaptionLine line : page.captionLines()) {
         const QString text = CaptionText(line, cell);
@@ -124,12 +124,12 @@ private:
 };
 
 void PaintCells(QPainter& painter, const SheetComposition& page, const ComposeOptions& options) {
-    const IndexParameters& parameters = page.parameters();
-    const QFont captionFont = ToQFont(parameters.infoFont);
+    const SheetParameters& parameters = page.parameters();
+    const QFont captionFont = ToQFont(parameters.captionFont);
     // Widths as the sheet measures them, whatever the painter's device.
     const QFontMetrics captionMetrics(captionFont);
     painter.setFont(captionFont);
-    painter.setPen(QColor::fromRgb(parameters.infoFont.color));
+    painter.setPen(QColor::fromRgb(parameters.captionFont.colour));
     PhotoSource photos(page, options);
     const std::vector<PlacedCell>& cells = page.cells();
     for (std::size_t index = 0; index < cells.size(); ++index) {
@@ -167,7 +167,7 @@ void PaintSheetPage(QPainter& painter, const SheetComposition& page,
     const SavedPainterState saved(painter);
     painter.setClipRect(QRect(0, 0, layout.sheetWidth, layout.sheetHeight));
     painter.fillRect(QRect(0, 0, layout.sheetWidth, layout.sheetHeight),
-                     QColor::fromRgb(page.parameters().backgroundColor));
+                     QColor::fromRgb(page.parameters().backgroundColour));
     PaintBackgroundPicture(painter, page);
     PaintTitle(painter, page);
     PaintCells(painter, page, options);

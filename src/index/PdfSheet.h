@@ -1,7 +1,7 @@
 #pragma once
 
 #include "index/Composer.h"
-#include "index/IndexParameters.h"
+#include "index/SheetParameters.h"
 
 #include <QPageLayout>
 #include <QSize>

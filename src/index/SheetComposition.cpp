@@ -31,7 +31,7 @@ std::runtime_error SheetTooLarge(long long width, long long height) {
 }
 
 // Grids whose pixel size does not even fit the integers the layout is computed in.
-void CheckSheetFitsIntegers(const IndexParameters& parameters, int titleLineHeight) {
+void CheckSheetFitsIntegers(const SheetParameters& parameters, int titleLineHeight) {
     const long long width = static_cast<long long>(parameters.cellWidth) * parameters.columns;
     const long long height = static_cast<long long>(parameters.cellHeight) * parameters.rows +
                              (parameters.addTitle ? titleLineHeight + parameters.margin : 0);
@@ -105,11 +105,11 @@ std::optional<QImage> TakeDecodedPhoto(OrderedDecoder& decoder, std::size_t inde
     return std::nullopt;
 }
 
-SheetComposition::SheetComposition(const IndexParameters& parameters,
+SheetComposition::SheetComposition(const SheetParameters& parameters,
                                    const std::vector<Photo>& photoList, ComposeMode mode,
                                    ComposeOptions options)
     : m_parameters(parameters), m_mode(mode), m_options(std::move(options)),
-      m_titleFont(ToQFont(parameters.titleFont)), m_captionFont(ToQFont(parameters.infoFont)),
+      m_titleFont(ToQFont(parameters.titleFont)), m_captionFont(ToQFont(parameters.captionFont)),
       m_captionMetrics(m_captionFont), m_lineHeight(TextHeight(m_captionFont)),
       m_captionLines(EnabledCaptionLines(parameters)) {
     const int titleLineHeight = parameters.addTitle ? TextHeight(m_titleFont) : 0;
@@ -219,7 +219,7 @@ void SheetComposition::placeCells(const std::vector<Photo>& photoList) {
 void SheetComposition::drawBand(QImage& band, int top) {
     try {
         const int bottom = top + band.height();
-        FillRect(band, {0, 0, band.width(), band.height()}, m_parameters.backgroundColor);
+        FillRect(band, {0, 0, band.width(), band.height()}, m_parameters.backgroundColour);
         drawBackground(band, top);
         if (m_layout.titleBand > 0) {
             drawTitle(band, top);
@@ -295,7 +295,7 @@ void SheetComposition::drawTitle(QImage& band, int top) const {
     }
     QPainter painter(&band);
     painter.setFont(m_titleFont);
-    painter.setPen(QColor::fromRgb(m_parameters.titleFont.color));
+    painter.setPen(QColor::fromRgb(m_parameters.titleFont.colour));
     WriteText(painter, metrics, at.x, at.y, top, m_parameters.titleText);
 }
 
@@ -343,7 +343,7 @@ void SheetComposition::writeCaptions(QImage& band, int top, const PlacedCell& ce
             if (!painter) {
                 painter.emplace(&band);
                 painter->setFont(m_captionFont);
-                painter->setPen(QColor::fromRgb(m_parameters.infoFont.color));
+                painter->setPen(QColor::fromRgb(m_parameters.captionFont.colour));
             }
             const QString text = CaptionText(line, cell);
             const int x =

@@ -2,7 +2,7 @@
 
 #include "index/CellLayout.h"
 #include "index/Composer.h"
-#include "index/IndexParameters.h"
+#include "index/SheetParameters.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -58,8 +58,8 @@ QString CaptionText(CaptionLine line, const PlacedCell& cell);
 // Bands are asked for from the top down: each band starts at or below the previous one's top.
 class SheetComposition {
 public:
-    // Lays the sheet out; throws like ComposeIndex for a sheet too large for one picture.
-    SheetComposition(const IndexParameters& parameters, const std::vector<Photo>& photoList,
+    // Lays the sheet out; throws like ComposeSheet for a sheet too large for one picture.
+    SheetComposition(const SheetParameters& parameters, const std::vector<Photo>& photoList,
                      ComposeMode mode, ComposeOptions options = {});
     ~SheetComposition();
     SheetComposition(const SheetComposition&) = delete;
@@ -77,7 +77,7 @@ public:
     QImage drawWhole(const SheetBandHook& onBand = {});
 
     // The layout, for painters that draw the sheet elsewhere than into bands (PaintSheetPage).
-    const IndexParameters& parameters() const { return m_parameters; }
+    const SheetParameters& parameters() const { return m_parameters; }
     ComposeMode mode() const { return m_mode; }
     const SheetLayout& layout() const { return m_layout; }
     const std::vector<PlacedCell>& cells() const { return m_cells; }
@@ -102,7 +102,7 @@ private:
     void forgetCellsAbove(int top);
     void reportProgress(int bandBottom);
 
-    IndexParameters m_parameters;
+    SheetParameters m_parameters;
     ComposeMode m_mode;
     ComposeOptions m_options;
     QFont m_titleFont;

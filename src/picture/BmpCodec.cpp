@@ -13,7 +13,7 @@
 #include "picture/ColourProfile.h"
 #include "picture/DecodeMemory.h"
 #include "picture/Raster.h"
-#include "picture/SmoothResample.h"
+#include "picture/SmoothResampler.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -91,12 +91,12 @@ bool IsSrgb(void* profile) {
     if (!cmsIsMatrixShaper(profile) || cmsGetColorSpace(profile) != cmsSigRgbData) {
         return false;
     }
-    constexpr std::array kColorants{cmsSigRedColorantTag, cmsSigGreenColorantTag,
-                                    cmsSigBlueColorantTag};
+    constexpr std::array kColourants{cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                     cmsSigBlueColorantTag};
     constexpr std::array kCurves{cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
-    for (size_t i = 0; i < kColorants.size(); ++i) {
-        if (!NearXyz(static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, kColorants[i])),
-                     static_cast<const cmsCIEXYZ*>(cmsReadTag(srgb.get(), kColorants[i]))) ||
+    for (size_t i = 0; i < kColourants.size(); ++i) {
+        if (!NearXyz(static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, kColourants[i])),
+                     static_cast<const cmsCIEXYZ*>(cmsReadTag(srgb.get(), kColourants[i]))) ||
             !NearCurve(static_cast<const cmsToneCurve*>(cmsReadTag(profile, kCurves[i])),
                        static_cast<const cmsToneCurve*>(cmsReadTag(srgb.get(), kCurves[i])))) {
             return false;

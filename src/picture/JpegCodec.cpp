@@ -7,7 +7,7 @@
 #include "picture/JpegDecompressor.h"
 #include "picture/Orientation.h"
 #include "picture/Raster.h"
-#include "picture/SmoothResample.h"
+#include "picture/SmoothResampler.h"
 
 #include <cstring>
 #include <numeric>

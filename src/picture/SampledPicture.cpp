@@ -3,7 +3,7 @@
 #include "picture/ColourProfile.h"
 #include "picture/Orientation.h"
 #include "picture/Raster.h"
-#include "picture/SmoothResample.h"
+#include "picture/SmoothResampler.h"
 
 #include <vector>
 

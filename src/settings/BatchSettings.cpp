@@ -30,7 +30,7 @@ std::string ValueProblem(const ParameterKey& key, const std::string& value) {
 
 } // namespace
 
-bool ApplyParameterSetting(IndexParameters& parameters, const std::string& key,
+bool ApplyParameterSetting(SheetParameters& parameters, const std::string& key,
                            const std::string& value, std::string& error) {
     const ParameterKey* found = FindParameterKey(key);
     if (found == nullptr) {
@@ -54,7 +54,7 @@ bool ApplyParameterSetting(IndexParameters& parameters, const std::string& key,
     return true;
 }
 
-bool ReadParameterFile(const std::string& path, IndexParameters& parameters) {
+bool ReadParameterFile(const std::string& path, SheetParameters& parameters) {
     const IniStore store(path);
     if (store.fileState() == IniStore::FileState::Missing) {
         throw std::runtime_error("Unable to read " + path);

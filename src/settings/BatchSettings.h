@@ -1,6 +1,6 @@
 #pragma once
 
-#include "index/IndexParameters.h"
+#include "index/SheetParameters.h"
 
 #include <string>
 
@@ -12,13 +12,13 @@ namespace morvel {
 // case, with a value in the file's form. Unlike a file, an override is checked: an unknown key, a
 // grid key (the grid comes from the command's own options), a value that is not a number where
 // one is needed and a colour outside 0 to kLargestColourNumber are refused with a reason in error.
-bool ApplyParameterSetting(IndexParameters& parameters, const std::string& key,
+bool ApplyParameterSetting(SheetParameters& parameters, const std::string& key,
                            const std::string& value, std::string& error);
 
 // Reads the "Parametry" section of a settings file, all keys but the grid's ("Kolumny" and
 // "Rzedy"), as loading does. Returns false, changing nothing, when the section holds no key.
 // Throws std::runtime_error "Unable to read <path>" when the file is missing, and "Unable to read
 // <path>. <reason>" when it cannot be read, is not a regular file or is larger than 16 MB.
-bool ReadParameterFile(const std::string& path, IndexParameters& parameters);
+bool ReadParameterFile(const std::string& path, SheetParameters& parameters);
 
 } // namespace morvel

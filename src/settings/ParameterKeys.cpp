@@ -11,7 +11,7 @@ namespace morvel {
 
 namespace {
 
-using P = IndexParameters;
+using P = SheetParameters;
 using F = FontSpec;
 
 // The field reached from the parameters through a chain of members (a field, or a font's field).
@@ -100,20 +100,20 @@ constexpr std::array kParameterKeys{
     GridSpinner("Rzedy", Number<&P::rows>(), kRowsRange, &GridMaxima::rows),
     Spinner("Margines", Number<&P::margin>(), kMarginRange),
     NumberKey("Powiekszanie", kTruth, Number<&P::enlargeSmall>()),
-    NumberKey("DopInfo", kTruth, Number<&P::addInfo>()),
+    NumberKey("DopInfo", kTruth, Number<&P::addCaptions>()),
     NumberKey("DopNazw", kTruth, Number<&P::infoName>()),
     NumberKey("DopWym", kTruth, Number<&P::infoDimensions>()),
     NumberKey("DopRozm", kTruth, Number<&P::infoSize>()),
-    TextKey("FontName", ValueForm::FaceName, Text<&P::infoFont, &F::name>()),
-    NumberKey("FontCharSet", ValueForm::Charset, Number<&P::infoFont, &F::charset>()),
-    NumberKey("FontColor", ValueForm::Colour, Number<&P::infoFont, &F::color>()),
-    NumberKey("FontSize", ValueForm::FontSize, Number<&P::infoFont, &F::size>()),
-    NumberKey("FontBold", kStyle, Number<&P::infoFont, &F::bold>()),
-    NumberKey("FontItalic", kStyle, Number<&P::infoFont, &F::italic>()),
-    NumberKey("FontUnderline", kStyle, Number<&P::infoFont, &F::underline>()),
-    NumberKey("FontStrikeOut", kStyle, Number<&P::infoFont, &F::strikeOut>()),
+    TextKey("FontName", ValueForm::FaceName, Text<&P::captionFont, &F::name>()),
+    NumberKey("FontCharSet", ValueForm::Charset, Number<&P::captionFont, &F::charset>()),
+    NumberKey("FontColor", ValueForm::Colour, Number<&P::captionFont, &F::colour>()),
+    NumberKey("FontSize", ValueForm::FontSize, Number<&P::captionFont, &F::size>()),
+    NumberKey("FontBold", kStyle, Number<&P::captionFont, &F::bold>()),
+    NumberKey("FontItalic", kStyle, Number<&P::captionFont, &F::italic>()),
+    NumberKey("FontUnderline", kStyle, Number<&P::captionFont, &F::underline>()),
+    NumberKey("FontStrikeOut", kStyle, Number<&P::captionFont, &F::strikeOut>()),
     ListIndex("Wyrownanie", Number<&P::infoAlignment>(), TextAlignment::Right),
-    NumberKey("Tlo", ValueForm::Colour, Number<&P::backgroundColor>()),
+    NumberKey("Tlo", ValueForm::Colour, Number<&P::backgroundColour>()),
     NumberKey("PlikTla", kTruth, Number<&P::useBackgroundFile>()),
     TextKey("PlikTlaSc", ValueForm::Text, Text<&P::backgroundFile>()),
     ListIndex("Rozlozenie", Number<&P::backgroundLayout>(),
@@ -124,7 +124,7 @@ constexpr std::array kParameterKeys{
     ListIndex("TytWyr", Number<&P::titleAlignment>(), TextAlignment::Right),
     TextKey("TytFontName", ValueForm::FaceName, Text<&P::titleFont, &F::name>()),
     NumberKey("TytFontCharSet", ValueForm::Charset, Number<&P::titleFont, &F::charset>()),
-    NumberKey("TytFontColor", ValueForm::Colour, Number<&P::titleFont, &F::color>()),
+    NumberKey("TytFontColor", ValueForm::Colour, Number<&P::titleFont, &F::colour>()),
     NumberKey("TytFontSize", ValueForm::FontSize, Number<&P::titleFont, &F::size>()),
     NumberKey("TytFontBold", kStyle, Number<&P::titleFont, &F::bold>()),
     NumberKey("TytFontItalic", kStyle, Number<&P::titleFont, &F::italic>()),
@@ -185,13 +185,13 @@ bool IsGridKey(const ParameterKey& key) {
     return key.gridMaximum != nullptr;
 }
 
-void ClearFontStyles(IndexParameters& parameters) {
-    for (FontSpec* font : {&parameters.infoFont, &parameters.titleFont}) {
+void ClearFontStyles(SheetParameters& parameters) {
+    for (FontSpec* font : {&parameters.captionFont, &parameters.titleFont}) {
         font->bold = font->italic = font->underline = font->strikeOut = false;
     }
 }
 
-void ReadParameterKey(const IniStore& store, const ParameterKey& key, IndexParameters& parameters,
+void ReadParameterKey(const IniStore& store, const ParameterKey& key, SheetParameters& parameters,
                       const GridMaxima& maxima) {
     const std::string_view section = kParametersSection;
     const auto readNumber = [&](int defaultValue) {
@@ -241,7 +241,7 @@ void ReadParameterKey(const IniStore& store, const ParameterKey& key, IndexParam
 }
 
 void WriteParameterKey(IniStore& store, const ParameterKey& key,
-                       const IndexParameters& parameters) {
+                       const SheetParameters& parameters) {
     const std::string_view section = kParametersSection;
     switch (key.form) {
     case ValueForm::Text:
@@ -265,7 +265,7 @@ void WriteParameterKey(IniStore& store, const ParameterKey& key,
     }
 }
 
-void ReadParameters(const IniStore& store, IndexParameters& parameters, const GridMaxima& maxima,
+void ReadParameters(const IniStore& store, SheetParameters& parameters, const GridMaxima& maxima,
                     const KeyReadHandler& afterKey) {
     ClearFontStyles(parameters);
     for (const ParameterKey& key : ParameterKeys()) {
@@ -276,7 +276,7 @@ void ReadParameters(const IniStore& store, IndexParameters& parameters, const Gr
     }
 }
 
-void WriteParameters(IniStore& store, const IndexParameters& parameters) {
+void WriteParameters(IniStore& store, const SheetParameters& parameters) {
     for (const ParameterKey& key : ParameterKeys()) {
         WriteParameterKey(store, key, parameters);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "index/IndexParameters.h"
 #include "index/ParameterRanges.h"
+#include "index/SheetParameters.h"
 #include "settings/IniStore.h"
 
 #include <functional>
@@ -40,12 +40,12 @@ struct GridMaxima {
 // One parameter field seen as a number (flags 0/1, enumerations their value, colours the QRgb
 // bits) or as UTF-8 text.
 struct NumberAccess {
-    int (*get)(const IndexParameters&) = nullptr;
-    void (*set)(IndexParameters&, int) = nullptr;
+    int (*get)(const SheetParameters&) = nullptr;
+    void (*set)(SheetParameters&, int) = nullptr;
 };
 struct TextAccess {
-    std::string (*get)(const IndexParameters&) = nullptr;
-    void (*set)(IndexParameters&, const std::string&) = nullptr;
+    std::string (*get)(const SheetParameters&) = nullptr;
+    void (*set)(SheetParameters&, const std::string&) = nullptr;
 };
 
 // One key of the "Parametry" section and the parameter it stores.
@@ -70,21 +70,21 @@ bool IsGridKey(const ParameterKey& key);
 
 // Loading starts from fonts without styles, so that afterwards each font carries exactly the
 // styles stored as true.
-void ClearFontStyles(IndexParameters& parameters);
+void ClearFontStyles(SheetParameters& parameters);
 
 // Reads one key with the parameter's current value as default (false for style keys) and puts
 // the value into the parameter.
-void ReadParameterKey(const IniStore& store, const ParameterKey& key, IndexParameters& parameters,
+void ReadParameterKey(const IniStore& store, const ParameterKey& key, SheetParameters& parameters,
                       const GridMaxima& maxima = {});
-void WriteParameterKey(IniStore& store, const ParameterKey& key, const IndexParameters& parameters);
+void WriteParameterKey(IniStore& store, const ParameterKey& key, const SheetParameters& parameters);
 
 // Called after each key has been read, with the parameters so far; it may change them (for
 // instance with what a window's handlers did) before the next key is read.
-using KeyReadHandler = std::function<void(const ParameterKey&, IndexParameters&)>;
+using KeyReadHandler = std::function<void(const ParameterKey&, SheetParameters&)>;
 
 // Clears the font styles, then reads every key in table order.
-void ReadParameters(const IniStore& store, IndexParameters& parameters,
+void ReadParameters(const IniStore& store, SheetParameters& parameters,
                     const GridMaxima& maxima = {}, const KeyReadHandler& afterKey = {});
-void WriteParameters(IniStore& store, const IndexParameters& parameters);
+void WriteParameters(IniStore& store, const SheetParameters& parameters);
 
 } // namespace morvel

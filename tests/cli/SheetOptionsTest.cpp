@@ -208,7 +208,7 @@ TEST(SheetGrid, FollowsTheWindowsCouplingRules) {
     };
     for (const Case& c : cases) {
         SheetOptions options = ParseSheetOptions(Split(std::string(c.options) + " -o x.jpg a"));
-        IndexParameters parameters;
+        SheetParameters parameters;
         ChooseGrid(options, c.photos, parameters);
         EXPECT_EQ(parameters.columns, c.columns) << c.options;
         EXPECT_EQ(parameters.rows, c.rows) << c.options;

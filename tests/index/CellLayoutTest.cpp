@@ -10,13 +10,13 @@ void PrintTo(const PixelRect& r, std::ostream* out) {
 
 namespace {
 
-IndexParameters Cells200() {
-    return IndexParameters{};
+SheetParameters Cells200() {
+    return SheetParameters{};
 } // 200 x 200, margin 10
 
-IndexParameters WithCaptions(bool name, bool dimensions, bool size) {
-    IndexParameters p;
-    p.addInfo = true;
+SheetParameters WithCaptions(bool name, bool dimensions, bool size) {
+    SheetParameters p;
+    p.addCaptions = true;
     p.infoName = name;
     p.infoDimensions = dimensions;
     p.infoSize = size;
@@ -25,7 +25,7 @@ IndexParameters WithCaptions(bool name, bool dimensions, bool size) {
 
 struct PlacementCase {
     const char* what;
-    IndexParameters parameters;
+    SheetParameters parameters;
     int titleBand;
     int row;
     int col;
@@ -35,12 +35,12 @@ struct PlacementCase {
 };
 
 TEST(CellPlacement, PhotoRectanglesOfTheWorkedExamples) {
-    IndexParameters enlarge;
+    SheetParameters enlarge;
     enlarge.enlargeSmall = true;
-    IndexParameters tall;
+    SheetParameters tall;
     tall.cellWidth = 120;
     tall.cellHeight = 320;
-    IndexParameters titled;
+    SheetParameters titled;
     titled.addTitle = true;
 
     const std::vector<PlacementCase> cases{
@@ -90,7 +90,7 @@ TEST(CellPlacement, PhotoRectanglesOfTheWorkedExamples) {
 
 TEST(CellPlacement, CaptionBlockEndsOneMarginAboveTheCellBottom) {
     const int lineHeight = 14;
-    IndexParameters p = WithCaptions(true, true, false);
+    SheetParameters p = WithCaptions(true, true, false);
     EXPECT_EQ(ComputePhotoArea(p, lineHeight).availableHeight, 152);
     EXPECT_EQ(
         PlaceCell(p, ComputePhotoArea(p, lineHeight), lineHeight, 0, 0, 0, 1600, 1200).captionTop,
@@ -109,7 +109,7 @@ TEST(CellPlacement, CaptionBlockEndsOneMarginAboveTheCellBottom) {
 }
 
 TEST(CellPlacement, CaptionSwitchesHaveNoEffectWhileCaptionsAreOff) {
-    IndexParameters p;
+    SheetParameters p;
     p.infoName = p.infoDimensions = p.infoSize = true;
     const PhotoArea area = ComputePhotoArea(p, 14);
     EXPECT_EQ(area.captionLineCount, 0);
@@ -117,11 +117,11 @@ TEST(CellPlacement, CaptionSwitchesHaveNoEffectWhileCaptionsAreOff) {
 }
 
 TEST(CellPlacement, AnEmptyPhotoAreaGetsNoPhotoButKeepsItsCaptions) {
-    IndexParameters noRoom;
+    SheetParameters noRoom;
     noRoom.margin = 100; // the area is 0 x 0
-    IndexParameters overfull = WithCaptions(true, true, true);
+    SheetParameters overfull = WithCaptions(true, true, true);
     overfull.cellHeight = 50; // 50 - 20 - 3 * 14 < 0
-    for (const IndexParameters& p : {noRoom, overfull}) {
+    for (const SheetParameters& p : {noRoom, overfull}) {
         const PhotoArea area = ComputePhotoArea(p, 14);
         EXPECT_FALSE(area.holdsPhotos());
         const CellPlacement placement = PlaceCell(p, area, 14, 0, 0, 1, 1600, 1200);
@@ -140,7 +140,7 @@ TEST(FitPhoto, QuotientsAreRoundedToSinglePrecision) {
 }
 
 TEST(SheetLayout, SizeAndTitleBand) {
-    IndexParameters p;
+    SheetParameters p;
     p.columns = 3;
     p.rows = 2;
     p.cellWidth = 150;
@@ -157,7 +157,7 @@ TEST(SheetLayout, SizeAndTitleBand) {
 }
 
 TEST(TitlePlacement, AlignmentAndPosition) {
-    IndexParameters p;
+    SheetParameters p;
     p.addTitle = true;
     const SheetLayout sheet{200, 200, 23, 223};
     struct Case {
@@ -179,7 +179,7 @@ TEST(TitlePlacement, AlignmentAndPosition) {
 }
 
 TEST(CaptionPlacement, XRuleByAlignment) {
-    IndexParameters p;
+    SheetParameters p;
     const int cellLeft = 400;
     const std::vector<std::pair<TextAlignment, int>> cases{
         {TextAlignment::Left, 410},

@@ -54,7 +54,7 @@ TEST_F(ComposerTest, DefaultsWithOnePhotoGiveABlackCellWithAWhitePlaceholder) {
     QSize announced;
     ComposeOptions options;
     options.onSizeKnown = [&](QSize size) { announced = size; };
-    const QImage sheet = ComposeIndex(IndexParameters{}, {test::PhotoRecord("any.jpg", 1600, 1200)},
+    const QImage sheet = ComposeSheet(SheetParameters{}, {test::PhotoRecord("any.jpg", 1600, 1200)},
                                       ComposeMode::Sketch, options);
     ASSERT_EQ(sheet.size(), QSize(200, 200));
     EXPECT_EQ(announced, QSize(200, 200));
@@ -65,48 +65,48 @@ TEST_F(ComposerTest, DefaultsWithOnePhotoGiveABlackCellWithAWhitePlaceholder) {
 }
 
 TEST_F(ComposerTest, GridWalkFillsRowByRowAndDropsWhatDoesNotFit) {
-    IndexParameters p;
+    SheetParameters p;
     p.columns = 2;
     p.rows = 2;
     std::vector<Photo> five(5, test::PhotoRecord("x.jpg", 180, 180));
-    const QImage sheet = ComposeIndex(p, five, ComposeMode::Sketch);
+    const QImage sheet = ComposeSheet(p, five, ComposeMode::Sketch);
     ASSERT_EQ(sheet.size(), QSize(400, 400));
     EXPECT_EQ(CountPixels(sheet, {0, 0, 400, 400}, kWhite), 4 * 180 * 180);
 
     p.columns = 3;
     p.rows = 3;
-    const QImage sparse = ComposeIndex(p, {five[0], five[1]}, ComposeMode::Sketch);
+    const QImage sparse = ComposeSheet(p, {five[0], five[1]}, ComposeMode::Sketch);
     EXPECT_EQ(CountPixels(sparse, {0, 0, 600, 200}, kWhite), 2 * 180 * 180);
     EXPECT_EQ(CountPixels(sparse, {0, 200, 600, 600}, kWhite), 0);
     EXPECT_EQ(sparse.pixel(210, 10) & 0xFFFFFF, 0xFFFFFFu); // row 0, column 1
 }
 
 TEST_F(ComposerTest, EmptyListStillGivesTheWholeGridWithBackgroundAndTitleBand) {
-    IndexParameters p;
+    SheetParameters p;
     p.columns = 3;
     p.rows = 2;
     p.cellWidth = 150;
     p.cellHeight = 100;
-    p.backgroundColor = qRgb(10, 20, 30);
+    p.backgroundColour = qRgb(10, 20, 30);
     p.addTitle = true; // an empty title still reserves its band
-    const QImage sheet = ComposeIndex(p, {}, ComposeMode::Full);
+    const QImage sheet = ComposeSheet(p, {}, ComposeMode::Full);
     const int band = TextHeight(ToQFont(p.titleFont)) + p.margin;
     ASSERT_EQ(sheet.size(), QSize(450, 200 + band));
-    EXPECT_EQ(CountPixels(sheet, {0, 0, 450, 200 + band}, p.backgroundColor), 450 * (200 + band));
+    EXPECT_EQ(CountPixels(sheet, {0, 0, 450, 200 + band}, p.backgroundColour), 450 * (200 + band));
     EXPECT_EQ(SheetSizeLabel(sheet.size()),
               QStringLiteral("Wymiary Indeksu : [450]x[%1]").arg(200 + band));
 }
 
 TEST_F(ComposerTest, TitleIsWrittenInsideItsBand) {
-    IndexParameters p;
+    SheetParameters p;
     p.addTitle = true;
     p.titleText = QStringLiteral("Wakacje 2026");
-    p.titleFont.color = qRgb(255, 0, 0);
+    p.titleFont.colour = qRgb(255, 0, 0);
     p.titleFont.size = 14;
     const int band = TextHeight(ToQFont(p.titleFont)) + p.margin;
     for (const TitlePosition position : {TitlePosition::Top, TitlePosition::Bottom}) {
         p.titlePosition = position;
-        const QImage sheet = ComposeIndex(p, {}, ComposeMode::Sketch);
+        const QImage sheet = ComposeSheet(p, {}, ComposeMode::Sketch);
         const int top = position == TitlePosition::Top ? p.margin : 200;
         int inside = 0;
         int outside = 0;
@@ -123,7 +123,7 @@ TEST_F(ComposerTest, TitleIsWrittenInsideItsBand) {
 }
 
 TEST_F(ComposerTest, FullModeMatchesDecodingWholePhotosAndStretching) {
-    IndexParameters p;
+    SheetParameters p;
     p.columns = 3;
     p.rows = 2;
     p.cellWidth = 90;
@@ -137,10 +137,10 @@ TEST_F(ComposerTest, FullModeMatchesDecodingWholePhotosAndStretching) {
     };
     ComposeOptions options;
     options.jobs = 3;
-    const QImage sheet = ComposeIndex(p, photos, ComposeMode::Full, options);
+    const QImage sheet = ComposeSheet(p, photos, ComposeMode::Full, options);
 
     QImage expected(sheet.size(), QImage::Format_RGB32);
-    FillRect(expected, {0, 0, expected.width(), expected.height()}, p.backgroundColor);
+    FillRect(expected, {0, 0, expected.width(), expected.height()}, p.backgroundColour);
     const PhotoArea area = ComputePhotoArea(p, 0);
     for (size_t j = 0; j < photos.size(); ++j) {
         const CellPlacement cell =
@@ -152,15 +152,15 @@ TEST_F(ComposerTest, FullModeMatchesDecodingWholePhotosAndStretching) {
 }
 
 TEST_F(ComposerTest, OverlappingCaptionsComeOutTheSameWhateverTheThreadCount) {
-    IndexParameters p;
+    SheetParameters p;
     p.columns = 4;
     p.rows = 1;
     p.cellWidth = 60;
     p.cellHeight = 80;
     p.margin = 8;
-    p.addInfo = true;
+    p.addCaptions = true;
     p.infoAlignment = TextAlignment::Left;
-    p.infoFont.color = qRgb(255, 0, 0);
+    p.captionFont.colour = qRgb(255, 0, 0);
     std::vector<Photo> photos;
     for (int i = 0; i < 4; ++i) {
         photos.push_back(jpegPhoto(
@@ -170,12 +170,12 @@ TEST_F(ComposerTest, OverlappingCaptionsComeOutTheSameWhateverTheThreadCount) {
     sequential.jobs = 1;
     ComposeOptions parallel;
     parallel.jobs = 4;
-    const QImage one = ComposeIndex(p, photos, ComposeMode::Full, sequential);
-    const QImage many = ComposeIndex(p, photos, ComposeMode::Full, parallel);
+    const QImage one = ComposeSheet(p, photos, ComposeMode::Full, sequential);
+    const QImage many = ComposeSheet(p, photos, ComposeMode::Full, parallel);
     EXPECT_EQ(FirstDifference(one, many), "");
 
     // The fixture really overlaps: cell 0's name runs on past its cell, into cell 1.
-    const int lineHeight = TextHeight(ToQFont(p.infoFont));
+    const int lineHeight = TextHeight(ToQFont(p.captionFont));
     const int captionTop = p.cellHeight - p.margin - lineHeight;
     int redInCell1 = 0;
     for (int y = captionTop; y < captionTop + lineHeight; ++y) {
@@ -187,7 +187,7 @@ TEST_F(ComposerTest, OverlappingCaptionsComeOutTheSameWhateverTheThreadCount) {
 }
 
 TEST_F(ComposerTest, BackgroundPictureOnlyInFullMode) {
-    IndexParameters p;
+    SheetParameters p;
     p.cellWidth = 40;
     p.cellHeight = 30;
     p.columns = 2;
@@ -197,39 +197,39 @@ TEST_F(ComposerTest, BackgroundPictureOnlyInFullMode) {
     const QImage tile = MakePattern(7, 5, 9);
     test::WriteTestBmp(p.backgroundFile, tile, QImage::Format_RGB32);
 
-    const QImage full = ComposeIndex(p, {}, ComposeMode::Full);
+    const QImage full = ComposeSheet(p, {}, ComposeMode::Full);
     for (int y = 0; y < full.height(); ++y) {
         for (int x = 0; x < full.width(); ++x) {
             ASSERT_EQ(full.pixel(x, y) & 0xFFFFFF, tile.pixel(x % 7, y % 5) & 0xFFFFFF)
                 << x << "," << y;
         }
     }
-    const QImage sketch = ComposeIndex(p, {}, ComposeMode::Sketch);
+    const QImage sketch = ComposeSheet(p, {}, ComposeMode::Sketch);
     EXPECT_EQ(CountPixels(sketch, {0, 0, 80, 30}, kBlack), 80 * 30);
 
     p.backgroundFile = path("notes.txt"); // not a picture type: colour only, no error
-    EXPECT_EQ(CountPixels(ComposeIndex(p, {}, ComposeMode::Full), {0, 0, 80, 30}, kBlack), 80 * 30);
+    EXPECT_EQ(CountPixels(ComposeSheet(p, {}, ComposeMode::Full), {0, 0, 80, 30}, kBlack), 80 * 30);
 }
 
 TEST_F(ComposerTest, MissingFilesEndAFullCompositionWithTheirName) {
-    IndexParameters p;
+    SheetParameters p;
     const std::string missing = path("gone.jpg");
     try {
-        ComposeIndex(p, {test::PhotoRecord(missing, 100, 100)}, ComposeMode::Full);
+        ComposeSheet(p, {test::PhotoRecord(missing, 100, 100)}, ComposeMode::Full);
         FAIL() << "no error";
     } catch (const std::exception& error) {
         EXPECT_NE(std::string(error.what()).find(missing), std::string::npos) << error.what();
     }
     // The sketch opens no photo.
-    EXPECT_NO_THROW(ComposeIndex(p, {test::PhotoRecord(missing, 100, 100)}, ComposeMode::Sketch));
+    EXPECT_NO_THROW(ComposeSheet(p, {test::PhotoRecord(missing, 100, 100)}, ComposeMode::Sketch));
 
     p.useBackgroundFile = true;
     p.backgroundFile = path("gone-background.jpg");
-    EXPECT_THROW(ComposeIndex(p, {}, ComposeMode::Full), std::exception);
+    EXPECT_THROW(ComposeSheet(p, {}, ComposeMode::Full), std::exception);
 }
 
 TEST_F(ComposerTest, AReportedPhotoFailureIsDrawnAsTheSketchDrawsIt) {
-    IndexParameters p;
+    SheetParameters p;
     p.columns = 3;
     const std::string missing = path("gone.jpg");
     const std::vector<Photo> photos{jpegPhoto("a.jpg", 60, 40, 3),
@@ -241,12 +241,12 @@ TEST_F(ComposerTest, AReportedPhotoFailureIsDrawnAsTheSketchDrawsIt) {
     options.onPhotoFailed = [&](const std::string& file, const std::string& reason) {
         failures.emplace_back(file, reason);
     };
-    const QImage sheet = ComposeIndex(p, photos, ComposeMode::Full, options);
+    const QImage sheet = ComposeSheet(p, photos, ComposeMode::Full, options);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].first, missing);
     EXPECT_NE(failures[0].second.find(missing), std::string::npos) << failures[0].second;
-    const QImage sketch = ComposeIndex(p, photos, ComposeMode::Sketch);
-    const QImage full = ComposeIndex(p, {photos[0], photos[2]}, ComposeMode::Full);
+    const QImage sketch = ComposeSheet(p, photos, ComposeMode::Sketch);
+    const QImage full = ComposeSheet(p, {photos[0], photos[2]}, ComposeMode::Full);
     EXPECT_EQ(FirstDifference(sketch.copy(200, 0, 200, 200), sheet.copy(200, 0, 200, 200)), "");
     EXPECT_EQ(FirstDifference(full.copy(0, 0, 200, 200), sheet.copy(0, 0, 200, 200)), "");
     EXPECT_NE(FirstDifference(sketch.copy(400, 0, 200, 200), sheet.copy(400, 0, 200, 200)), "")
@@ -254,14 +254,14 @@ TEST_F(ComposerTest, AReportedPhotoFailureIsDrawnAsTheSketchDrawsIt) {
 }
 
 TEST_F(ComposerTest, CellsWithNoRoomForAPhotoStillGetTheirCaptions) {
-    IndexParameters p;
+    SheetParameters p;
     p.margin = 100; // no photo area at all
-    p.addInfo = true;
+    p.addCaptions = true;
     p.infoDimensions = true;
-    p.infoFont.color = qRgb(0, 255, 0);
+    p.captionFont.colour = qRgb(0, 255, 0);
     const std::vector<Photo> photos{jpegPhoto("a.jpg", 50, 40)};
     for (const ComposeMode mode : {ComposeMode::Sketch, ComposeMode::Full}) {
-        const QImage sheet = ComposeIndex(p, photos, mode);
+        const QImage sheet = ComposeSheet(p, photos, mode);
         EXPECT_EQ(CountPixels(sheet, {0, 0, 200, 200}, kWhite), 0);
         int green = 0;
         for (int y = 0; y < 200; ++y) {
@@ -274,14 +274,14 @@ TEST_F(ComposerTest, CellsWithNoRoomForAPhotoStillGetTheirCaptions) {
 }
 
 TEST_F(ComposerTest, ASheetBeyondThirtyTwoBitSizesIsAnErrorNotAWrappedSize) {
-    IndexParameters p;
+    SheetParameters p;
     p.cellHeight = 10000;
     p.rows = 429497; // 10000 x 429497 does not fit in 32 bits
     bool announced = false;
     ComposeOptions options;
     options.onSizeKnown = [&](QSize) { announced = true; };
     try {
-        ComposeIndex(p, {}, ComposeMode::Sketch, options);
+        ComposeSheet(p, {}, ComposeMode::Sketch, options);
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("200 x 4294970000"), std::string::npos)
@@ -291,7 +291,7 @@ TEST_F(ComposerTest, ASheetBeyondThirtyTwoBitSizesIsAnErrorNotAWrappedSize) {
 }
 
 TEST_F(ComposerTest, ASheetTooLargeForOnePictureIsAnErrorNamingItsSize) {
-    IndexParameters p;
+    SheetParameters p;
     p.cellWidth = 10000;
     p.cellHeight = 10000;
     p.columns = 30000;
@@ -300,7 +300,7 @@ TEST_F(ComposerTest, ASheetTooLargeForOnePictureIsAnErrorNamingItsSize) {
     ComposeOptions options;
     options.onSizeKnown = [&](QSize size) { announced = size; };
     try {
-        ComposeIndex(p, {}, ComposeMode::Sketch, options);
+        ComposeSheet(p, {}, ComposeMode::Sketch, options);
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("300000000 x 300000000"), std::string::npos)
@@ -315,7 +315,7 @@ TEST_F(ComposerTest, AnAllocationFailureWhileDrawingNamesTheSheetsSize) {
     ComposeOptions options;
     options.onProgress = [](int, int) { throw std::bad_alloc(); };
     try {
-        ComposeIndex(IndexParameters{}, {test::PhotoRecord("any.jpg", 100, 100)},
+        ComposeSheet(SheetParameters{}, {test::PhotoRecord("any.jpg", 100, 100)},
                      ComposeMode::Sketch, options);
         FAIL() << "no error";
     } catch (const std::bad_alloc&) {

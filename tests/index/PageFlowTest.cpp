@@ -83,14 +83,14 @@ protected:
         m_parameters.columns = 2;
         m_parameters.rows = 2;
         m_parameters.margin = 5;
-        m_parameters.backgroundColor = qRgb(10, 20, 30);
+        m_parameters.backgroundColour = qRgb(10, 20, 30);
         m_parameters.addTitle = true;
         m_parameters.titleText = QStringLiteral("Strona %p z %n");
     }
 
     QTemporaryDir m_dir;
     std::vector<Photo> m_photos;
-    IndexParameters m_parameters;
+    SheetParameters m_parameters;
 };
 
 TEST_F(PagedSheetTest, WithPagingOffTheOnePageIsTheSheetOfTodayEvenWhenTheGridLeavesPhotosOut) {
@@ -100,7 +100,7 @@ TEST_F(PagedSheetTest, WithPagingOffTheOnePageIsTheSheetOfTodayEvenWhenTheGridLe
     for (const ComposeMode mode : {ComposeMode::Sketch, ComposeMode::Full}) {
         const auto page = sheet.composePage(0, mode);
         EXPECT_EQ(page->cellCount(), 4);
-        const QImage expected = ComposeIndex(m_parameters, m_photos, mode);
+        const QImage expected = ComposeSheet(m_parameters, m_photos, mode);
         const QImage drawn = page->drawWhole();
         EXPECT_EQ(drawn, expected) << test::FirstDifference(drawn, expected);
     }
@@ -112,9 +112,9 @@ TEST_F(PagedSheetTest, PagesAreWholeSheetsOfTheGridWithTheirShareOfPhotosAndThei
     ASSERT_EQ(sheet.pageCount(), 2);
     std::vector<Photo> flowed;
     for (int k = 0; k < 2; ++k) {
-        const IndexParameters page = sheet.pageParameters(k);
+        const SheetParameters page = sheet.pageParameters(k);
         EXPECT_EQ(page.titleText, QStringLiteral("Strona %1 z 2").arg(k + 1));
-        IndexParameters withoutTitle = page;
+        SheetParameters withoutTitle = page;
         withoutTitle.titleText = m_parameters.titleText;
         EXPECT_EQ(withoutTitle, m_parameters); // no paper: nothing else changes
         const std::vector<Photo> photos = sheet.pagePhotos(k);
@@ -133,8 +133,8 @@ TEST_F(PagedSheetTest, PagesAreWholeSheetsOfTheGridWithTheirShareOfPhotosAndThei
     EXPECT_EQ(last.pixel(thirdCell), kWhite);
     EXPECT_EQ(last.pixel(fourthCell), qRgb(10, 20, 30));
     // The same photos on their own sheet with the page's title draw the same page.
-    IndexParameters alone = sheet.pageParameters(1);
-    const QImage expected = ComposeIndex(alone, sheet.pagePhotos(1), ComposeMode::Sketch);
+    SheetParameters alone = sheet.pageParameters(1);
+    const QImage expected = ComposeSheet(alone, sheet.pagePhotos(1), ComposeMode::Sketch);
     EXPECT_EQ(last, expected) << test::FirstDifference(last, expected);
 }
 

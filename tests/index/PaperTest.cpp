@@ -9,8 +9,8 @@
 namespace morvel {
 namespace {
 
-IndexParameters OnA4(bool landscape, int columns, int rows) {
-    IndexParameters parameters;
+SheetParameters OnA4(bool landscape, int columns, int rows) {
+    SheetParameters parameters;
     parameters.columns = columns;
     parameters.rows = rows;
     parameters.pages.paged = true;
@@ -39,22 +39,22 @@ TEST(PaperTest, A4At300DpiWithMarginsGivesTheCellsThatFillItsPrintableArea) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.meaning);
-        const IndexParameters parameters = OnA4(c.landscape, c.columns, c.rows);
+        const SheetParameters parameters = OnA4(c.landscape, c.columns, c.rows);
         const std::optional<PaperArea> area = PaperAreaOf(parameters.pages);
         ASSERT_TRUE(area);
         EXPECT_EQ(area->paper, c.paper);
         EXPECT_EQ(area->printable, QRect(118, 118, c.paper.width() - 236, c.paper.height() - 236));
-        const IndexParameters onPaper = OnPaper(parameters);
+        const SheetParameters onPaper = OnPaper(parameters);
         EXPECT_EQ(QSize(onPaper.cellWidth, onPaper.cellHeight), c.cell);
     }
 }
 
 TEST(PaperTest, WithATitleTheSheetStaysWithinTheMarginsAndFallsShortByLessThanAPixelPerCell) {
     for (const bool landscape : {false, true}) {
-        IndexParameters parameters = OnA4(landscape, 4, 6);
+        SheetParameters parameters = OnA4(landscape, 4, 6);
         parameters.addTitle = true;
         parameters.titleText = QStringLiteral("Strona %p z %n");
-        const IndexParameters onPaper = OnPaper(parameters);
+        const SheetParameters onPaper = OnPaper(parameters);
         const QRect printable = PaperAreaOf(parameters.pages)->printable;
         const SheetLayout sheet =
             ComputeSheetLayout(onPaper, TextHeight(ToQFont(onPaper.titleFont)));
@@ -67,21 +67,21 @@ TEST(PaperTest, WithATitleTheSheetStaysWithinTheMarginsAndFallsShortByLessThanAP
 }
 
 TEST(PaperTest, FontsOnPaperAreScaledFromTheScreensResolutionSoTextPrintsAtItsPointSize) {
-    IndexParameters parameters = OnA4(false, 2, 2);
-    parameters.infoFont.size = 8;
+    SheetParameters parameters = OnA4(false, 2, 2);
+    parameters.captionFont.size = 8;
     parameters.titleFont.size = 12;
-    const IndexParameters onPaper = OnPaper(parameters);
-    EXPECT_EQ(onPaper.infoFont.size, 25);  // 8 x 300 / 96 = 25
-    EXPECT_EQ(onPaper.titleFont.size, 38); // 12 x 300 / 96 = 37.5, halves up
+    const SheetParameters onPaper = OnPaper(parameters);
+    EXPECT_EQ(onPaper.captionFont.size, 25); // 8 x 300 / 96 = 25
+    EXPECT_EQ(onPaper.titleFont.size, 38);   // 12 x 300 / 96 = 37.5, halves up
     parameters.pages.dpi = 96;
-    EXPECT_EQ(OnPaper(parameters).infoFont.size, 8);
+    EXPECT_EQ(OnPaper(parameters).captionFont.size, 8);
 }
 
 TEST(PaperTest, WithoutPagingOrWithoutPaperTheParametersStayAsTheyAre) {
-    IndexParameters offPaging = OnA4(false, 3, 3);
+    SheetParameters offPaging = OnA4(false, 3, 3);
     offPaging.pages.paged = false;
     EXPECT_EQ(OnPaper(offPaging), offPaging);
-    IndexParameters noPaper = OnA4(false, 3, 3);
+    SheetParameters noPaper = OnA4(false, 3, 3);
     noPaper.pages.paper = PaperKind::SheetSize;
     EXPECT_EQ(OnPaper(noPaper), noPaper);
     noPaper.pages.paper = PaperKind::None;

@@ -67,7 +67,7 @@ protected:
         }
         m_parameters.columns = 2;
         m_parameters.rows = 2;
-        m_parameters.addInfo = true;
+        m_parameters.addCaptions = true;
         m_parameters.infoName = true;
         m_parameters.infoDimensions = true;
         m_parameters.addTitle = true;
@@ -82,7 +82,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::vector<Photo> m_photos;
-    IndexParameters m_parameters;
+    SheetParameters m_parameters;
 };
 
 TEST_F(PdfSheetTest, EveryPageOnThePaperWithEachPhotoOnceAsJpegAndTheTextReadable) {
@@ -196,9 +196,9 @@ TEST_F(PdfSheetTest, APageReadBackAtItsResolutionIsThePageDrawnInBands) {
     m_parameters.cellWidth = 160;
     m_parameters.cellHeight = 130;
     m_parameters.margin = 7;
-    m_parameters.addInfo = false;
+    m_parameters.addCaptions = false;
     m_parameters.addTitle = false;
-    m_parameters.backgroundColor = qRgb(30, 60, 90);
+    m_parameters.backgroundColour = qRgb(30, 60, 90);
     m_parameters.pages.dpi = 72;
     for (const ComposeMode mode : {ComposeMode::Sketch, ComposeMode::Full}) {
         SCOPED_TRACE(mode == ComposeMode::Full ? "full" : "sketch");

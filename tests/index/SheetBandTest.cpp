@@ -43,26 +43,26 @@ protected:
         return (m_dir.path() + "/").toStdString() + name;
     }
 
-    IndexParameters randomParameters(std::mt19937& random) const {
+    SheetParameters randomParameters(std::mt19937& random) const {
         const auto pick = [&random](int low, int high) {
             return std::uniform_int_distribution<int>(low, high)(random);
         };
         const char* const families[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono"};
-        IndexParameters p;
+        SheetParameters p;
         p.cellWidth = pick(20, 140);
         p.cellHeight = pick(20, 140);
         p.columns = pick(1, 4);
         p.rows = pick(1, 4);
         p.margin = pick(0, 12);
         p.enlargeSmall = pick(0, 1);
-        p.addInfo = pick(0, 3) > 0;
+        p.addCaptions = pick(0, 3) > 0;
         p.infoName = pick(0, 1);
         p.infoDimensions = pick(0, 1);
         p.infoSize = pick(0, 1);
-        p.infoFont = {families[pick(0, 2)], kEastEuropeCharset, qRgb(pick(0, 255), 200, 40),
-                      pick(5, 22),          bool(pick(0, 1)),   bool(pick(0, 1))};
+        p.captionFont = {families[pick(0, 2)], kEastEuropeCharset, qRgb(pick(0, 255), 200, 40),
+                         pick(5, 22),          bool(pick(0, 1)),   bool(pick(0, 1))};
         p.infoAlignment = TextAlignment(pick(0, 2));
-        p.backgroundColor = qRgb(pick(0, 255), pick(0, 255), pick(0, 255));
+        p.backgroundColour = qRgb(pick(0, 255), pick(0, 255), pick(0, 255));
         p.useBackgroundFile = pick(0, 1);
         p.backgroundFile = path("background.bmp");
         p.backgroundLayout = BackgroundLayout(pick(0, 4));
@@ -101,7 +101,7 @@ TEST_F(SheetBandTest, BandsStackedTogetherEqualTheWholeSheetBitForBit) {
     std::mt19937 random(20261217);
     const std::vector<std::vector<int>> bandings = {{1}, {7}, {64}, {3, 50, 1, 17, 5}};
     for (int round = 0; round < 24; ++round) {
-        const IndexParameters p = randomParameters(random);
+        const SheetParameters p = randomParameters(random);
         const ComposeMode mode = round % 3 == 0 ? ComposeMode::Sketch : ComposeMode::Full;
         const size_t count = std::uniform_int_distribution<size_t>(0, m_photos.size())(random);
         const std::vector<Photo> photos(m_photos.begin(), m_photos.begin() + long(count));
@@ -117,7 +117,7 @@ TEST_F(SheetBandTest, BandsStackedTogetherEqualTheWholeSheetBitForBit) {
 }
 
 TEST_F(SheetBandTest, ProgressCountsCellsWhoseRowsAreAllDrawn) {
-    IndexParameters p;
+    SheetParameters p;
     p.cellWidth = p.cellHeight = 40;
     p.columns = 2;
     p.rows = 3;
@@ -158,13 +158,13 @@ struct SeenBands {
 };
 
 // A sheet of several bands of kSheetBandRows, its last one shorter.
-IndexParameters TallSheet() {
-    IndexParameters p;
+SheetParameters TallSheet() {
+    SheetParameters p;
     p.cellWidth = 60;
     p.cellHeight = 140;
     p.columns = 3;
     p.rows = 4;
-    p.addInfo = true;
+    p.addCaptions = true;
     p.infoName = true;
     return p;
 }
@@ -173,7 +173,7 @@ IndexParameters TallSheet() {
 // once, from the top down, and the bands seen are exactly the sheet's rows; a sampled preview's
 // hook sees each sampled row once, as the whole sheet has it.
 TEST_F(SheetBandTest, TheBandHookSeesEveryRowOfTheSheetOnce) {
-    const IndexParameters p = TallSheet();
+    const SheetParameters p = TallSheet();
     SheetComposition whole(p, m_photos, ComposeMode::Full);
     QImage reference(whole.size(), QImage::Format_RGB32);
     whole.drawBand(reference, 0);
@@ -231,7 +231,7 @@ TEST_F(SheetBandTest, TheBandHookSeesEveryRowOfTheSheetOnce) {
 // A hook that throws stops the write at that band: the exception comes out, nothing more is
 // drawn, and no file is left, nor a temporary one; a file that was there stays as it was.
 TEST_F(SheetBandTest, AThrowingBandHookStopsTheWriteAndLeavesNoFile) {
-    const IndexParameters p = TallSheet();
+    const SheetParameters p = TallSheet();
     for (const char* name : {"sheet.jpg", "sheet.png", "sheet.bmp"}) {
         for (const bool previous : {false, true}) {
             SCOPED_TRACE(std::string(name) + (previous ? " over a previous file" : ""));

@@ -59,12 +59,12 @@ QImage SampleWholeSheet(const QImage& sheet, QSize previewSize) {
 }
 
 TEST(SheetPreviewTest, ALargeSheetIsPreviewedFromItsSampledRowsAsTheWholeSheetHasThem) {
-    IndexParameters p;
+    SheetParameters p;
     p.cellWidth = 200;
     p.cellHeight = 200;
     p.columns = 2;
     p.rows = 211; // 400 x 42200: just over the pixels previewed whole
-    p.addInfo = true;
+    p.addCaptions = true;
     p.infoDimensions = true;
     p.addTitle = true;
     p.titleText = QStringLiteral("Rok w zdjęciach");
@@ -90,7 +90,7 @@ TEST(SheetPreviewTest, ALargeSheetIsPreviewedFromItsSampledRowsAsTheWholeSheetHa
 }
 
 TEST(SheetPreviewTest, ASmallSheetIsTheWholeSheetShrunkSmoothly) {
-    IndexParameters p;
+    SheetParameters p;
     p.cellWidth = 300;
     p.cellHeight = 200;
     p.columns = 3;

@@ -4,7 +4,7 @@
 #include "picture/JpegCodec.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureTestFolder.h"
-#include "picture/SmoothResample.h"
+#include "picture/SmoothResampler.h"
 #include "picture/TaggedJpeg.h"
 #include "support/TestPhotos.h"
 

@@ -5,7 +5,7 @@
 #include "picture/JpegVariants.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureTestFolder.h"
-#include "picture/SmoothResample.h"
+#include "picture/SmoothResampler.h"
 #include "support/TestPhotos.h"
 
 #include <gtest/gtest.h>

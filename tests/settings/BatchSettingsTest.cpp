@@ -15,19 +15,19 @@ struct AcceptedCase {
     const char* title;
     const char* key;
     const char* value;
-    std::function<void(IndexParameters&)> expectedChange;
+    std::function<void(SheetParameters&)> expectedChange;
 };
 
 class AcceptedSettingTest : public ::testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedSettingTest, ChangesTheParameter) {
     const AcceptedCase& c = GetParam();
-    IndexParameters parameters;
+    SheetParameters parameters;
     std::string error;
     EXPECT_TRUE(ApplyParameterSetting(parameters, c.key, c.value, error)) << error;
     EXPECT_EQ(error, "");
 
-    IndexParameters expected;
+    SheetParameters expected;
     c.expectedChange(expected);
     EXPECT_EQ(parameters, expected) << c.key << '=' << c.value;
 }
@@ -35,27 +35,28 @@ TEST_P(AcceptedSettingTest, ChangesTheParameter) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, AcceptedSettingTest,
     ::testing::Values(
-        AcceptedCase{"Width", "szerokosc", "300", [](IndexParameters& p) { p.cellWidth = 300; }},
+        AcceptedCase{"Width", "szerokosc", "300", [](SheetParameters& p) { p.cellWidth = 300; }},
         AcceptedCase{"WidthLow16Bits", "SZEROKOSC", "65536",
-                     [](IndexParameters& p) { p.cellWidth = 1; }},
+                     [](SheetParameters& p) { p.cellWidth = 1; }},
         AcceptedCase{"MarginWithBlanks", "Margines", " 20 ",
-                     [](IndexParameters& p) { p.margin = 20; }},
+                     [](SheetParameters& p) { p.margin = 20; }},
         AcceptedCase{"TitleKeepsItsBlanks", "TYTTRESC", " Tytuł ",
-                     [](IndexParameters& p) { p.titleText = QStringLiteral(" Tytuł "); }},
+                     [](SheetParameters& p) { p.titleText = QStringLiteral(" Tytuł "); }},
         AcceptedCase{"BackgroundPath", "PlikTlaSc", "/zdjęcia/tło.jpg",
-                     [](IndexParameters& p) { p.backgroundFile = "/zdjęcia/tło.jpg"; }},
+                     [](SheetParameters& p) { p.backgroundFile = "/zdjęcia/tło.jpg"; }},
         AcceptedCase{"RedBackground", "Tlo", "0xFF",
-                     [](IndexParameters& p) { p.backgroundColor = qRgb(255, 0, 0); }},
+                     [](SheetParameters& p) { p.backgroundColour = qRgb(255, 0, 0); }},
         AcceptedCase{"BlueBackground", "tlo", "$FF0000",
-                     [](IndexParameters& p) { p.backgroundColor = qRgb(0, 0, 255); }},
+                     [](SheetParameters& p) { p.backgroundColour = qRgb(0, 0, 255); }},
         AcceptedCase{"AlignmentOutOfList", "Wyrownanie", "7",
-                     [](IndexParameters& p) { p.infoAlignment = TextAlignment::None; }},
-        AcceptedCase{"Bold", "FontBold", "1", [](IndexParameters& p) { p.infoFont.bold = true; }},
-        AcceptedCase{"FlagOff", "DopNazw", "0", [](IndexParameters& p) { p.infoName = false; }}),
+                     [](SheetParameters& p) { p.infoAlignment = TextAlignment::None; }},
+        AcceptedCase{"Bold", "FontBold", "1",
+                     [](SheetParameters& p) { p.captionFont.bold = true; }},
+        AcceptedCase{"FlagOff", "DopNazw", "0", [](SheetParameters& p) { p.infoName = false; }}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(ParameterSetting, CanTakeAStyleAway) {
-    IndexParameters parameters;
+    SheetParameters parameters;
     parameters.titleFont.bold = true;
     std::string error;
     ASSERT_TRUE(ApplyParameterSetting(parameters, "TytFontBold", "0", error)) << error;
@@ -73,11 +74,11 @@ class RefusedSettingTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedSettingTest, ChangesNothingAndSaysWhy) {
     const RefusedCase& c = GetParam();
-    IndexParameters parameters;
+    SheetParameters parameters;
     std::string error;
     EXPECT_FALSE(ApplyParameterSetting(parameters, c.key, c.value, error));
     EXPECT_NE(error.find(c.errorNames), std::string::npos) << error;
-    EXPECT_EQ(parameters, IndexParameters{});
+    EXPECT_EQ(parameters, SheetParameters{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, RefusedSettingTest,
@@ -99,13 +100,13 @@ TEST_F(ParameterFileTest, ReadsEverythingButTheGrid) {
     test::WriteBytes(path, test::WindowsLines("[Ustawienia]\nWersja=0\n"
                                               "[Parametry]\nKolumny=5\nRzedy=7\nSzerokosc=300\n"
                                               "TytFontBold=1\n"));
-    IndexParameters parameters;
+    SheetParameters parameters;
     parameters.columns = 3;
     parameters.rows = 4;
-    parameters.infoFont.italic = true;
+    parameters.captionFont.italic = true;
     EXPECT_TRUE(ReadParameterFile(path, parameters));
 
-    IndexParameters expected;
+    SheetParameters expected;
     expected.columns = 3;
     expected.rows = 4;
     expected.cellWidth = 300;
@@ -116,16 +117,16 @@ TEST_F(ParameterFileTest, ReadsEverythingButTheGrid) {
 TEST_F(ParameterFileTest, FileWithoutParametersChangesNothing) {
     const std::string path = pathOf("ustawienia.ini");
     test::WriteBytes(path, test::WindowsLines("[Ustawienia]\nWersja=0\n[Parametry]\n"));
-    IndexParameters parameters;
-    parameters.infoFont.bold = true;
-    const IndexParameters before = parameters;
+    SheetParameters parameters;
+    parameters.captionFont.bold = true;
+    const SheetParameters before = parameters;
     EXPECT_FALSE(ReadParameterFile(path, parameters));
     EXPECT_EQ(parameters, before);
 }
 
 TEST_F(ParameterFileTest, MissingFileIsAnError) {
     const std::string path = pathOf("brak.ini");
-    IndexParameters parameters;
+    SheetParameters parameters;
     try {
         ReadParameterFile(path, parameters);
         ADD_FAILURE() << "no error for a missing file";

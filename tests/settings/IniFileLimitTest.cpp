@@ -70,7 +70,7 @@ TEST_F(IniFileLimitTest, ParameterFileThatIsNoRegularFileOrTooLargeIsAnErrorNami
         const std::string path = pathFor(c);
         ASSERT_TRUE(c.make(path)) << c.name;
         const auto result = test::ResultWithin(std::chrono::seconds(10), [&path] {
-            IndexParameters parameters;
+            SheetParameters parameters;
             ReadParameterFile(path, parameters);
             return std::string("read without an error");
         });

@@ -68,22 +68,22 @@ constexpr const char* kDesignValuesFile = "[Ustawienia]\n"
                                           "MarginesStrony=10\n";
 
 // A parameter set in which every stored field differs from its default.
-IndexParameters EveryFieldChanged() {
-    IndexParameters p;
+SheetParameters EveryFieldChanged() {
+    SheetParameters p;
     p.cellWidth = 320;
     p.cellHeight = 240;
     p.columns = 7;
     p.rows = 9;
     p.margin = 0;
     p.enlargeSmall = true;
-    p.addInfo = true;
+    p.addCaptions = true;
     p.infoName = false;
     p.infoDimensions = true;
     p.infoSize = true;
-    p.infoFont = {
+    p.captionFont = {
         QStringLiteral("DejaVu Sans"), 0, qRgb(0x12, 0x34, 0x56), 11, true, false, true, false};
     p.infoAlignment = TextAlignment::Right;
-    p.backgroundColor = qRgb(0xFE, 0x01, 0x80);
+    p.backgroundColour = qRgb(0xFE, 0x01, 0x80);
     p.useBackgroundFile = true;
     p.backgroundFile = "/home/ala/Zdjęcia/tło 1.jpg";
     p.backgroundLayout = BackgroundLayout::StretchedProportional;
@@ -98,8 +98,8 @@ IndexParameters EveryFieldChanged() {
     return p;
 }
 
-IndexParameters WithEveryStyle(IndexParameters p) {
-    for (FontSpec* font : {&p.infoFont, &p.titleFont}) {
+SheetParameters WithEveryStyle(SheetParameters p) {
+    for (FontSpec* font : {&p.captionFont, &p.titleFont}) {
         font->bold = font->italic = font->underline = font->strikeOut = true;
     }
     return p;
@@ -115,7 +115,7 @@ protected:
     }
 
     // Writes the parameters into a new file and reads them back into the given start values.
-    IndexParameters roundTrip(const IndexParameters& written, IndexParameters start) const {
+    SheetParameters roundTrip(const SheetParameters& written, SheetParameters start) const {
         IniStore store(iniPath());
         WriteParameters(store, written);
         store.save();
@@ -127,30 +127,30 @@ protected:
 TEST_F(ParameterKeysTest, DesignValuesAreWrittenInTableOrder) {
     IniStore store(iniPath());
     store.writeBool(kOptionsSection, kCheckForUpdatesKey, true);
-    WriteParameters(store, IndexParameters{});
+    WriteParameters(store, SheetParameters{});
     store.save();
     EXPECT_EQ(ReadBytes(iniPath()), WindowsLines(kDesignValuesFile));
 }
 
 TEST_F(ParameterKeysTest, WrittenParametersReadBackEqual) {
-    IndexParameters noSelection = EveryFieldChanged();
+    SheetParameters noSelection = EveryFieldChanged();
     noSelection.infoAlignment = TextAlignment::None;
     noSelection.backgroundLayout = BackgroundLayout::None;
     noSelection.titlePosition = TitlePosition::None;
     noSelection.titleAlignment = TextAlignment::None;
 
-    for (const IndexParameters& written : {IndexParameters{}, EveryFieldChanged(), noSelection}) {
-        EXPECT_EQ(roundTrip(written, WithEveryStyle(IndexParameters{})), written);
+    for (const SheetParameters& written : {SheetParameters{}, EveryFieldChanged(), noSelection}) {
+        EXPECT_EQ(roundTrip(written, WithEveryStyle(SheetParameters{})), written);
         EXPECT_EQ(roundTrip(written, WithEveryStyle(EveryFieldChanged())), written);
     }
 }
 
 TEST_F(ParameterKeysTest, MissingKeysKeepTheCurrentValues) {
     const IniStore store = storeOn("[Parametry]\nSzerokosc=300\n");
-    IndexParameters loaded = EveryFieldChanged();
+    SheetParameters loaded = EveryFieldChanged();
     ReadParameters(store, loaded);
 
-    IndexParameters expected = EveryFieldChanged();
+    SheetParameters expected = EveryFieldChanged();
     expected.cellWidth = 300;
     ClearFontStyles(expected);
     EXPECT_EQ(loaded, expected);
@@ -161,7 +161,7 @@ struct StoredValueCase {
     const char* title;
     const char* key;
     const char* stored;
-    std::function<void(IndexParameters&)> expectedChange;
+    std::function<void(SheetParameters&)> expectedChange;
 };
 
 class StoredValueTest : public ParameterKeysTest,
@@ -170,100 +170,101 @@ class StoredValueTest : public ParameterKeysTest,
 TEST_P(StoredValueTest, IsReadIntoTheParameter) {
     const StoredValueCase& c = GetParam();
     const IniStore store = storeOn(std::string("[Parametry]\n") + c.key + '=' + c.stored + '\n');
-    IndexParameters loaded;
+    SheetParameters loaded;
     ReadParameters(store, loaded);
 
-    IndexParameters expected;
+    SheetParameters expected;
     c.expectedChange(expected);
     EXPECT_EQ(loaded, expected) << c.key << '=' << c.stored;
 }
 
-using Change = std::function<void(IndexParameters&)>;
-const Change kNoChange = [](IndexParameters&) {};
+using Change = std::function<void(SheetParameters&)>;
+const Change kNoChange = [](SheetParameters&) {};
 
 INSTANTIATE_TEST_SUITE_P(
     Values, StoredValueTest,
     ::testing::Values(
         StoredValueCase{"WidthLow16BitsZero", "Szerokosc", "65536",
-                        [](IndexParameters& p) { p.cellWidth = 1; }},
+                        [](SheetParameters& p) { p.cellWidth = 1; }},
         StoredValueCase{"WidthLow16BitsKept", "Szerokosc", "65836",
-                        [](IndexParameters& p) { p.cellWidth = 300; }},
+                        [](SheetParameters& p) { p.cellWidth = 300; }},
         StoredValueCase{"WidthNegativeAs16Bits", "Szerokosc", "40000",
-                        [](IndexParameters& p) { p.cellWidth = 1; }},
+                        [](SheetParameters& p) { p.cellWidth = 1; }},
         StoredValueCase{"WidthAboveRange", "Szerokosc", "20000",
-                        [](IndexParameters& p) { p.cellWidth = 10000; }},
+                        [](SheetParameters& p) { p.cellWidth = 10000; }},
         StoredValueCase{"WidthHex", "Szerokosc", "$12C",
-                        [](IndexParameters& p) { p.cellWidth = 300; }},
+                        [](SheetParameters& p) { p.cellWidth = 300; }},
         StoredValueCase{"WidthNotANumber", "Szerokosc", "abc", kNoChange},
         StoredValueCase{"HeightNegative", "Wysokosc", "-5",
-                        [](IndexParameters& p) { p.cellHeight = 1; }},
+                        [](SheetParameters& p) { p.cellHeight = 1; }},
         StoredValueCase{"ColumnsAboveMaximum", "Kolumny", "5000",
-                        [](IndexParameters& p) { p.columns = 1000; }},
-        StoredValueCase{"RowsZero", "Rzedy", "0", [](IndexParameters& p) { p.rows = 1; }},
+                        [](SheetParameters& p) { p.columns = 1000; }},
+        StoredValueCase{"RowsZero", "Rzedy", "0", [](SheetParameters& p) { p.rows = 1; }},
         StoredValueCase{"MarginNegative", "Margines", "-3",
-                        [](IndexParameters& p) { p.margin = 0; }},
+                        [](SheetParameters& p) { p.margin = 0; }},
         StoredValueCase{"MarginAboveRange", "Margines", "250",
-                        [](IndexParameters& p) { p.margin = 200; }},
+                        [](SheetParameters& p) { p.margin = 200; }},
         StoredValueCase{"CharsetLow8Bits", "FontCharSet", "300",
-                        [](IndexParameters& p) { p.infoFont.charset = 44; }},
+                        [](SheetParameters& p) { p.captionFont.charset = 44; }},
         StoredValueCase{"CharsetNegative", "TytFontCharSet", "-1",
-                        [](IndexParameters& p) { p.titleFont.charset = 255; }},
+                        [](SheetParameters& p) { p.titleFont.charset = 255; }},
         StoredValueCase{"FontSize", "FontSize", "12",
-                        [](IndexParameters& p) { p.infoFont.size = 12; }},
+                        [](SheetParameters& p) { p.captionFont.size = 12; }},
         StoredValueCase{"AlignmentOutOfList", "Wyrownanie", "7",
-                        [](IndexParameters& p) { p.infoAlignment = TextAlignment::None; }},
+                        [](SheetParameters& p) { p.infoAlignment = TextAlignment::None; }},
         StoredValueCase{"AlignmentNegative", "Wyrownanie", "-1",
-                        [](IndexParameters& p) { p.infoAlignment = TextAlignment::None; }},
+                        [](SheetParameters& p) { p.infoAlignment = TextAlignment::None; }},
         StoredValueCase{"AlignmentRight", "Wyrownanie", "2",
-                        [](IndexParameters& p) { p.infoAlignment = TextAlignment::Right; }},
+                        [](SheetParameters& p) { p.infoAlignment = TextAlignment::Right; }},
         StoredValueCase{"LayoutLastEntry", "Rozlozenie", "4",
-                        [](IndexParameters& p) {
+                        [](SheetParameters& p) {
                             p.backgroundLayout = BackgroundLayout::StretchedProportional;
                         }},
         StoredValueCase{"LayoutOutOfList", "Rozlozenie", "5",
-                        [](IndexParameters& p) { p.backgroundLayout = BackgroundLayout::None; }},
+                        [](SheetParameters& p) { p.backgroundLayout = BackgroundLayout::None; }},
         StoredValueCase{"TitleBottom", "TytPoz", "1",
-                        [](IndexParameters& p) { p.titlePosition = TitlePosition::Bottom; }},
+                        [](SheetParameters& p) { p.titlePosition = TitlePosition::Bottom; }},
         StoredValueCase{"TitlePositionOutOfList", "TytPoz", "2",
-                        [](IndexParameters& p) { p.titlePosition = TitlePosition::None; }},
+                        [](SheetParameters& p) { p.titlePosition = TitlePosition::None; }},
         StoredValueCase{"TitleAlignmentLeft", "TytWyr", "0",
-                        [](IndexParameters& p) { p.titleAlignment = TextAlignment::Left; }},
+                        [](SheetParameters& p) { p.titleAlignment = TextAlignment::Left; }},
         StoredValueCase{"BackgroundRed", "Tlo", "255",
-                        [](IndexParameters& p) { p.backgroundColor = qRgb(255, 0, 0); }},
+                        [](SheetParameters& p) { p.backgroundColour = qRgb(255, 0, 0); }},
         StoredValueCase{"BackgroundGreen", "Tlo", "32768",
-                        [](IndexParameters& p) { p.backgroundColor = qRgb(0, 128, 0); }},
+                        [](SheetParameters& p) { p.backgroundColour = qRgb(0, 128, 0); }},
         StoredValueCase{"BackgroundBlue", "Tlo", "16711680",
-                        [](IndexParameters& p) { p.backgroundColor = qRgb(0, 0, 255); }},
+                        [](SheetParameters& p) { p.backgroundColour = qRgb(0, 0, 255); }},
         StoredValueCase{"BackgroundSystemColour", "Tlo", "-2147483643", kNoChange},
         StoredValueCase{"BackgroundBeyond24Bits", "Tlo", "16777216", kNoChange},
         StoredValueCase{"FontColourBlack", "FontColor", "0",
-                        [](IndexParameters& p) { p.infoFont.color = qRgb(0, 0, 0); }},
+                        [](SheetParameters& p) { p.captionFont.colour = qRgb(0, 0, 0); }},
         StoredValueCase{"EmptyFaceName", "FontName", "", kNoChange},
         StoredValueCase{"FaceName", "FontName", "Verdana",
-                        [](IndexParameters& p) { p.infoFont.name = QStringLiteral("Verdana"); }},
+                        [](SheetParameters& p) { p.captionFont.name = QStringLiteral("Verdana"); }},
         StoredValueCase{
             "TitleFaceName", "TytFontName", "Times New Roman",
-            [](IndexParameters& p) { p.titleFont.name = QStringLiteral("Times New Roman"); }},
+            [](SheetParameters& p) { p.titleFont.name = QStringLiteral("Times New Roman"); }},
         StoredValueCase{"BackgroundPath", "PlikTlaSc", "C:\\Zdjecia\\tlo.jpg",
-                        [](IndexParameters& p) { p.backgroundFile = "C:\\Zdjecia\\tlo.jpg"; }},
+                        [](SheetParameters& p) { p.backgroundFile = "C:\\Zdjecia\\tlo.jpg"; }},
         StoredValueCase{
             "TitleText", "TytTresc", "Zażółć gęślą jaźń",
-            [](IndexParameters& p) { p.titleText = QStringLiteral("Zażółć gęślą jaźń"); }},
+            [](SheetParameters& p) { p.titleText = QStringLiteral("Zażółć gęślą jaźń"); }},
         StoredValueCase{"TitleTextEmpty", "TytTresc", "", kNoChange},
-        StoredValueCase{"FlagOff", "DopNazw", "0", [](IndexParameters& p) { p.infoName = false; }},
-        StoredValueCase{"FlagHex", "DopInfo", "0x1", [](IndexParameters& p) { p.addInfo = true; }},
+        StoredValueCase{"FlagOff", "DopNazw", "0", [](SheetParameters& p) { p.infoName = false; }},
+        StoredValueCase{"FlagHex", "DopInfo", "0x1",
+                        [](SheetParameters& p) { p.addCaptions = true; }},
         StoredValueCase{"FlagNotANumber", "DopNazw", "abc", kNoChange},
         StoredValueCase{"StyleOn", "FontUnderline", "2",
-                        [](IndexParameters& p) { p.infoFont.underline = true; }}),
+                        [](SheetParameters& p) { p.captionFont.underline = true; }}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(ParameterKeysTest, StoredStylesGiveBoldItalicFonts) {
     const IniStore store = storeOn("[Parametry]\n"
                                    "FontBold=1\nFontItalic=1\nFontUnderline=0\nFontStrikeOut=0\n"
                                    "TytFontBold=1\nTytFontItalic=1\n");
-    IndexParameters loaded = WithEveryStyle(IndexParameters{});
+    SheetParameters loaded = WithEveryStyle(SheetParameters{});
     ReadParameters(store, loaded);
-    for (const FontSpec& font : {loaded.infoFont, loaded.titleFont}) {
+    for (const FontSpec& font : {loaded.captionFont, loaded.titleFont}) {
         EXPECT_TRUE(font.bold);
         EXPECT_TRUE(font.italic);
         EXPECT_FALSE(font.underline);
@@ -273,7 +274,7 @@ TEST_F(ParameterKeysTest, StoredStylesGiveBoldItalicFonts) {
 
 TEST_F(ParameterKeysTest, StyleKeyReadAsFalseLeavesTheStyle) {
     const IniStore store = storeOn("[Parametry]\nTytFontBold=0\n");
-    IndexParameters loaded;
+    SheetParameters loaded;
     loaded.titleFont.bold = true;
     ReadParameterKey(store, *FindParameterKey("TytFontBold"), loaded);
     EXPECT_TRUE(loaded.titleFont.bold);
@@ -281,7 +282,7 @@ TEST_F(ParameterKeysTest, StyleKeyReadAsFalseLeavesTheStyle) {
 
 TEST_F(ParameterKeysTest, GridSpinnersKeepWithinTheirMaxima) {
     const IniStore store = storeOn("[Parametry]\nKolumny=20\nRzedy=20\n");
-    IndexParameters loaded;
+    SheetParameters loaded;
     ReadParameters(store, loaded, GridMaxima{8, 5});
     EXPECT_EQ(loaded.columns, 8);
     EXPECT_EQ(loaded.rows, 5);
@@ -290,8 +291,8 @@ TEST_F(ParameterKeysTest, GridSpinnersKeepWithinTheirMaxima) {
 TEST_F(ParameterKeysTest, HandlerSeesEachKeyAppliedBeforeTheNextIsRead) {
     const IniStore store = storeOn("[Parametry]\nDopInfo=1\nPlikTla=1\nPlikTlaSc=/tlo.jpg\n");
     std::vector<std::string> names;
-    IndexParameters loaded;
-    ReadParameters(store, loaded, {}, [&](const ParameterKey& key, IndexParameters& p) {
+    SheetParameters loaded;
+    ReadParameters(store, loaded, {}, [&](const ParameterKey& key, SheetParameters& p) {
         names.emplace_back(key.name);
         if (key.name == "PlikTla") {
             EXPECT_TRUE(p.useBackgroundFile);

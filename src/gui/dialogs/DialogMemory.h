@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/dialogs/Dialogs.h"
-#include "index/IndexParameters.h"
+#include "index/SheetParameters.h"
 
 #include <QRgb>
 

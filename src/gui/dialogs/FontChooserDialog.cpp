@@ -88,7 +88,7 @@ FontChooserDialog::FontChooserDialog(const FontSpec& initial, QWidget* parent)
     m_shownFamily = m_fontPart->currentFont().family();
 
     m_colourBox = new QComboBox(this);
-    addColourItems(initial.color);
+    addColourItems(initial.colour);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));

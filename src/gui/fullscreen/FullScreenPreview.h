@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/fullscreen/SheetBands.h"
+#include "gui/fullscreen/SheetBandCache.h"
 
 #include <QDialog>
 #include <QImage>

@@ -42,7 +42,7 @@ constexpr EditEffect kEditEffects[] = {
 
 } // namespace
 
-bool EditRecomposesSketch(ParameterEdit edit, const IndexParameters& after) {
+bool EditRecomposesSketch(ParameterEdit edit, const SheetParameters& after) {
     const auto* effect = std::find_if(std::begin(kEditEffects), std::end(kEditEffects),
                                       [edit](const EditEffect& row) { return row.edit == edit; });
     if (effect == std::end(kEditEffects)) {

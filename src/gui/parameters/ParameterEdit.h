@@ -1,6 +1,6 @@
 #pragma once
 
-#include "index/IndexParameters.h"
+#include "index/SheetParameters.h"
 
 namespace morvel {
 
@@ -32,6 +32,6 @@ enum class ParameterEdit {
 
 // Whether the sketch is composed again after the edit, given the parameters after it. The
 // background picture is drawn only by the full composition, so its edits recompose nothing.
-bool EditRecomposesSketch(ParameterEdit edit, const IndexParameters& after);
+bool EditRecomposesSketch(ParameterEdit edit, const SheetParameters& after);
 
 } // namespace morvel

@@ -1,13 +1,13 @@
 #include "gui/parameters/ParameterPanel.h"
 
 #include "gui/dialogs/DialogMemory.h"
-#include "gui/parameters/BackgroundPage.h"
-#include "gui/parameters/CaptionsPage.h"
-#include "gui/parameters/CellsPage.h"
-#include "gui/parameters/OptionsPage.h"
-#include "gui/parameters/PagesPage.h"
-#include "gui/parameters/PhotosPage.h"
-#include "gui/parameters/TitlePage.h"
+#include "gui/parameters/BackgroundTab.h"
+#include "gui/parameters/CaptionsTab.h"
+#include "gui/parameters/CellsTab.h"
+#include "gui/parameters/OptionsTab.h"
+#include "gui/parameters/PagesTab.h"
+#include "gui/parameters/PhotosTab.h"
+#include "gui/parameters/TitleTab.h"
 #include "index/Paper.h"
 
 #include <QTabBar>
@@ -22,14 +22,12 @@ constexpr QRect kPanelPlace(8, 355, 552, 102);
 } // namespace
 
 ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* parent)
-    : QTabWidget(parent), m_cells(new CellsPage),
-      m_captions(new CaptionsPage(dialogs, memory.font)),
-      m_background(new BackgroundPage(dialogs, memory)),
-      m_title(new TitlePage(dialogs, memory.font)), m_options(new OptionsPage),
-      m_photos(new PhotosPage),
+    : QTabWidget(parent), m_cells(new CellsTab), m_captions(new CaptionsTab(dialogs, memory.font)),
+      m_background(new BackgroundTab(dialogs, memory)), m_title(new TitleTab(dialogs, memory.font)),
+      m_options(new OptionsTab), m_photos(new PhotosTab),
       // Inside the panel from the start, so that its check boxes are measured in the window's
       // font: they leave the paper list beside them just the room it needs.
-      m_pages(new PagesPage(this)) {
+      m_pages(new PagesTab(this)) {
     setObjectName(QStringLiteral("parameterTabs"));
     setGeometry(kPanelPlace);
     addTab(m_cells, QStringLiteral("Ustawienia komórek"));
@@ -39,19 +37,19 @@ ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     addTab(m_options, QStringLiteral("Inne"));
     addTab(m_photos, QStringLiteral("Zdjęcia"));
     addTab(m_pages, QStringLiteral("Strony"));
-    setCurrentIndex(CellsTab);
+    setCurrentIndex(Cells);
     setAccessibleName(QStringLiteral("Parametry indeksu"));
     tabBar()->setAccessibleName(accessibleName());
 
-    connect(m_cells, &CellsPage::edited, this, &ParameterPanel::edited);
-    connect(m_captions, &CaptionsPage::edited, this, &ParameterPanel::edited);
-    connect(m_title, &TitlePage::edited, this, &ParameterPanel::edited);
-    connect(m_photos, &PhotosPage::edited, this, &ParameterPanel::edited);
-    connect(m_pages, &PagesPage::printRequested, this, &ParameterPanel::printRequested);
+    connect(m_cells, &CellsTab::edited, this, &ParameterPanel::edited);
+    connect(m_captions, &CaptionsTab::edited, this, &ParameterPanel::edited);
+    connect(m_title, &TitleTab::edited, this, &ParameterPanel::edited);
+    connect(m_photos, &PhotosTab::edited, this, &ParameterPanel::edited);
+    connect(m_pages, &PagesTab::printRequested, this, &ParameterPanel::printRequested);
     // The paper's cell size follows every edit (the title band takes its share of the paper).
     connect(this, &ParameterPanel::edited, this, &ParameterPanel::followPaper);
-    connect(m_pages, &PagesPage::edited, this, &ParameterPanel::edited);
-    connect(m_background, &BackgroundPage::edited, this, [this](ParameterEdit edit) {
+    connect(m_pages, &PagesTab::edited, this, &ParameterPanel::edited);
+    connect(m_background, &BackgroundTab::edited, this, [this](ParameterEdit edit) {
         if (edit == ParameterEdit::BackgroundColour) {
             setBackgroundColour(m_background->backgroundColour());
         }
@@ -70,8 +68,8 @@ std::vector<QWidget*> ParameterPanel::tabOrder() const {
     return order;
 }
 
-IndexParameters ParameterPanel::parameters() const {
-    IndexParameters parameters;
+SheetParameters ParameterPanel::parameters() const {
+    SheetParameters parameters;
     m_cells->writeInto(parameters);
     m_captions->writeInto(parameters);
     m_background->writeInto(parameters);
@@ -81,11 +79,11 @@ IndexParameters ParameterPanel::parameters() const {
     return parameters;
 }
 
-void ParameterPanel::setParameters(const IndexParameters& parameters) {
+void ParameterPanel::setParameters(const SheetParameters& parameters) {
     m_cells->showValues(parameters);
     m_captions->showValues(parameters);
     m_background->showValues(parameters);
-    setBackgroundColour(parameters.backgroundColor);
+    setBackgroundColour(parameters.backgroundColour);
     m_title->showValues(parameters);
     m_photos->showValues(parameters);
     m_pages->showValues(parameters);
@@ -108,7 +106,7 @@ void ParameterPanel::setPhotoCount(int photos) {
 }
 
 void ParameterPanel::followPaper() {
-    const IndexParameters current = parameters();
+    const SheetParameters current = parameters();
     const PageSetup& setup = current.pages;
     m_cells->setGridHoldsEveryPhoto(!setup.paged);
     if (!setup.paged || !PaperSize(setup)) {
@@ -116,7 +114,7 @@ void ParameterPanel::followPaper() {
         return;
     }
     try {
-        const IndexParameters onPaper = OnPaper(current);
+        const SheetParameters onPaper = OnPaper(current);
         m_cells->fixCellSize(QSize(onPaper.cellWidth, onPaper.cellHeight));
     } catch (const std::runtime_error&) {
         // The margins or the grid leave no room: the boxes stay locked at their last size, and

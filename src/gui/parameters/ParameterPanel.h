@@ -10,14 +10,14 @@ class QAction;
 
 namespace morvel {
 
-class BackgroundPage;
-class CaptionsPage;
-class CellsPage;
+class BackgroundTab;
+class CaptionsTab;
+class CellsTab;
 class Dialogs;
-class OptionsPage;
-class PagesPage;
-class PhotosPage;
-class TitlePage;
+class OptionsTab;
+class PagesTab;
+class PhotosTab;
+class TitleTab;
 struct DialogMemory;
 
 // The tabs of index parameters, one page a tab, and the program's options on the last. The
@@ -25,17 +25,17 @@ struct DialogMemory;
 class ParameterPanel : public QTabWidget {
     Q_OBJECT
 public:
-    enum Tab { CellsTab, CaptionsTab, BackgroundTab, TitleTab, OptionsTab, PhotosTab, PagesTab };
+    enum Tab { Cells, Captions, Background, Title, Options, Photos, Pages };
 
     ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* parent = nullptr);
 
     // The parameters as the pages hold them; the JPEG quality is not among them (it keeps its
     // default).
-    IndexParameters parameters() const;
+    SheetParameters parameters() const;
     // Puts the parameters into the pages, the inverse of parameters(). Number boxes, lists, text,
     // the colour and the fonts report no edit; the check boxes come last and report theirs, so
     // that what follows from them (enabled groups, a forgotten background picture) stays.
-    void setParameters(const IndexParameters& parameters);
+    void setParameters(const SheetParameters& parameters);
 
     // With no photos every parameter is disabled; with photos each group follows its check box.
     void setPhotoCount(int photos);
@@ -46,7 +46,7 @@ public:
     // Every tab's controls in the order Tab visits them, tab after tab; each page declares its own.
     std::vector<QWidget*> tabOrder() const;
 
-    OptionsPage& options() const { return *m_options; }
+    OptionsTab& options() const { return *m_options; }
     // "Drukuj…" of the pages tab (Ctrl+P), for the window to take into its actions.
     QAction* printAction() const;
 
@@ -60,13 +60,13 @@ private:
     // With paging on a paper, the cell size boxes show the size the paper gives and are locked.
     void followPaper();
 
-    CellsPage* m_cells = nullptr;
-    CaptionsPage* m_captions = nullptr;
-    BackgroundPage* m_background = nullptr;
-    TitlePage* m_title = nullptr;
-    OptionsPage* m_options = nullptr;
-    PhotosPage* m_photos = nullptr;
-    PagesPage* m_pages = nullptr;
+    CellsTab* m_cells = nullptr;
+    CaptionsTab* m_captions = nullptr;
+    BackgroundTab* m_background = nullptr;
+    TitleTab* m_title = nullptr;
+    OptionsTab* m_options = nullptr;
+    PhotosTab* m_photos = nullptr;
+    PagesTab* m_pages = nullptr;
 };
 
 } // namespace morvel

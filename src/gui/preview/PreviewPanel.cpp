@@ -13,11 +13,11 @@
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
 #include "index/Composer.h"
-#include "index/IndexJpeg.h"
 #include "index/PageFiles.h"
 #include "index/PageFlow.h"
 #include "index/PdfSheet.h"
 #include "index/SheetComposition.h"
+#include "index/SheetJpeg.h"
 #include "index/SheetPreview.h"
 #include "picture/PictureFile.h"
 #include "picture/SheetWriter.h"
@@ -391,7 +391,7 @@ void PreviewPanel::composeFull(const QString& outputPath) {
             }
             outcome->picture = sheet;
             if (!output.empty()) {
-                SaveIndexJpeg(sheet, output, quality);
+                SaveSheetJpeg(sheet, output, quality);
             }
         },
         [this, request, outcome, output](std::exception_ptr failure) {

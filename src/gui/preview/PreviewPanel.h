@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/dialogs/ErrorGuard.h"
-#include "gui/fullscreen/SheetBands.h"
+#include "gui/fullscreen/SheetBandCache.h"
 #include "gui/preview/SheetRequest.h"
 #include "index/Composer.h"
 

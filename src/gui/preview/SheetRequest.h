@@ -1,6 +1,6 @@
 #pragma once
 
-#include "index/IndexParameters.h"
+#include "index/SheetParameters.h"
 #include "photolist/Photo.h"
 
 #include <vector>
@@ -9,7 +9,7 @@ namespace morvel {
 
 // What a sheet is made of: the parameters (the JPEG quality aside) and the photo list.
 struct SheetRequest {
-    IndexParameters parameters;
+    SheetParameters parameters;
     std::vector<Photo> photos;
 };
 

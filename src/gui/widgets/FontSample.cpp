@@ -21,7 +21,7 @@ void FontSample::setFontSpec(const FontSpec& value) {
     m_spec = value;
     setFont(ToQFont(value));
     QPalette colours = palette();
-    const QColor textColour = QColor::fromRgb(value.color);
+    const QColor textColour = QColor::fromRgb(value.colour);
     QColor fadedColour = textColour;
     fadedColour.setAlphaF(kDisabledOpacity);
     colours.setColor(QPalette::Active, QPalette::WindowText, textColour);

@@ -5,7 +5,7 @@
 #include "gui/dialogs/QtDialogs.h"
 #include "gui/list/PhotoListModel.h"
 #include "gui/longwork/BusyWork.h"
-#include "gui/parameters/OptionsPage.h"
+#include "gui/parameters/OptionsTab.h"
 #include "gui/parameters/ParameterPanel.h"
 #include "gui/photos/PhotoIntake.h"
 #include "gui/photos/PhotoListPanel.h"
@@ -168,8 +168,8 @@ void MainWindow::setPhotos(std::vector<Photo> photos) {
     });
 }
 
-IndexParameters MainWindow::sheetParameters() const {
-    IndexParameters parameters = m_parameters->parameters();
+SheetParameters MainWindow::sheetParameters() const {
+    SheetParameters parameters = m_parameters->parameters();
     parameters.jpegQuality = m_preview->jpegQuality();
     return parameters;
 }

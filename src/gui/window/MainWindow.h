@@ -51,7 +51,7 @@ public:
     // a command.
     void setPhotos(std::vector<Photo> photos);
     // The parameters of the sheet: the tabs' and the JPEG quality.
-    IndexParameters sheetParameters() const;
+    SheetParameters sheetParameters() const;
 
     // The window's long work (intake, real preview, saving); tests wait for its end.
     BusyWork& longWork() const { return *m_work; }

@@ -1,6 +1,6 @@
 #include "gui/window/SettingsSession.h"
 
-#include "gui/parameters/OptionsPage.h"
+#include "gui/parameters/OptionsTab.h"
 #include "gui/parameters/ParameterPanel.h"
 #include "settings/IniStore.h"
 #include "settings/ParameterKeys.h"
@@ -21,15 +21,15 @@ void SettingsSession::load() {
     m_settingsFolder = QFile::decodeName(QByteArray::fromStdString(
         SettingsFolder(QFile::encodeName(m_executableFolder).toStdString())));
     const IniStore store(settingsFilePath());
-    OptionsPage& options = m_panel.options();
+    OptionsTab& options = m_panel.options();
     options.setCheckForUpdates(store.readBool(kOptionsSection, kCheckForUpdatesKey, true));
     options.setRememberParameters(store.sectionExists(kParametersSection));
     if (!options.rememberParameters()) {
         return;
     }
-    IndexParameters parameters = m_panel.parameters();
+    SheetParameters parameters = m_panel.parameters();
     ReadParameters(store, parameters, m_panel.gridMaxima(),
-                   [this](const ParameterKey&, IndexParameters& loadedSoFar) {
+                   [this](const ParameterKey&, SheetParameters& loadedSoFar) {
                        m_panel.setParameters(loadedSoFar);
                        loadedSoFar = m_panel.parameters();
                    });
@@ -37,7 +37,7 @@ void SettingsSession::load() {
 
 void SettingsSession::save() const {
     IniStore store(settingsFilePath());
-    const OptionsPage& options = m_panel.options();
+    const OptionsTab& options = m_panel.options();
     store.writeBool(kOptionsSection, kCheckForUpdatesKey, options.checkForUpdates());
     if (options.rememberParameters()) {
         WriteParameters(store, m_panel.parameters());

@@ -27,7 +27,7 @@ FontSpec Font(const char* face, int size, QRgb colour, bool bold, bool italic, b
     FontSpec font;
     font.name = QString::fromUtf8(face);
     font.size = size;
-    font.color = colour;
+    font.colour = colour;
     font.bold = bold;
     font.italic = italic;
     font.underline = underline;
@@ -65,7 +65,7 @@ TEST(FontChooserColourTest, TheChosenColourComesBack) {
     const int navy = colours->findData(qRgb(0, 0, 128));
     ASSERT_GE(navy, 0);
     colours->setCurrentIndex(navy);
-    EXPECT_EQ(dialog.chosenFont().color, qRgb(0, 0, 128));
+    EXPECT_EQ(dialog.chosenFont().colour, qRgb(0, 0, 128));
 }
 
 // The parts of the embedded font chooser a person types in: its list of faces (the first of its

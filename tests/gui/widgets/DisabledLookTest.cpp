@@ -104,7 +104,7 @@ void ExpectTheSampleFadedWhenDisabled(QRgb textColour, QRgb panelColour) {
     font.name = QStringLiteral("Liberation Sans");
     font.size = 28;
     font.bold = true;
-    font.color = textColour;
+    font.colour = textColour;
     sample->setFontSpec(font);
     sample->move(13, 11);
     const auto isText = [&](QRgb pixel) { return pixel == textColour; };

@@ -82,10 +82,10 @@ TEST_F(ControlStatesTest, PhotosEnableTheParametersWhileEachGroupFollowsItsMaste
     expectEnabled(kBackgroundPictureGroup, false);
     expectEnabled(kTitleGroup, false);
 
-    showTab(ParameterPanel::CaptionsTab);
+    showTab(ParameterPanel::Captions);
     clickOn(control<QCheckBox>("addCaptions"));
     expectEnabled(kCaptionGroup, true);
-    showTab(ParameterPanel::TitleTab);
+    showTab(ParameterPanel::Title);
     clickOn(control<QCheckBox>("addTitle"));
     expectEnabled(kTitleGroup, true);
     clickOn(control<QCheckBox>("addTitle"));
@@ -102,7 +102,7 @@ TEST_F(ControlStatesTest, MoreCaptionControlsStayDisabledAfterMorePhotosWhileThe
 
 TEST_F(ControlStatesTest, EmptyingTheListDisablesAgainAndKeepsTheLastPicture) {
     addPhotos(3);
-    showTab(ParameterPanel::BackgroundTab);
+    showTab(ParameterPanel::Background);
     clickOn(control<QCheckBox>("useBackgroundPicture"));
     const QImage shown = control<PreviewArea>("preview")->picture();
     const QString label = control<QLabel>("sheetSize")->text();
@@ -136,7 +136,7 @@ TEST_F(ControlStatesTest, ADropDownListSetByTheProgramRunsNoHandler) {
 // be taller than a cell may be. The list holds a photo all the same, so its controls must not stay
 // disabled (but for the cell size, which the paper sets).
 TEST_F(ControlStatesTest, ASketchThatFailsAfterAnIntakeStillEnablesTheControls) {
-    showTab(ParameterPanel::PagesTab);
+    showTab(ParameterPanel::Pages);
     control<QCheckBox>("paged")->setChecked(true);
     control<QComboBox>("paper")->setCurrentIndex(static_cast<int>(PaperKind::A4));
     control<Spinner>("dpi")->setValue(1200);

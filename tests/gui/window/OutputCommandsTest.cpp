@@ -66,7 +66,7 @@ TEST_F(OutputCommandsTest, TheRealPreviewShowsThePhotosAndWritesNothing) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     const QImage synchronous =
-        morvel::ComposeIndex(window->sheetParameters(), window->photoList(), ComposeMode::Full);
+        morvel::ComposeSheet(window->sheetParameters(), window->photoList(), ComposeMode::Full);
     EXPECT_EQ(FirstDifference(synchronous, control<PreviewArea>("preview")->picture()), "");
 }
 
@@ -74,7 +74,7 @@ TEST_F(OutputCommandsTest, TheRealPreviewDrawsTheBackgroundPicture) {
     addRedPhoto();
     const std::string background = Bytes(pathOf(QStringLiteral("background.jpg")));
     WriteTestJpeg(background, SolidPicture(40, 40, qRgb(20, 200, 40)));
-    control<QTabWidget>("parameterTabs")->setCurrentIndex(ParameterPanel::BackgroundTab);
+    control<QTabWidget>("parameterTabs")->setCurrentIndex(ParameterPanel::Background);
     clickOn(control<QCheckBox>("useBackgroundPicture"));
     dialogs->openAnswers = {{QFile::decodeName(QByteArray::fromStdString(background))}};
     clickOn(control<QPushButton>("chooseBackgroundPicture"));

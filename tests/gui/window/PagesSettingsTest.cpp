@@ -19,7 +19,7 @@ TEST_F(PagesSettingsTest, PageKeysReachTheTabAndTheTabsValuesAreWrittenBack) {
     writeSettings("[Ustawienia]\r\nWersja=1\r\n[Parametry]\r\nStrony=1\r\nPapier=6\r\n"
                   "PapierSzerokosc=150\r\nPapierWysokosc=120\r\nPapierPoziomo=1\r\nDpi=600\r\n"
                   "MarginesStrony=7\r\n");
-    MainWindow& form = start();
+    MainWindow& window = start();
     EXPECT_TRUE(control<QCheckBox>("paged")->isChecked());
     EXPECT_EQ(control<QComboBox>("paper")->currentIndex(), static_cast<int>(PaperKind::Custom));
     EXPECT_EQ(control<Spinner>("paperWidth")->value(), 150);
@@ -27,7 +27,7 @@ TEST_F(PagesSettingsTest, PageKeysReachTheTabAndTheTabsValuesAreWrittenBack) {
     EXPECT_TRUE(control<QCheckBox>("landscape")->isChecked());
     EXPECT_EQ(control<Spinner>("dpi")->value(), 600);
     EXPECT_EQ(control<Spinner>("pageMargin")->value(), 7);
-    EXPECT_EQ(form.sheetParameters().pages.marginMm, 7);
+    EXPECT_EQ(window.sheetParameters().pages.marginMm, 7);
 
     // As the user: A5, portrait, 150 DPI.
     control<QComboBox>("paper")->setCurrentIndex(static_cast<int>(PaperKind::A5));

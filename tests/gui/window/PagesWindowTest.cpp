@@ -71,14 +71,14 @@ protected:
     }
 
     void showPagesTab() {
-        control<QTabWidget>("parameterTabs")->setCurrentIndex(ParameterPanel::PagesTab);
+        control<QTabWidget>("parameterTabs")->setCurrentIndex(ParameterPanel::Pages);
     }
 
     // Paging on, then a grid of 2 x 2 cells a page: nine photos make three pages.
     void pageByTwoByTwo() {
         showPagesTab();
         clickOn(control<QCheckBox>("paged"));
-        control<QTabWidget>("parameterTabs")->setCurrentIndex(ParameterPanel::CellsTab);
+        control<QTabWidget>("parameterTabs")->setCurrentIndex(ParameterPanel::Cells);
         typeInto(control<Spinner>("columns"), QStringLiteral("2"));
         pressTab(control<Spinner>("columns"));
         typeInto(control<Spinner>("rows"), QStringLiteral("2"));
@@ -125,7 +125,7 @@ TEST_F(PagesWindowTest, TheTabsValuesReachTheParametersAndComeBack) {
     EXPECT_EQ(window->sheetParameters().pages, expected);
 
     // Back from the parameters into fresh controls, as a start does from the settings file.
-    IndexParameters other = window->sheetParameters();
+    SheetParameters other = window->sheetParameters();
     other.pages = PageSetup{};
     auto* panel = control<ParameterPanel>("parameterTabs");
     panel->setParameters(other);
@@ -318,7 +318,7 @@ TEST_F(PagesWindowTest, CtrlPPrintsFromEveryTabAsTheButtonDoes) {
         EXPECT_FALSE(window->longWork().isRunning()) << "a cancelled dialog prints nothing";
     }
 
-    tabs->setCurrentIndex(ParameterPanel::CellsTab);
+    tabs->setCurrentIndex(ParameterPanel::Cells);
     dialogs->printAnswers = {byShortcut};
     pressCtrlP();
     waitForWork();

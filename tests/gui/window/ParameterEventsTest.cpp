@@ -87,9 +87,9 @@ protected:
         MainWindowFixture::SetUp();
         addPhotos(4);
         const std::pair<Tab, const char*> masters[] = {
-            {ParameterPanel::CaptionsTab, "addCaptions"},
-            {ParameterPanel::BackgroundTab, "useBackgroundPicture"},
-            {ParameterPanel::TitleTab, "addTitle"},
+            {ParameterPanel::Captions, "addCaptions"},
+            {ParameterPanel::Background, "useBackgroundPicture"},
+            {ParameterPanel::Title, "addTitle"},
         };
         for (const auto& [tab, master] : masters) {
             control<QTabWidget>("parameterTabs")->setCurrentIndex(tab);
@@ -104,11 +104,11 @@ TEST_P(ParameterEventsTest, RecomposesTheSketchOrNot) {
     EXPECT_EQ(recomposes([&] { GetParam().action(*this); }), GetParam().recomposes);
 }
 
-constexpr Tab kCells = ParameterPanel::CellsTab;
-constexpr Tab kCaptions = ParameterPanel::CaptionsTab;
-constexpr Tab kBackground = ParameterPanel::BackgroundTab;
-constexpr Tab kTitle = ParameterPanel::TitleTab;
-constexpr Tab kOptions = ParameterPanel::OptionsTab;
+constexpr Tab kCells = ParameterPanel::Cells;
+constexpr Tab kCaptions = ParameterPanel::Captions;
+constexpr Tab kBackground = ParameterPanel::Background;
+constexpr Tab kTitle = ParameterPanel::Title;
+constexpr Tab kOptions = ParameterPanel::Options;
 
 // One case a control and a way of changing it; the number boxes also with Enter, which applies
 // the box like leaving it. The JPEG quality is below the preview, on no tab.

@@ -22,7 +22,7 @@ FontSpec ChosenFont() {
     font.name = QStringLiteral("Liberation Serif");
     font.size = 12;
     font.bold = true;
-    font.color = qRgb(200, 30, 40);
+    font.colour = qRgb(200, 30, 40);
     return font;
 }
 
@@ -45,17 +45,17 @@ protected:
 };
 
 TEST_F(PickersTest, AnAcceptedCaptionFontGoesToTheSampleAndRecomposes) {
-    tick(ParameterPanel::CaptionsTab, "addCaptions");
+    tick(ParameterPanel::Captions, "addCaptions");
     dialogs->fontAnswers = {ChosenFont()};
     EXPECT_TRUE(recomposes([&] { clickOn(control<FontSample>("captionFont")); }));
     ASSERT_EQ(dialogs->fontRequests.size(), 1u) << "one click opens the dialog once";
     EXPECT_EQ(dialogs->fontRequests[0], FontSpec{});
     EXPECT_EQ(control<FontSample>("captionFont")->fontSpec(), ChosenFont());
-    EXPECT_EQ(window->sheetParameters().infoFont, ChosenFont());
+    EXPECT_EQ(window->sheetParameters().captionFont, ChosenFont());
 }
 
 TEST_F(PickersTest, ACaptionFontWithNoCaptionLineTickedChangesOnlyTheSample) {
-    tick(ParameterPanel::CaptionsTab, "addCaptions");
+    tick(ParameterPanel::Captions, "addCaptions");
     clickOn(control<QCheckBox>(
         "captionName")); // "Nazwa pliku" off; "Wymiary" and "Rozmiar" are off already
     dialogs->fontAnswers = {ChosenFont()};
@@ -65,7 +65,7 @@ TEST_F(PickersTest, ACaptionFontWithNoCaptionLineTickedChangesOnlyTheSample) {
 }
 
 TEST_F(PickersTest, ACancelledFontDialogChangesNothing) {
-    tick(ParameterPanel::CaptionsTab, "addCaptions");
+    tick(ParameterPanel::Captions, "addCaptions");
     dialogs->fontAnswers = {std::nullopt};
     EXPECT_FALSE(recomposes([&] { clickOn(control<FontSample>("captionFont")); }));
     EXPECT_EQ(control<FontSample>("captionFont")->fontSpec(), FontSpec{});
@@ -73,14 +73,14 @@ TEST_F(PickersTest, ACancelledFontDialogChangesNothing) {
 }
 
 TEST_F(PickersTest, TheTitleFontDialogStartsWithTheLastChosenFontAndAlwaysRecomposes) {
-    tick(ParameterPanel::CaptionsTab, "addCaptions");
-    tick(ParameterPanel::TitleTab, "addTitle");
+    tick(ParameterPanel::Captions, "addCaptions");
+    tick(ParameterPanel::Title, "addTitle");
     FontSpec titleFont = ChosenFont();
     titleFont.italic = true;
     dialogs->fontAnswers = {ChosenFont(), titleFont};
-    showTab(ParameterPanel::CaptionsTab);
+    showTab(ParameterPanel::Captions);
     clickOn(control<FontSample>("captionFont"));
-    showTab(ParameterPanel::TitleTab);
+    showTab(ParameterPanel::Title);
     EXPECT_TRUE(recomposes([&] { clickOn(control<ColourPanel>("titleFontPanel"), {2, 2}); }));
     ASSERT_EQ(dialogs->fontRequests.size(), 2u);
     EXPECT_EQ(dialogs->fontRequests[1], ChosenFont());
@@ -91,12 +91,12 @@ TEST_F(PickersTest, TheTitleFontDialogStartsWithTheLastChosenFontAndAlwaysRecomp
 TEST_F(PickersTest, AChosenColourColoursTheSwatchBothSamplePanelsAndTheSheet) {
     const QRgb chosen = qRgb(10, 120, 200);
     dialogs->colourAnswers = {chosen, std::nullopt};
-    showTab(ParameterPanel::BackgroundTab);
+    showTab(ParameterPanel::Background);
     EXPECT_TRUE(recomposes([&] { clickOn(control<ColourPanel>("backgroundColour")); }));
     for (const char* panel : {"backgroundColour", "captionFontPanel", "titleFontPanel"}) {
         EXPECT_EQ(control<ColourPanel>(panel)->colour(), chosen) << panel;
     }
-    EXPECT_EQ(control<FontSample>("captionFont")->fontSpec().color, FontSpec{}.color)
+    EXPECT_EQ(control<FontSample>("captionFont")->fontSpec().colour, FontSpec{}.colour)
         << "the sample keeps its colour";
     EXPECT_EQ(control<PreviewArea>("preview")->picture().pixel(0, 0), chosen);
 
@@ -109,7 +109,7 @@ TEST_F(PickersTest, AChosenColourColoursTheSwatchBothSamplePanelsAndTheSheet) {
 }
 
 TEST_F(PickersTest, TheBackgroundPictureIsTakenByNameWithoutRecomposing) {
-    tick(ParameterPanel::BackgroundTab, "useBackgroundPicture");
+    tick(ParameterPanel::Background, "useBackgroundPicture");
     window->dialogMemory().openPictures.fileName = pathOf(QStringLiteral("earlier.jpg"));
     const QString picture = pathOf(QStringLiteral("tło.jpg"));
     dialogs->openAnswers = {{picture, pathOf(QStringLiteral("second.jpg"))}};
@@ -122,7 +122,7 @@ TEST_F(PickersTest, TheBackgroundPictureIsTakenByNameWithoutRecomposing) {
 }
 
 TEST_F(PickersTest, ACancelledPictureDialogKeepsThePicture) {
-    tick(ParameterPanel::BackgroundTab, "useBackgroundPicture");
+    tick(ParameterPanel::Background, "useBackgroundPicture");
     dialogs->openAnswers = {{pathOf(QStringLiteral("a.jpg"))}, {}};
     clickOn(control<QPushButton>("chooseBackgroundPicture"));
     clickOn(control<QPushButton>("chooseBackgroundPicture"));
@@ -130,7 +130,7 @@ TEST_F(PickersTest, ACancelledPictureDialogKeepsThePicture) {
 }
 
 TEST_F(PickersTest, UntickingThePictureBoxForgetsThePicture) {
-    tick(ParameterPanel::BackgroundTab, "useBackgroundPicture");
+    tick(ParameterPanel::Background, "useBackgroundPicture");
     dialogs->openAnswers = {{pathOf(QStringLiteral("a.jpg"))}};
     clickOn(control<QPushButton>("chooseBackgroundPicture"));
     clickOn(control<QCheckBox>("useBackgroundPicture"));

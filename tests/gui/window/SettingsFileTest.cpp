@@ -39,30 +39,30 @@ QByteArray WithParameters(const QByteArray& keys) {
     return kOptionOn + "[Parametry]\r\n" + keys;
 }
 
-QString SheetLabelFor(const IndexParameters& parameters) {
+QString SheetLabelFor(const SheetParameters& parameters) {
     const SheetLayout layout = ComputeSheetLayout(parameters, 0);
     return SheetSizeLabel(QSize(layout.sheetWidth, layout.sheetHeight));
 }
 
 TEST_F(SettingsFileTest, WithoutAFileTheVersionCheckIsOnAndTheDesignValuesStay) {
-    const MainWindow& form = start();
-    EXPECT_TRUE(Find<QCheckBox>(form, "checkForUpdates")->isChecked());
-    EXPECT_FALSE(Find<QCheckBox>(form, "rememberParameters")->isChecked());
-    EXPECT_EQ(form.sheetParameters(), IndexParameters{});
-    EXPECT_EQ(Find<Spinner>(form, "cellWidth")->text(), "200");
-    EXPECT_EQ(Find<Spinner>(form, "cellHeight")->text(), "200");
-    EXPECT_EQ(Find<Spinner>(form, "columns")->text(), "1");
-    EXPECT_EQ(Find<Spinner>(form, "rows")->text(), "1");
-    EXPECT_EQ(Find<Spinner>(form, "margin")->text(), "10");
-    EXPECT_EQ(form.settingsFolder(), home.programFolder() + "/");
+    const MainWindow& window = start();
+    EXPECT_TRUE(Find<QCheckBox>(window, "checkForUpdates")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(window, "rememberParameters")->isChecked());
+    EXPECT_EQ(window.sheetParameters(), SheetParameters{});
+    EXPECT_EQ(Find<Spinner>(window, "cellWidth")->text(), "200");
+    EXPECT_EQ(Find<Spinner>(window, "cellHeight")->text(), "200");
+    EXPECT_EQ(Find<Spinner>(window, "columns")->text(), "1");
+    EXPECT_EQ(Find<Spinner>(window, "rows")->text(), "1");
+    EXPECT_EQ(Find<Spinner>(window, "margin")->text(), "10");
+    EXPECT_EQ(window.settingsFolder(), home.programFolder() + "/");
     EXPECT_TRUE(QFileInfo(home.programFolder()).isDir()) << "the settings folder is created";
 }
 
 TEST_F(SettingsFileTest, ParametersHeaderWithoutKeysLoadsNothingAndIsDroppedAtClose) {
     writeSettings(kOptionOn + "[Parametry]\r\n; Szerokosc=300\r\n");
-    const MainWindow& form = start();
-    EXPECT_FALSE(Find<QCheckBox>(form, "rememberParameters")->isChecked());
-    EXPECT_EQ(Find<Spinner>(form, "cellWidth")->value(), 200);
+    const MainWindow& window = start();
+    EXPECT_FALSE(Find<QCheckBox>(window, "rememberParameters")->isChecked());
+    EXPECT_EQ(Find<Spinner>(window, "cellWidth")->value(), 200);
     closeWindow();
     EXPECT_EQ(settingsBytes(), kOptionOn);
 }
@@ -79,8 +79,8 @@ TEST_F(SettingsFileTest, VersionKeyDecidesWhetherTheUpdateLibraryIsAsked) {
         SCOPED_TRACE(c.stored);
         clearUpdateCalls();
         writeSettings(QByteArray("[Ustawienia]\r\nWersja=") + c.stored + "\r\n");
-        const MainWindow& form = start();
-        EXPECT_EQ(Find<QCheckBox>(form, "checkForUpdates")->isChecked(), c.checks);
+        const MainWindow& window = start();
+        EXPECT_EQ(Find<QCheckBox>(window, "checkForUpdates")->isChecked(), c.checks);
         EXPECT_EQ(updateCalls(), c.checks ? "morvel|1.1.0|Morvel|1\n" : "");
     }
 }
@@ -96,16 +96,16 @@ TEST_F(SettingsFileTest, CellWidthKeepsItsLow16BitsWithinTheSpinnersRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         writeSettings(WithParameters(QByteArray("Szerokosc=") + c.stored + "\r\n"));
-        const MainWindow& form = start();
-        EXPECT_EQ(Find<Spinner>(form, "cellWidth")->value(), c.shown);
+        const MainWindow& window = start();
+        EXPECT_EQ(Find<Spinner>(window, "cellWidth")->value(), c.shown);
     }
 }
 
 TEST_F(SettingsFileTest, CharacterSetsKeepTheirLow8Bits) {
     writeSettings(WithParameters("FontCharSet=300\r\nTytFontCharSet=494\r\n"));
-    const MainWindow& form = start();
-    EXPECT_EQ(Find<FontSample>(form, "captionFont")->fontSpec().charset, 44);
-    EXPECT_EQ(Find<FontSample>(form, "titleFont")->fontSpec().charset, 238);
+    const MainWindow& window = start();
+    EXPECT_EQ(Find<FontSample>(window, "captionFont")->fontSpec().charset, 44);
+    EXPECT_EQ(Find<FontSample>(window, "titleFont")->fontSpec().charset, 238);
     closeWindow();
     EXPECT_EQ(savedSettings().readInteger("Parametry", "FontCharSet", -1), 44);
 }
@@ -113,11 +113,11 @@ TEST_F(SettingsFileTest, CharacterSetsKeepTheirLow8Bits) {
 TEST_F(SettingsFileTest, ListIndexOutsideTheListSelectsNothingAndSheetsStillCompose) {
     writeSettings(WithParameters("DopInfo=1\r\nWyrownanie=7\r\nRozlozenie=4\r\nDodajTyt=1\r\n"
                                  "TytTresc=Wakacje\r\nTytPoz=-1\r\nTytWyr=2\r\n"));
-    MainWindow& form = start();
-    EXPECT_EQ(Find<QComboBox>(form, "captionAlignment")->currentIndex(), -1);
-    EXPECT_EQ(Find<QComboBox>(form, "backgroundLayout")->currentIndex(), 4);
-    EXPECT_EQ(Find<QComboBox>(form, "titlePosition")->currentIndex(), -1);
-    EXPECT_EQ(Find<QComboBox>(form, "titleAlignment")->currentIndex(), 2);
+    MainWindow& window = start();
+    EXPECT_EQ(Find<QComboBox>(window, "captionAlignment")->currentIndex(), -1);
+    EXPECT_EQ(Find<QComboBox>(window, "backgroundLayout")->currentIndex(), 4);
+    EXPECT_EQ(Find<QComboBox>(window, "titlePosition")->currentIndex(), -1);
+    EXPECT_EQ(Find<QComboBox>(window, "titleAlignment")->currentIndex(), 2);
 
     show();
     std::vector<Photo> photos;
@@ -128,13 +128,13 @@ TEST_F(SettingsFileTest, ListIndexOutsideTheListSelectsNothingAndSheetsStillComp
         WriteTestJpeg(path, MakePattern(120, 90, i + 1));
         photos.push_back(test::PhotoRecord(path, 120, 90));
     }
-    form.setPhotos(photos);
-    QTest::mouseClick(Find<QPushButton>(form, "showRealPreview"),
+    window.setPhotos(photos);
+    QTest::mouseClick(Find<QPushButton>(window, "showRealPreview"),
                       Qt::LeftButton); // the full preview
     waitForWork();
-    ASSERT_FALSE(Find<PreviewArea>(form, "preview")->picture().isNull());
-    EXPECT_EQ(Find<QLabel>(form, "sheetSize")->text(),
-              SheetSizeLabel(Find<PreviewArea>(form, "preview")->picture().size()));
+    ASSERT_FALSE(Find<PreviewArea>(window, "preview")->picture().isNull());
+    EXPECT_EQ(Find<QLabel>(window, "sheetSize")->text(),
+              SheetSizeLabel(Find<PreviewArea>(window, "preview")->picture().size()));
 
     closeWindow();
     EXPECT_EQ(savedSettings().readInteger("Parametry", "Wyrownanie", 0), -1);
@@ -168,11 +168,11 @@ TEST_F(SettingsFileTest, FontStylesComeBackAfterARestart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.boldKey);
         QFile::remove(home.settingsFilePath());
-        MainWindow& form = start();
-        FontSpec boldItalic = Find<FontSample>(form, c.styled)->fontSpec();
+        MainWindow& window = start();
+        FontSpec boldItalic = Find<FontSample>(window, c.styled)->fontSpec();
         boldItalic.bold = boldItalic.italic = true;
-        Find<FontSample>(form, c.styled)->setFontSpec(boldItalic);
-        Find<QCheckBox>(form, "rememberParameters")->setChecked(true);
+        Find<FontSample>(window, c.styled)->setFontSpec(boldItalic);
+        Find<QCheckBox>(window, "rememberParameters")->setChecked(true);
 
         const MainWindow& again = restart();
         EXPECT_EQ(Find<FontSample>(again, c.styled)->fontSpec(), boldItalic);
@@ -185,9 +185,9 @@ TEST_F(SettingsFileTest, FontStylesComeBackAfterARestart) {
 
 TEST_F(SettingsFileTest, ClosingWithTheOptionOffLeavesOnlyTheVersionKey) {
     writeSettings(WithParameters("Szerokosc=300\r\n"));
-    MainWindow& form = start();
-    ASSERT_TRUE(Find<QCheckBox>(form, "rememberParameters")->isChecked());
-    Find<QCheckBox>(form, "rememberParameters")->setChecked(false);
+    MainWindow& window = start();
+    ASSERT_TRUE(Find<QCheckBox>(window, "rememberParameters")->isChecked());
+    Find<QCheckBox>(window, "rememberParameters")->setChecked(false);
     closeWindow();
     EXPECT_EQ(settingsBytes(), kOptionOn);
 
@@ -196,7 +196,7 @@ TEST_F(SettingsFileTest, ClosingWithTheOptionOffLeavesOnlyTheVersionKey) {
     EXPECT_EQ(Find<Spinner>(again, "cellWidth")->value(), 200);
 }
 
-// Every key away from its design value, in the form and order a close writes them. Columns and
+// Every key away from its design value, in the window and order a close writes them. Columns and
 // rows disagree on purpose: an edit of a number box reported by loading would make one follow the
 // other.
 const char kEveryKey[] = "Szerokosc=310\r\nWysokosc=220\r\nKolumny=3\r\nRzedy=5\r\n"
@@ -213,19 +213,19 @@ const char kEveryKey[] = "Szerokosc=310\r\nWysokosc=220\r\nKolumny=3\r\nRzedy=5\
                          "Strony=0\r\nPapier=0\r\nPapierSzerokosc=210\r\nPapierWysokosc=297\r\n"
                          "PapierPoziomo=0\r\nDpi=300\r\nMarginesStrony=10\r\n";
 
-IndexParameters EveryKeyParameters() {
-    IndexParameters p;
+SheetParameters EveryKeyParameters() {
+    SheetParameters p;
     p.cellWidth = 310;
     p.cellHeight = 220;
     p.columns = 3;
     p.rows = 5;
     p.margin = 12;
-    p.enlargeSmall = p.addInfo = p.infoDimensions = p.infoSize = true;
+    p.enlargeSmall = p.addCaptions = p.infoDimensions = p.infoSize = true;
     p.infoName = false;
-    p.infoFont = {
+    p.captionFont = {
         QStringLiteral("Liberation Serif"), 0, qRgb(255, 0, 0), 11, true, false, true, false};
     p.infoAlignment = TextAlignment::Right;
-    p.backgroundColor = qRgb(0, 0, 255);
+    p.backgroundColour = qRgb(0, 0, 255);
     p.useBackgroundFile = true;
     p.backgroundFile = "/srv/tla/płótno.jpg";
     p.backgroundLayout = BackgroundLayout::Stretched;
@@ -244,9 +244,10 @@ IndexParameters EveryKeyParameters() {
 TEST_F(SettingsFileTest, EveryKeyReachesItsControlAndIsWrittenBackAsItWas) {
     const QByteArray file = WithParameters(kEveryKey);
     writeSettings(file);
-    const MainWindow& form = start();
-    EXPECT_EQ(form.sheetParameters(), EveryKeyParameters());
-    EXPECT_EQ(Find<PathField>(form, "backgroundPicture")->text(), QString::fromUtf8("płótno.jpg"));
+    const MainWindow& window = start();
+    EXPECT_EQ(window.sheetParameters(), EveryKeyParameters());
+    EXPECT_EQ(Find<PathField>(window, "backgroundPicture")->text(),
+              QString::fromUtf8("płótno.jpg"));
     closeWindow();
     EXPECT_EQ(settingsBytes(), file);
 }
@@ -265,7 +266,7 @@ TEST_F(SettingsFileTest, OldFileInTheCentralEuropeanCodePageIsReadAndRewrittenAs
 // size label.
 TEST_F(SettingsFileTest, OnlyCheckBoxesThatChangeReportAnEditWhileLoading) {
     const QString designLabel = Find<QLabel>(start(), "sheetSize")->text();
-    IndexParameters widened;
+    SheetParameters widened;
     widened.cellWidth = 300;
     const struct {
         const char* keys;
@@ -278,24 +279,24 @@ TEST_F(SettingsFileTest, OnlyCheckBoxesThatChangeReportAnEditWhileLoading) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         writeSettings(WithParameters(QByteArray("Szerokosc=300\r\n") + c.keys));
-        const MainWindow& form = start();
-        EXPECT_EQ(Find<QLabel>(form, "sheetSize")->text(),
+        const MainWindow& window = start();
+        EXPECT_EQ(Find<QLabel>(window, "sheetSize")->text(),
                   c.composes ? SheetLabelFor(widened) : designLabel);
     }
 }
 
 TEST_F(SettingsFileTest, CaptionGroupFollowsItsMasterLoadedFromTheFile) {
     writeSettings(WithParameters("DopInfo=1\r\n"));
-    MainWindow& form = start();
-    EXPECT_FALSE(Find<QCheckBox>(form, "captionName")->isEnabled())
+    MainWindow& window = start();
+    EXPECT_FALSE(Find<QCheckBox>(window, "captionName")->isEnabled())
         << "no photos yet: the start ends disabling it";
     show();
     const std::string path = QFile::encodeName(programFolder.filePath("a.jpg")).toStdString();
     WriteTestJpeg(path, MakePattern(40, 30));
-    form.setPhotos({test::PhotoRecord(path, 40, 30)});
-    EXPECT_TRUE(Find<QCheckBox>(form, "captionName")->isEnabled());
-    EXPECT_TRUE(Find<QComboBox>(form, "captionAlignment")->isEnabled());
-    EXPECT_FALSE(Find<EditBox>(form, "titleText")->isEnabled())
+    window.setPhotos({test::PhotoRecord(path, 40, 30)});
+    EXPECT_TRUE(Find<QCheckBox>(window, "captionName")->isEnabled());
+    EXPECT_TRUE(Find<QComboBox>(window, "captionAlignment")->isEnabled());
+    EXPECT_FALSE(Find<EditBox>(window, "titleText")->isEnabled())
         << "the title group's master stayed off";
 }
 
@@ -356,8 +357,8 @@ TEST_P(UnwritableSettingsTest, FailedSaveIsReportedTheWindowClosesAndWhatWasTher
         ASSERT_EQ(kept.write(keptBytes), keptBytes.size());
     }
 
-    MainWindow& form = start();
-    Find<QCheckBox>(form, "rememberParameters")->setChecked(true); // every key to write
+    MainWindow& window = start();
+    Find<QCheckBox>(window, "rememberParameters")->setChecked(true); // every key to write
     show();
     if (GetParam() == Obstacle::NoRoomForTheNewFile) {
         const test::FileSizeLimit limit(64);
@@ -418,20 +419,20 @@ TEST_F(SettingsFileTest, CloseAskedDuringLongWorkSavesAndClosesOnceTheWorkHasEnd
             QFile blocker(home.programFolder());
             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         }
-        MainWindow& form = start();
-        Find<QCheckBox>(form, "checkForUpdates")->setChecked(false);
+        MainWindow& window = start();
+        Find<QCheckBox>(window, "checkForUpdates")->setChecked(false);
         show();
         bool openWhenTheWorkEnded = false;
         {
-            HeldWork held(form.longWork(), [&] { openWhenTheWorkEnded = form.isVisible(); });
-            EXPECT_FALSE(form.close());
-            EXPECT_FALSE(form.close());
-            EXPECT_TRUE(form.isVisible());
+            HeldWork held(window.longWork(), [&] { openWhenTheWorkEnded = window.isVisible(); });
+            EXPECT_FALSE(window.close());
+            EXPECT_FALSE(window.close());
+            EXPECT_TRUE(window.isVisible());
             EXPECT_FALSE(QFileInfo::exists(home.settingsFilePath()))
                 << "nothing is saved while the work runs";
             EXPECT_TRUE(takeMessages().empty());
             held.release();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 10000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000))
                 << "the window did not close after the work";
         }
         EXPECT_TRUE(openWhenTheWorkEnded);

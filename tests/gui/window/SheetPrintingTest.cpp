@@ -52,7 +52,7 @@ protected:
     QTemporaryDir m_photoFolder;
     QTemporaryDir m_outputFolder;
     std::vector<Photo> m_photos;
-    IndexParameters m_parameters;
+    SheetParameters m_parameters;
     QPrinter m_printer{QPrinter::HighResolution};
 };
 

@@ -29,11 +29,11 @@ TEST_F(StartupTest, UpdateVerdictEndsTheProgramOnlyWhenItsLowByteIsSet) {
         clearUpdateCalls();
         writeSettings(kRememberedWidth);
         setUpdateVerdict(c.verdict);
-        const MainWindow& form = start();
+        const MainWindow& window = start();
         EXPECT_EQ(updateCalls(), kOneCall);
-        EXPECT_EQ(form.endRequested(), c.ends);
-        EXPECT_EQ(form.acceptDrops(), !c.ends);
-        EXPECT_EQ(Find<Spinner>(form, "cellWidth")->value(), 300)
+        EXPECT_EQ(window.endRequested(), c.ends);
+        EXPECT_EQ(window.acceptDrops(), !c.ends);
+        EXPECT_EQ(Find<Spinner>(window, "cellWidth")->value(), 300)
             << "the settings are loaded before the check";
         endProgram();
         EXPECT_EQ(settingsBytes(), kRememberedWidth);
@@ -42,21 +42,21 @@ TEST_F(StartupTest, UpdateVerdictEndsTheProgramOnlyWhenItsLowByteIsSet) {
 
 TEST_F(StartupTest, MissingUpdateLibraryIsReportedAndTheStartGoesOn) {
     placeUpdateLibrary(UpdateLibrary::Missing);
-    const MainWindow& form = start();
+    const MainWindow& window = start();
     const auto messages = takeMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, MessageIcon::Warning);
     EXPECT_EQ(messages[0].title, QString::fromUtf8("Ostrzeżenie"));
     EXPECT_EQ(messages[0].text, "Nie znaleziono wymaganej biblioteki 'update.so'");
-    EXPECT_FALSE(form.endRequested());
-    EXPECT_TRUE(form.acceptDrops());
+    EXPECT_FALSE(window.endRequested());
+    EXPECT_TRUE(window.acceptDrops());
 }
 
 TEST_F(StartupTest, UpdateLibraryWithoutItsEntryIsPassedOverInSilence) {
     placeUpdateLibrary(UpdateLibrary::WithoutEntry);
-    const MainWindow& form = start();
-    EXPECT_FALSE(form.endRequested());
-    EXPECT_TRUE(form.acceptDrops());
+    const MainWindow& window = start();
+    EXPECT_FALSE(window.endRequested());
+    EXPECT_TRUE(window.acceptDrops());
 }
 
 TEST_F(StartupTest, WithTheOptionOffTheLibraryIsNotLookedFor) {
@@ -64,10 +64,10 @@ TEST_F(StartupTest, WithTheOptionOffTheLibraryIsNotLookedFor) {
         placeUpdateLibrary(library);
         setUpdateVerdict(1);
         writeSettings("[Ustawienia]\r\nWersja=0\r\n");
-        const MainWindow& form = start();
+        const MainWindow& window = start();
         EXPECT_EQ(updateCalls(), "");
-        EXPECT_FALSE(form.endRequested());
-        EXPECT_TRUE(form.acceptDrops());
+        EXPECT_FALSE(window.endRequested());
+        EXPECT_TRUE(window.acceptDrops());
     }
 }
 
@@ -75,28 +75,28 @@ TEST_F(StartupTest, WithTheOptionOffTheLibraryIsNotLookedFor) {
 // ticked a master switch on the way.
 TEST_F(StartupTest, WindowStartsWithAnEmptyListAndItsPhotoControlsDisabled) {
     writeSettings("[Ustawienia]\r\nWersja=1\r\n[Parametry]\r\nDopInfo=1\r\nDodajTyt=1\r\n");
-    const MainWindow& form = start();
-    EXPECT_TRUE(form.photoList().empty());
-    EXPECT_TRUE(form.intake().lastFolder().isEmpty());
-    const QWidget* const needingPhotos[] = {Find<QPushButton>(form, "showRealPreview"),
-                                            Find<QPushButton>(form, "saveSheet"),
-                                            Find<Spinner>(form, "cellWidth"),
-                                            Find<QCheckBox>(form, "addCaptions"),
-                                            Find<QCheckBox>(form, "captionName"),
-                                            Find<QCheckBox>(form, "addTitle"),
-                                            Find<EditBox>(form, "titleText")};
+    const MainWindow& window = start();
+    EXPECT_TRUE(window.photoList().empty());
+    EXPECT_TRUE(window.intake().lastFolder().isEmpty());
+    const QWidget* const needingPhotos[] = {Find<QPushButton>(window, "showRealPreview"),
+                                            Find<QPushButton>(window, "saveSheet"),
+                                            Find<Spinner>(window, "cellWidth"),
+                                            Find<QCheckBox>(window, "addCaptions"),
+                                            Find<QCheckBox>(window, "captionName"),
+                                            Find<QCheckBox>(window, "addTitle"),
+                                            Find<EditBox>(window, "titleText")};
     for (const QWidget* control : needingPhotos) {
         EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
     }
-    EXPECT_TRUE(Find<QCheckBox>(form, "checkForUpdates")->isEnabled());
-    EXPECT_TRUE(Find<QCheckBox>(form, "rememberParameters")->isEnabled());
+    EXPECT_TRUE(Find<QCheckBox>(window, "checkForUpdates")->isEnabled());
+    EXPECT_TRUE(Find<QCheckBox>(window, "rememberParameters")->isEnabled());
 }
 
 TEST_F(StartupTest, SecondStartReadsWhatTheFirstWroteAtItsClose) {
-    MainWindow& form = start();
-    Find<QCheckBox>(form, "rememberParameters")->setChecked(true);
-    Find<QCheckBox>(form, "checkForUpdates")->setChecked(false);
-    Find<Spinner>(form, "cellWidth")->setValue(321);
+    MainWindow& window = start();
+    Find<QCheckBox>(window, "rememberParameters")->setChecked(true);
+    Find<QCheckBox>(window, "checkForUpdates")->setChecked(false);
+    Find<Spinner>(window, "cellWidth")->setValue(321);
     const MainWindow& again = restart();
     EXPECT_TRUE(Find<QCheckBox>(again, "rememberParameters")->isChecked());
     EXPECT_FALSE(Find<QCheckBox>(again, "checkForUpdates")->isChecked());

@@ -112,13 +112,13 @@ TEST_P(TabOrderTest, ShiftTabVisitsThemBackwardsThenTheTabBar) {
     EXPECT_EQ(FocusedControl(), "parameterTabs");
 }
 
-constexpr Tab kCells = ParameterPanel::CellsTab;
-constexpr Tab kCaptions = ParameterPanel::CaptionsTab;
-constexpr Tab kBackground = ParameterPanel::BackgroundTab;
-constexpr Tab kTitle = ParameterPanel::TitleTab;
-constexpr Tab kOptions = ParameterPanel::OptionsTab;
-constexpr Tab kPhotos = ParameterPanel::PhotosTab;
-constexpr Tab kPages = ParameterPanel::PagesTab;
+constexpr Tab kCells = ParameterPanel::Cells;
+constexpr Tab kCaptions = ParameterPanel::Captions;
+constexpr Tab kBackground = ParameterPanel::Background;
+constexpr Tab kTitle = ParameterPanel::Title;
+constexpr Tab kOptions = ParameterPanel::Options;
+constexpr Tab kPhotos = ParameterPanel::Photos;
+constexpr Tab kPages = ParameterPanel::Pages;
 
 // The first five tabs in the order of their rows, but the title tab: its text, then alignment
 // before position. The colour swatch and the font samples take no keyboard focus. The photo

@@ -1,4 +1,4 @@
-#include "gui/parameters/CaptionsPage.h"
+#include "gui/parameters/CaptionsTab.h"
 
 #include "gui/widgets/ClickSignal.h"
 #include "gui/widgets/ColourPanel.h"
@@ -10,7 +10,7 @@
 
 namespace morvel {
 
-CaptionsPage::CaptionsPage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent)
+CaptionsTab::CaptionsTab(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_lastFont(lastFont) {
     setObjectName(QStringLiteral("captionsPage"));
     m_addCaptions =
@@ -41,47 +41,47 @@ CaptionsPage::CaptionsPage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent
     for (QWidget* clickable :
          {static_cast<QWidget*>(m_fontPanel), static_cast<QWidget*>(m_captionFont)}) {
         connect(ClickSignal::on(clickable), &ClickSignal::clicked, this,
-                &CaptionsPage::chooseCaptionFont);
+                &CaptionsTab::chooseCaptionFont);
     }
 }
 
-std::vector<QWidget*> CaptionsPage::tabOrder() const {
+std::vector<QWidget*> CaptionsTab::tabOrder() const {
     return {m_addCaptions, m_captionName, m_captionDimensions, m_captionSize, m_captionAlignment};
 }
 
-void CaptionsPage::chooseCaptionFont() {
+void CaptionsTab::chooseCaptionFont() {
     if (PickFont(m_dialogs, window(), m_lastFont, *m_captionFont)) {
         emit edited(ParameterEdit::CaptionFont);
     }
 }
 
-void CaptionsPage::writeInto(IndexParameters& parameters) const {
-    parameters.addInfo = m_addCaptions->isChecked();
+void CaptionsTab::writeInto(SheetParameters& parameters) const {
+    parameters.addCaptions = m_addCaptions->isChecked();
     parameters.infoName = m_captionName->isChecked();
     parameters.infoDimensions = m_captionDimensions->isChecked();
     parameters.infoSize = m_captionSize->isChecked();
-    parameters.infoFont = m_captionFont->fontSpec();
+    parameters.captionFont = m_captionFont->fontSpec();
     parameters.infoAlignment = static_cast<TextAlignment>(m_captionAlignment->currentIndex());
 }
 
-void CaptionsPage::showValues(const IndexParameters& parameters) {
-    m_captionFont->setFontSpec(parameters.infoFont);
+void CaptionsTab::showValues(const SheetParameters& parameters) {
+    m_captionFont->setFontSpec(parameters.captionFont);
     m_captionAlignment->setCurrentIndex(static_cast<int>(parameters.infoAlignment));
 }
 
-void CaptionsPage::showSwitches(const IndexParameters& parameters) {
-    m_addCaptions->setChecked(parameters.addInfo);
+void CaptionsTab::showSwitches(const SheetParameters& parameters) {
+    m_addCaptions->setChecked(parameters.addCaptions);
     m_captionName->setChecked(parameters.infoName);
     m_captionDimensions->setChecked(parameters.infoDimensions);
     m_captionSize->setChecked(parameters.infoSize);
 }
 
-void CaptionsPage::setPhotosPresent(bool hasPhotos) {
+void CaptionsTab::setPhotosPresent(bool hasPhotos) {
     m_addCaptions->setEnabled(hasPhotos);
     m_captionGroup.follow(hasPhotos);
 }
 
-void CaptionsPage::setSampleBackground(QRgb colour) {
+void CaptionsTab::setSampleBackground(QRgb colour) {
     m_fontPanel->setColour(colour);
 }
 

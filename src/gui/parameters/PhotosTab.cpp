@@ -1,6 +1,6 @@
-#include "gui/parameters/PhotosPage.h"
+#include "gui/parameters/PhotosTab.h"
 
-#include "gui/parameters/PageBuilding.h"
+#include "gui/parameters/TabBuilding.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>
@@ -30,7 +30,7 @@ constexpr int kBoxHeight = 17;
 
 } // namespace
 
-PhotosPage::PhotosPage(QWidget* parent) : QWidget(parent) {
+PhotosTab::PhotosTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("photosPage"));
     int top = kBoxTop;
     for (const PhotoOptionControl& control : kControls) {
@@ -43,7 +43,7 @@ PhotosPage::PhotosPage(QWidget* parent) : QWidget(parent) {
     }
 }
 
-std::vector<QWidget*> PhotosPage::tabOrder() const {
+std::vector<QWidget*> PhotosTab::tabOrder() const {
     std::vector<QWidget*> order;
     for (const Box& box : m_boxes) {
         order.push_back(box.box);
@@ -51,13 +51,13 @@ std::vector<QWidget*> PhotosPage::tabOrder() const {
     return order;
 }
 
-void PhotosPage::writeInto(IndexParameters& parameters) const {
+void PhotosTab::writeInto(SheetParameters& parameters) const {
     for (const Box& box : m_boxes) {
         parameters.photos.*box.option = box.box->isChecked();
     }
 }
 
-void PhotosPage::showValues(const IndexParameters& parameters) {
+void PhotosTab::showValues(const SheetParameters& parameters) {
     for (const Box& box : m_boxes) {
         const QSignalBlocker blocker(box.box);
         box.box->setChecked(parameters.photos.*box.option);

@@ -1,4 +1,4 @@
-#include "gui/fullscreen/SheetBands.h"
+#include "gui/fullscreen/SheetBandCache.h"
 
 #include <QPainter>
 #include <algorithm>

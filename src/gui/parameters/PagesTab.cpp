@@ -1,6 +1,6 @@
-#include "gui/parameters/PagesPage.h"
+#include "gui/parameters/PagesTab.h"
 
-#include "gui/parameters/PageBuilding.h"
+#include "gui/parameters/TabBuilding.h"
 #include "gui/widgets/Spinner.h"
 
 #include <QAction>
@@ -22,7 +22,7 @@ constexpr const char* kPaperItems[] = {"Wymiary indeksu", "A4",    "A3",    "A5"
 
 // A number box with its label above it.
 struct SpinnerRow {
-    Spinner* PagesPage::*spinner;
+    Spinner* PagesTab::*spinner;
     const char* name;
     const char* labelName;
     const char* caption;
@@ -46,7 +46,7 @@ bool IsCustom(const QComboBox& paper) {
 
 } // namespace
 
-PagesPage::PagesPage(QWidget* parent) : QWidget(parent) {
+PagesTab::PagesTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pagesPage"));
     m_paged = AddCheckBox(this, "paged", "Dziel na strony", {12, 8, kCheckBoxWidth, 17}, false);
     m_landscape = AddCheckBox(this, "landscape", "Poziomo", {12, 30, kCheckBoxWidth, 17}, false);
@@ -58,12 +58,12 @@ PagesPage::PagesPage(QWidget* parent) : QWidget(parent) {
     m_paperControls.insert(m_paperControls.end(), {paperLabel, m_paper});
 
     const SpinnerRow rows[] = {
-        {&PagesPage::m_paperWidth, "paperWidth", "paperWidthLabel", "Szer. mm", 236,
+        {&PagesTab::m_paperWidth, "paperWidth", "paperWidthLabel", "Szer. mm", 236,
          kPaperWidthRange, true},
-        {&PagesPage::m_paperHeight, "paperHeight", "paperHeightLabel", "Wys. mm", 302,
+        {&PagesTab::m_paperHeight, "paperHeight", "paperHeightLabel", "Wys. mm", 302,
          kPaperHeightRange, true},
-        {&PagesPage::m_dpi, "dpi", "dpiLabel", "DPI", 368, kDpiRange, false},
-        {&PagesPage::m_pageMargin, "pageMargin", "pageMarginLabel", "Margines mm", 434,
+        {&PagesTab::m_dpi, "dpi", "dpiLabel", "DPI", 368, kDpiRange, false},
+        {&PagesTab::m_pageMargin, "pageMargin", "pageMarginLabel", "Margines mm", 434,
          kPageMarginRange, false},
     };
     for (const SpinnerRow& row : rows) {
@@ -94,18 +94,18 @@ PagesPage::PagesPage(QWidget* parent) : QWidget(parent) {
     followChoices();
 }
 
-std::vector<QWidget*> PagesPage::tabOrder() const {
+std::vector<QWidget*> PagesTab::tabOrder() const {
     return {m_paged,       m_landscape, m_paper,      m_paperWidth,
             m_paperHeight, m_dpi,       m_pageMargin, m_print};
 }
 
-void PagesPage::buildPrintCommand() {
+void PagesTab::buildPrintCommand() {
     m_printAction = new QAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
                                 QStringLiteral("Drukuj…"), this);
     m_printAction->setObjectName(QStringLiteral("printAction"));
     m_printAction->setShortcut(QKeySequence::Print);
     m_printAction->setShortcutContext(Qt::WindowShortcut);
-    connect(m_printAction, &QAction::triggered, this, &PagesPage::printRequested);
+    connect(m_printAction, &QAction::triggered, this, &PagesTab::printRequested);
 
     m_print = new QPushButton(m_printAction->icon(), m_printAction->text(), this);
     m_print->setObjectName(QStringLiteral("print"));
@@ -116,7 +116,7 @@ void PagesPage::buildPrintCommand() {
     connect(m_print, &QPushButton::clicked, m_printAction, &QAction::trigger);
 }
 
-void PagesPage::writeInto(IndexParameters& parameters) const {
+void PagesTab::writeInto(SheetParameters& parameters) const {
     PageSetup& setup = parameters.pages;
     setup.paged = m_paged->isChecked();
     setup.paper = static_cast<PaperKind>(m_paper->currentIndex());
@@ -127,7 +127,7 @@ void PagesPage::writeInto(IndexParameters& parameters) const {
     setup.marginMm = m_pageMargin->value();
 }
 
-void PagesPage::showValues(const IndexParameters& parameters) {
+void PagesTab::showValues(const SheetParameters& parameters) {
     const PageSetup& setup = parameters.pages;
     {
         const QSignalBlocker pagedBlocker(m_paged);
@@ -144,12 +144,12 @@ void PagesPage::showValues(const IndexParameters& parameters) {
     followChoices();
 }
 
-void PagesPage::setPhotosPresent(bool present) {
+void PagesTab::setPhotosPresent(bool present) {
     m_photosPresent = present;
     followChoices();
 }
 
-void PagesPage::followChoices() {
+void PagesTab::followChoices() {
     const bool paged = m_photosPresent && m_paged->isChecked();
     m_paged->setEnabled(m_photosPresent);
     m_printAction->setEnabled(m_photosPresent);

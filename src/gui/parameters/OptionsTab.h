@@ -8,10 +8,10 @@ class QCheckBox;
 namespace morvel {
 
 // The "Inne" tab: the program's own options, which are not index parameters.
-class OptionsPage : public QWidget {
+class OptionsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit OptionsPage(QWidget* parent = nullptr);
+    explicit OptionsTab(QWidget* parent = nullptr);
 
     // The controls in the order Tab visits them: top to bottom.
     std::vector<QWidget*> tabOrder() const;

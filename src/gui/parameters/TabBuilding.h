@@ -1,7 +1,7 @@
 #pragma once
 
-#include "index/IndexParameters.h"
 #include "index/ParameterRanges.h"
+#include "index/SheetParameters.h"
 
 #include <QPoint>
 #include <QRect>

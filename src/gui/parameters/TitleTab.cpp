@@ -1,4 +1,4 @@
-#include "gui/parameters/TitlePage.h"
+#include "gui/parameters/TitleTab.h"
 
 #include "gui/widgets/ClickSignal.h"
 #include "gui/widgets/ColourPanel.h"
@@ -17,7 +17,7 @@ const char* const kPositionItems[] = {"Na górze", "Na dole"};
 
 } // namespace
 
-TitlePage::TitlePage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent)
+TitleTab::TitleTab(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_lastFont(lastFont) {
     setObjectName(QStringLiteral("titlePage"));
     m_addTitle = AddCheckBox(this, "addTitle", "Dodaj tytuł", {25, 28, 81, 17}, false);
@@ -43,7 +43,7 @@ TitlePage::TitlePage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent)
         emit edited(ParameterEdit::AddTitle);
     });
     connect(m_titleText, &EditBox::left, this, [this] { emit edited(ParameterEdit::TitleText); });
-    connect(m_titleText, &EditBox::characterTyped, this, &TitlePage::titleCharacterTyped);
+    connect(m_titleText, &EditBox::characterTyped, this, &TitleTab::titleCharacterTyped);
     connect(m_titlePosition, &QComboBox::activated, this,
             [this] { emit edited(ParameterEdit::TitlePosition); });
     connect(m_titleAlignment, &QComboBox::activated, this,
@@ -51,28 +51,28 @@ TitlePage::TitlePage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent)
     for (QWidget* clickable :
          {static_cast<QWidget*>(m_fontPanel), static_cast<QWidget*>(m_titleFont)}) {
         connect(ClickSignal::on(clickable), &ClickSignal::clicked, this,
-                &TitlePage::chooseTitleFont);
+                &TitleTab::chooseTitleFont);
     }
 }
 
-std::vector<QWidget*> TitlePage::tabOrder() const {
+std::vector<QWidget*> TitleTab::tabOrder() const {
     return {m_addTitle, m_titleText, m_titleAlignment, m_titlePosition};
 }
 
 // Enter applies the text; any other character only goes into the box.
-void TitlePage::titleCharacterTyped(int character) {
+void TitleTab::titleCharacterTyped(int character) {
     if (character == EditBox::kEnterCharacter) {
         emit edited(ParameterEdit::TitleText);
     }
 }
 
-void TitlePage::chooseTitleFont() {
+void TitleTab::chooseTitleFont() {
     if (PickFont(m_dialogs, window(), m_lastFont, *m_titleFont)) {
         emit edited(ParameterEdit::TitleFont);
     }
 }
 
-void TitlePage::writeInto(IndexParameters& parameters) const {
+void TitleTab::writeInto(SheetParameters& parameters) const {
     parameters.addTitle = m_addTitle->isChecked();
     parameters.titleText = m_titleText->text();
     parameters.titlePosition = static_cast<TitlePosition>(m_titlePosition->currentIndex());
@@ -80,23 +80,23 @@ void TitlePage::writeInto(IndexParameters& parameters) const {
     parameters.titleFont = m_titleFont->fontSpec();
 }
 
-void TitlePage::showValues(const IndexParameters& parameters) {
+void TitleTab::showValues(const SheetParameters& parameters) {
     m_titleText->setText(parameters.titleText);
     m_titlePosition->setCurrentIndex(static_cast<int>(parameters.titlePosition));
     m_titleAlignment->setCurrentIndex(static_cast<int>(parameters.titleAlignment));
     m_titleFont->setFontSpec(parameters.titleFont);
 }
 
-void TitlePage::showSwitches(const IndexParameters& parameters) {
+void TitleTab::showSwitches(const SheetParameters& parameters) {
     m_addTitle->setChecked(parameters.addTitle);
 }
 
-void TitlePage::setPhotosPresent(bool hasPhotos) {
+void TitleTab::setPhotosPresent(bool hasPhotos) {
     m_addTitle->setEnabled(hasPhotos);
     m_titleGroup.follow(hasPhotos);
 }
 
-void TitlePage::setSampleBackground(QRgb colour) {
+void TitleTab::setSampleBackground(QRgb colour) {
     m_fontPanel->setColour(colour);
 }
 

@@ -62,7 +62,7 @@ inline constexpr int kEastEuropeCharset = 238;
 struct FontSpec {
     QString name = QStringLiteral("Arial");
     int charset = kEastEuropeCharset;
-    QRgb color = kWhite;
+    QRgb colour = kWhite;
     int size = 8; // points; 8 pt is 11 px high
     bool bold = false;
     bool italic = false;
@@ -72,20 +72,20 @@ struct FontSpec {
 };
 
 // Everything that decides what a sheet looks like. Lengths are pixels of the sheet.
-struct IndexParameters {
+struct SheetParameters {
     int cellWidth = kCellWidthRange.initial;
     int cellHeight = kCellHeightRange.initial;
     int columns = kColumnsRange.initial; // up to the column maximum
     int rows = kRowsRange.initial;       // up to the row maximum
     int margin = kMarginRange.initial;
     bool enlargeSmall = false;
-    bool addInfo = false;
+    bool addCaptions = false;
     bool infoName = true;
     bool infoDimensions = false;
     bool infoSize = false;
-    FontSpec infoFont;
+    FontSpec captionFont;
     TextAlignment infoAlignment = TextAlignment::Centre;
-    QRgb backgroundColor = kBlack;
+    QRgb backgroundColour = kBlack;
     bool useBackgroundFile = false;
     std::string backgroundFile; // full path, file system bytes
     BackgroundLayout backgroundLayout = BackgroundLayout::Tiled;
@@ -97,7 +97,7 @@ struct IndexParameters {
     int jpegQuality = kJpegQualityRange.initial;
     PhotoOptions photos;
     PageSetup pages;
-    bool operator==(const IndexParameters&) const = default;
+    bool operator==(const SheetParameters&) const = default;
 };
 
 } // namespace morvel

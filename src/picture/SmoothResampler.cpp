@@ -1,4 +1,4 @@
-#include "picture/SmoothResample.h"
+#include "picture/SmoothResampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "index/IndexJpeg.h"
+#include "index/SheetJpeg.h"
 
 #include "picture/JpegCodec.h"
 
@@ -6,7 +6,7 @@
 
 namespace morvel {
 
-void SaveIndexJpeg(const QImage& sheet, const std::string& path, int quality) {
+void SaveSheetJpeg(const QImage& sheet, const std::string& path, int quality) {
     WriteJpeg(sheet, path, std::clamp(quality, 1, 100));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/parameters/PageBuilding.h"
 #include "gui/parameters/ParameterEdit.h"
+#include "gui/parameters/TabBuilding.h"
 
 #include <QWidget>
 #include <vector>
@@ -17,20 +17,20 @@ class EditBox;
 class FontSample;
 
 // The "Tytuł indeksu" tab: a title line above or below the cells, its text, alignment and font.
-class TitlePage : public QWidget {
+class TitleTab : public QWidget {
     Q_OBJECT
 public:
     // lastFont: the font dialog's memory, shared with the caption font.
-    TitlePage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent = nullptr);
+    TitleTab(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent = nullptr);
 
     // The controls in the order Tab visits them: the master box, the text, then the alignment
     // before the position, though the position stands left of it. The font sample takes no
     // keyboard focus.
     std::vector<QWidget*> tabOrder() const;
 
-    void writeInto(IndexParameters& parameters) const;
-    void showValues(const IndexParameters& parameters);
-    void showSwitches(const IndexParameters& parameters);
+    void writeInto(SheetParameters& parameters) const;
+    void showValues(const SheetParameters& parameters);
+    void showSwitches(const SheetParameters& parameters);
     void setPhotosPresent(bool hasPhotos);
     void setSampleBackground(QRgb colour);
 

@@ -1,6 +1,6 @@
-#include "gui/parameters/CellsPage.h"
+#include "gui/parameters/CellsTab.h"
 
-#include "gui/parameters/PageBuilding.h"
+#include "gui/parameters/TabBuilding.h"
 #include "gui/widgets/Spinner.h"
 
 #include <QCheckBox>
@@ -12,7 +12,7 @@ namespace {
 
 // A number box with its label above it.
 struct SpinnerRow {
-    Spinner* CellsPage::*spinner;
+    Spinner* CellsTab::*spinner;
     const char* name;
     const char* labelName;
     const char* caption;
@@ -20,16 +20,16 @@ struct SpinnerRow {
     QPoint place;
     int editWidth;
     ParameterRange range;
-    void (CellsPage::*onEdit)(); // nullptr: reports its edit
+    void (CellsTab::*onEdit)(); // nullptr: reports its edit
     ParameterEdit edit;
 };
 
 } // namespace
 
-CellsPage::CellsPage(QWidget* parent) : QWidget(parent) {
+CellsTab::CellsTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("cellsPage"));
     const SpinnerRow rows[] = {
-        {&CellsPage::m_cellWidth,
+        {&CellsTab::m_cellWidth,
          "cellWidth",
          "cellWidthLabel",
          "Szerokość",
@@ -39,7 +39,7 @@ CellsPage::CellsPage(QWidget* parent) : QWidget(parent) {
          kCellWidthRange,
          nullptr,
          ParameterEdit::CellWidth},
-        {&CellsPage::m_cellHeight,
+        {&CellsTab::m_cellHeight,
          "cellHeight",
          "cellHeightLabel",
          "Wysokość",
@@ -49,7 +49,7 @@ CellsPage::CellsPage(QWidget* parent) : QWidget(parent) {
          kCellHeightRange,
          nullptr,
          ParameterEdit::CellHeight},
-        {&CellsPage::m_columns,
+        {&CellsTab::m_columns,
          "columns",
          "columnsLabel",
          "Kolumny",
@@ -57,9 +57,9 @@ CellsPage::CellsPage(QWidget* parent) : QWidget(parent) {
          {175, 32},
          42,
          kColumnsRange,
-         &CellsPage::columnsEdited,
+         &CellsTab::columnsEdited,
          ParameterEdit::Columns},
-        {&CellsPage::m_rows,
+        {&CellsTab::m_rows,
          "rows",
          "rowsLabel",
          "Rzędy",
@@ -67,9 +67,9 @@ CellsPage::CellsPage(QWidget* parent) : QWidget(parent) {
          {247, 32},
          43,
          kRowsRange,
-         &CellsPage::rowsEdited,
+         &CellsTab::rowsEdited,
          ParameterEdit::Rows},
-        {&CellsPage::m_margin,
+        {&CellsTab::m_margin,
          "margin",
          "marginLabel",
          "Margines",
@@ -102,11 +102,11 @@ CellsPage::CellsPage(QWidget* parent) : QWidget(parent) {
     SetEnabled(m_controlsNeedingPhotos, false);
 }
 
-std::vector<QWidget*> CellsPage::tabOrder() const {
+std::vector<QWidget*> CellsTab::tabOrder() const {
     return {m_cellWidth, m_cellHeight, m_columns, m_rows, m_margin, m_enlargeSmall};
 }
 
-void CellsPage::writeInto(IndexParameters& parameters) const {
+void CellsTab::writeInto(SheetParameters& parameters) const {
     parameters.cellWidth = m_cellWidth->value();
     parameters.cellHeight = m_cellHeight->value();
     parameters.columns = m_columns->value();
@@ -115,7 +115,7 @@ void CellsPage::writeInto(IndexParameters& parameters) const {
     parameters.enlargeSmall = m_enlargeSmall->isChecked();
 }
 
-void CellsPage::showValues(const IndexParameters& parameters) {
+void CellsTab::showValues(const SheetParameters& parameters) {
     m_cellWidth->setValue(parameters.cellWidth);
     m_cellHeight->setValue(parameters.cellHeight);
     m_columns->setValue(parameters.columns);
@@ -123,11 +123,11 @@ void CellsPage::showValues(const IndexParameters& parameters) {
     m_margin->setValue(parameters.margin);
 }
 
-void CellsPage::showSwitches(const IndexParameters& parameters) {
+void CellsTab::showSwitches(const SheetParameters& parameters) {
     m_enlargeSmall->setChecked(parameters.enlargeSmall);
 }
 
-void CellsPage::setPhotoCount(int photos) {
+void CellsTab::setPhotoCount(int photos) {
     m_photoCount = photos;
     SetEnabled(m_controlsNeedingPhotos, photos > 0);
     fixCellSize(m_cellSizeFixed
@@ -135,7 +135,7 @@ void CellsPage::setPhotoCount(int photos) {
                     : std::nullopt);
 }
 
-void CellsPage::fixCellSize(std::optional<QSize> size) {
+void CellsTab::fixCellSize(std::optional<QSize> size) {
     m_cellSizeFixed = size.has_value();
     if (size) {
         m_cellWidth->setValue(size->width());
@@ -146,7 +146,7 @@ void CellsPage::fixCellSize(std::optional<QSize> size) {
     m_cellHeight->setEnabled(editable);
 }
 
-void CellsPage::resetGrid(int photos) {
+void CellsTab::resetGrid(int photos) {
     if (!m_gridHoldsEveryPhoto) {
         return; // a page's grid stays as the user set it
     }
@@ -157,11 +157,11 @@ void CellsPage::resetGrid(int photos) {
     m_rows->setValue(grid.rows);
 }
 
-GridMaxima CellsPage::gridMaxima() const {
+GridMaxima CellsTab::gridMaxima() const {
     return {m_columns->maximum(), m_rows->maximum()};
 }
 
-void CellsPage::setGridHoldsEveryPhoto(bool holds) {
+void CellsTab::setGridHoldsEveryPhoto(bool holds) {
     if (holds == m_gridHoldsEveryPhoto) {
         return;
     }
@@ -176,14 +176,14 @@ void CellsPage::setGridHoldsEveryPhoto(bool holds) {
     }
 }
 
-void CellsPage::columnsEdited() {
+void CellsTab::columnsEdited() {
     if (m_gridHoldsEveryPhoto) {
         m_rows->setValue(RowsToHold(m_photoCount, m_columns->value()));
     }
     emit edited(ParameterEdit::Columns);
 }
 
-void CellsPage::rowsEdited() {
+void CellsTab::rowsEdited() {
     if (m_gridHoldsEveryPhoto) {
         m_columns->setValue(ColumnsToHold(m_photoCount, m_rows->value()));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/parameters/PageBuilding.h"
 #include "gui/parameters/ParameterEdit.h"
+#include "gui/parameters/TabBuilding.h"
 
 #include <QWidget>
 #include <vector>
@@ -18,18 +18,18 @@ class PathField;
 struct DialogMemory;
 
 // The "Ustawienia tła" tab: the background colour, and a background picture with its layout.
-class BackgroundPage : public QWidget {
+class BackgroundTab : public QWidget {
     Q_OBJECT
 public:
-    BackgroundPage(Dialogs& dialogs, DialogMemory& memory, QWidget* parent = nullptr);
+    BackgroundTab(Dialogs& dialogs, DialogMemory& memory, QWidget* parent = nullptr);
 
     // The controls in the order Tab visits them: the picture box, its field and button, the
     // layout. The colour swatch takes no keyboard focus.
     std::vector<QWidget*> tabOrder() const;
 
-    void writeInto(IndexParameters& parameters) const;
-    void showValues(const IndexParameters& parameters);
-    void showSwitches(const IndexParameters& parameters);
+    void writeInto(SheetParameters& parameters) const;
+    void showValues(const SheetParameters& parameters);
+    void showSwitches(const SheetParameters& parameters);
     void setPhotosPresent(bool hasPhotos);
 
     QRgb backgroundColour() const;

@@ -19,18 +19,18 @@ class Spinner;
 // controls take part only with paging on, the custom sides only for a custom paper.
 // The command is an action (Ctrl+P) that the button triggers; the window takes it into its own
 // actions so that the shortcut works whatever tab is shown.
-class PagesPage : public QWidget {
+class PagesTab : public QWidget {
     Q_OBJECT
 public:
-    explicit PagesPage(QWidget* parent = nullptr);
+    explicit PagesTab(QWidget* parent = nullptr);
 
     // The controls in the order Tab visits them: down each column, the columns left to right
     // (paging and orientation, the paper, its sides, the resolution, the margin and "Drukuj…").
     std::vector<QWidget*> tabOrder() const;
 
-    void writeInto(IndexParameters& parameters) const;
+    void writeInto(SheetParameters& parameters) const;
     // Sets the controls without reporting edits.
-    void showValues(const IndexParameters& parameters);
+    void showValues(const SheetParameters& parameters);
     // Without photos there is nothing to lay on pages or to print.
     void setPhotosPresent(bool present);
     // "Drukuj…": enabled with photos; triggering it emits printRequested.

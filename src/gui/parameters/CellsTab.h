@@ -18,17 +18,17 @@ class Spinner;
 // The "Ustawienia komórek" tab: cell width and height, columns and rows, margin, and enlarging
 // small photos. The column and row counts stay coupled to the photo count: a grid always holds
 // every photo.
-class CellsPage : public QWidget {
+class CellsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit CellsPage(QWidget* parent = nullptr);
+    explicit CellsTab(QWidget* parent = nullptr);
 
     // The controls in the order Tab visits them: the number boxes left to right, then enlarging.
     std::vector<QWidget*> tabOrder() const;
 
-    void writeInto(IndexParameters& parameters) const;
-    void showValues(const IndexParameters& parameters);
-    void showSwitches(const IndexParameters& parameters);
+    void writeInto(SheetParameters& parameters) const;
+    void showValues(const SheetParameters& parameters);
+    void showSwitches(const SheetParameters& parameters);
 
     // The photo count that the grid counts follow, and whether the page is enabled at all.
     void setPhotoCount(int photos);

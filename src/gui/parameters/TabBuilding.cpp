@@ -1,4 +1,4 @@
-#include "gui/parameters/PageBuilding.h"
+#include "gui/parameters/TabBuilding.h"
 
 #include "gui/dialogs/Dialogs.h"
 #include "gui/widgets/ColourPanel.h"

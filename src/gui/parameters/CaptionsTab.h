@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/parameters/PageBuilding.h"
 #include "gui/parameters/ParameterEdit.h"
+#include "gui/parameters/TabBuilding.h"
 
 #include <QWidget>
 #include <vector>
@@ -17,19 +17,19 @@ class FontSample;
 
 // The "Informacje" tab: whether captions are written under the photos, which lines (file name,
 // dimensions, file size), their font and their alignment.
-class CaptionsPage : public QWidget {
+class CaptionsTab : public QWidget {
     Q_OBJECT
 public:
     // lastFont: the font dialog's memory, shared with the title font.
-    CaptionsPage(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent = nullptr);
+    CaptionsTab(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent = nullptr);
 
     // The controls in the order Tab visits them: the master box, the lines top to bottom, the
     // alignment. The font sample takes no keyboard focus.
     std::vector<QWidget*> tabOrder() const;
 
-    void writeInto(IndexParameters& parameters) const;
-    void showValues(const IndexParameters& parameters);
-    void showSwitches(const IndexParameters& parameters);
+    void writeInto(SheetParameters& parameters) const;
+    void showValues(const SheetParameters& parameters);
+    void showSwitches(const SheetParameters& parameters);
     void setPhotosPresent(bool hasPhotos);
     // The font sample is shown over the sheet's background colour.
     void setSampleBackground(QRgb colour);

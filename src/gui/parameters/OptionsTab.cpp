@@ -1,12 +1,12 @@
-#include "gui/parameters/OptionsPage.h"
+#include "gui/parameters/OptionsTab.h"
 
-#include "gui/parameters/PageBuilding.h"
+#include "gui/parameters/TabBuilding.h"
 
 #include <QCheckBox>
 
 namespace morvel {
 
-OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
+OptionsTab::OptionsTab(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("optionsPage"));
     m_checkForUpdates =
         AddCheckBox(this, "checkForUpdates", "Sprawdzaj nową wersję przy starcie programu",
@@ -16,23 +16,23 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
                                        {24, 39, 377, 17}, false);
 }
 
-std::vector<QWidget*> OptionsPage::tabOrder() const {
+std::vector<QWidget*> OptionsTab::tabOrder() const {
     return {m_checkForUpdates, m_rememberParameters};
 }
 
-bool OptionsPage::checkForUpdates() const {
+bool OptionsTab::checkForUpdates() const {
     return m_checkForUpdates->isChecked();
 }
 
-void OptionsPage::setCheckForUpdates(bool check) {
+void OptionsTab::setCheckForUpdates(bool check) {
     m_checkForUpdates->setChecked(check);
 }
 
-bool OptionsPage::rememberParameters() const {
+bool OptionsTab::rememberParameters() const {
     return m_rememberParameters->isChecked();
 }
 
-void OptionsPage::setRememberParameters(bool remember) {
+void OptionsTab::setRememberParameters(bool remember) {
     m_rememberParameters->setChecked(remember);
 }
 

@@ -1,4 +1,4 @@
-#include "gui/parameters/BackgroundPage.h"
+#include "gui/parameters/BackgroundTab.h"
 
 #include "gui/dialogs/DialogMemory.h"
 #include "gui/widgets/ClickSignal.h"
@@ -23,7 +23,7 @@ const char* const kChoosePictureTip = "Wybierz plik tła";
 
 } // namespace
 
-BackgroundPage::BackgroundPage(Dialogs& dialogs, DialogMemory& memory, QWidget* parent)
+BackgroundTab::BackgroundTab(Dialogs& dialogs, DialogMemory& memory, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_memory(memory) {
     setObjectName(QStringLiteral("backgroundPage"));
     QLabel* colourLabel = AddLabel(this, "backgroundColourLabel", "Kolor ta : ", {39, 13});
@@ -32,7 +32,7 @@ BackgroundPage::BackgroundPage(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     m_backgroundColour->setGeometry(39, 37, 59, 21);
     NameAfterLabel(colourLabel, m_backgroundColour);
     connect(ClickSignal::on(m_backgroundColour), &ClickSignal::clicked, this,
-            &BackgroundPage::chooseBackgroundColour);
+            &BackgroundTab::chooseBackgroundColour);
 
     m_useBackgroundPicture =
         AddCheckBox(this, "useBackgroundPicture", "Plik tła", {172, 13, 97, 17}, false);
@@ -47,7 +47,7 @@ BackgroundPage::BackgroundPage(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     m_chooseBackgroundPicture->setToolTip(QString::fromUtf8(kChoosePictureTip));
     m_chooseBackgroundPicture->setAccessibleName(m_chooseBackgroundPicture->toolTip());
     connect(m_chooseBackgroundPicture, &QPushButton::clicked, this,
-            &BackgroundPage::chooseBackgroundPicture);
+            &BackgroundTab::chooseBackgroundPicture);
     QLabel* layoutLabel = AddLabel(this, "backgroundLayoutLabel", "Rozłożenie : ", {370, 13});
     m_backgroundLayout = AddChoice(this, "backgroundLayout", {370, 37}, 145, kLayoutItems, 0);
     NameAfterLabel(layoutLabel, m_backgroundLayout);
@@ -68,12 +68,12 @@ BackgroundPage::BackgroundPage(Dialogs& dialogs, DialogMemory& memory, QWidget* 
     });
 }
 
-std::vector<QWidget*> BackgroundPage::tabOrder() const {
+std::vector<QWidget*> BackgroundTab::tabOrder() const {
     return {m_useBackgroundPicture, m_backgroundPicture, m_chooseBackgroundPicture,
             m_backgroundLayout};
 }
 
-void BackgroundPage::chooseBackgroundColour() {
+void BackgroundTab::chooseBackgroundColour() {
     const std::optional<QRgb> chosen = m_dialogs.getColor(window(), m_memory.colour);
     if (!chosen) {
         return;
@@ -83,7 +83,7 @@ void BackgroundPage::chooseBackgroundColour() {
     emit edited(ParameterEdit::BackgroundColour);
 }
 
-void BackgroundPage::chooseBackgroundPicture() {
+void BackgroundTab::chooseBackgroundPicture() {
     m_memory.openPictures.fileName.clear();
     const QStringList chosen = RunOpenDialog(m_dialogs, window(), m_memory.openPictures);
     if (chosen.isEmpty()) {
@@ -93,32 +93,32 @@ void BackgroundPage::chooseBackgroundPicture() {
     emit edited(ParameterEdit::BackgroundPicture);
 }
 
-QRgb BackgroundPage::backgroundColour() const {
+QRgb BackgroundTab::backgroundColour() const {
     return m_backgroundColour->colour() | 0xFF000000u;
 }
 
-void BackgroundPage::setBackgroundColour(QRgb colour) {
+void BackgroundTab::setBackgroundColour(QRgb colour) {
     m_backgroundColour->setColour(colour);
 }
 
-void BackgroundPage::writeInto(IndexParameters& parameters) const {
-    parameters.backgroundColor = backgroundColour();
+void BackgroundTab::writeInto(SheetParameters& parameters) const {
+    parameters.backgroundColour = backgroundColour();
     parameters.useBackgroundFile = m_useBackgroundPicture->isChecked();
     parameters.backgroundFile = m_backgroundPicture->path();
     parameters.backgroundLayout = static_cast<BackgroundLayout>(m_backgroundLayout->currentIndex());
 }
 
-void BackgroundPage::showValues(const IndexParameters& parameters) {
-    setBackgroundColour(parameters.backgroundColor);
+void BackgroundTab::showValues(const SheetParameters& parameters) {
+    setBackgroundColour(parameters.backgroundColour);
     m_backgroundPicture->setPath(parameters.backgroundFile);
     m_backgroundLayout->setCurrentIndex(static_cast<int>(parameters.backgroundLayout));
 }
 
-void BackgroundPage::showSwitches(const IndexParameters& parameters) {
+void BackgroundTab::showSwitches(const SheetParameters& parameters) {
     m_useBackgroundPicture->setChecked(parameters.useBackgroundFile);
 }
 
-void BackgroundPage::setPhotosPresent(bool hasPhotos) {
+void BackgroundTab::setPhotosPresent(bool hasPhotos) {
     SetEnabled(m_controlsNeedingPhotos, hasPhotos);
     m_pictureGroup.follow(hasPhotos);
 }

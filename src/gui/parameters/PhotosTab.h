@@ -11,17 +11,17 @@ namespace morvel {
 
 // The "Zdjęcia" tab: how photos are read (upright turn, colour profile, smooth shrinking, more
 // formats). Each box is an index parameter, remembered with the others.
-class PhotosPage : public QWidget {
+class PhotosTab : public QWidget {
     Q_OBJECT
 public:
-    explicit PhotosPage(QWidget* parent = nullptr);
+    explicit PhotosTab(QWidget* parent = nullptr);
 
     // The controls in the order Tab visits them: top to bottom.
     std::vector<QWidget*> tabOrder() const;
 
-    void writeInto(IndexParameters& parameters) const;
+    void writeInto(SheetParameters& parameters) const;
     // Sets the boxes without reporting edits.
-    void showValues(const IndexParameters& parameters);
+    void showValues(const SheetParameters& parameters);
 
 signals:
     void edited(ParameterEdit edit);
