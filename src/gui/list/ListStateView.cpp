@@ -18,7 +18,7 @@ QItemSelection SelectedRuns(const PhotoListModel& model, const std::vector<bool>
             continue;
         }
         const int first = row;
-        while (row + 1 < count && selected[static_cast<std::size_t>(row + 1)]) {
+        while (row + 1 < count && selected[static_cast<std::size_t>(row) + 1]) {
             ++row;
         }
         runs.select(model.index(first), model.index(row));
