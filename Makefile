@@ -16,7 +16,7 @@ test-deps:
 	@bash scripts/install-deps.sh test
 
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DMORVEL_WERROR=ON >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DMORVEL_WERROR=ON -DMORVEL_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
