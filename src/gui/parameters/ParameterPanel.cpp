@@ -60,10 +60,10 @@ ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* 
 
 std::vector<QWidget*> ParameterPanel::tabOrder() const {
     std::vector<QWidget*> order;
-    for (const std::vector<QWidget*>& page :
+    for (const std::vector<QWidget*>& tab :
          {m_cells->tabOrder(), m_captions->tabOrder(), m_background->tabOrder(),
           m_title->tabOrder(), m_options->tabOrder(), m_photos->tabOrder(), m_pages->tabOrder()}) {
-        order.insert(order.end(), page.begin(), page.end());
+        order.insert(order.end(), tab.begin(), tab.end());
     }
     return order;
 }

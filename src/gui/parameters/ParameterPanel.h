@@ -20,7 +20,7 @@ class PhotosTab;
 class TitleTab;
 struct DialogMemory;
 
-// The tabs of index parameters, one page a tab, and the program's options on the last. The
+// The tabs of sheet parameters, one class a tab, and the program's options on the last. The
 // panel holds the parameters as the user set them; the composer gets them as a value.
 class ParameterPanel : public QTabWidget {
     Q_OBJECT
@@ -29,10 +29,10 @@ public:
 
     ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* parent = nullptr);
 
-    // The parameters as the pages hold them; the JPEG quality is not among them (it keeps its
+    // The parameters as the tabs hold them; the JPEG quality is not among them (it keeps its
     // default).
     SheetParameters parameters() const;
-    // Puts the parameters into the pages, the inverse of parameters(). Number boxes, lists, text,
+    // Puts the parameters into the tabs, the inverse of parameters(). Number boxes, lists, text,
     // the colour and the fonts report no edit; the check boxes come last and report theirs, so
     // that what follows from them (enabled groups, a forgotten background picture) stays.
     void setParameters(const SheetParameters& parameters);
@@ -43,16 +43,16 @@ public:
     void resetGrid(int photos);
     GridMaxima gridMaxima() const;
 
-    // Every tab's controls in the order Tab visits them, tab after tab; each page declares its own.
+    // Every tab's controls in the order Tab visits them, tab after tab; each tab declares its own.
     std::vector<QWidget*> tabOrder() const;
 
     OptionsTab& options() const { return *m_options; }
-    // "Drukuj…" of the pages tab (Ctrl+P), for the window to take into its actions.
+    // "Drukuj…" of the "Strony" tab (Ctrl+P), for the window to take into its actions.
     QAction* printAction() const;
 
 signals:
     void edited(ParameterEdit edit);
-    // "Drukuj…" on the pages tab, by its button or its shortcut.
+    // "Drukuj…" on the "Strony" tab, by its button or its shortcut.
     void printRequested();
 
 private:

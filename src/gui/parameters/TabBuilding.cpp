@@ -20,8 +20,8 @@ constexpr int kChoiceHeight = 21;
 
 } // namespace
 
-QLabel* AddLabel(QWidget* page, const char* name, const char* caption, QPoint place) {
-    auto* label = new QLabel(QString::fromUtf8(caption), page);
+QLabel* AddLabel(QWidget* tab, const char* name, const char* caption, QPoint place) {
+    auto* label = new QLabel(QString::fromUtf8(caption), tab);
     label->setObjectName(QString::fromUtf8(name));
     label->move(place);
     label->adjustSize();
@@ -39,9 +39,9 @@ void NameAfterLabel(QLabel* label, QWidget* control) {
     control->setAccessibleName(name.trimmed());
 }
 
-QCheckBox* AddCheckBox(QWidget* page, const char* name, const char* caption, QRect place,
+QCheckBox* AddCheckBox(QWidget* tab, const char* name, const char* caption, QRect place,
                        bool ticked) {
-    auto* checkBox = new QCheckBox(QString::fromUtf8(caption), page);
+    auto* checkBox = new QCheckBox(QString::fromUtf8(caption), tab);
     checkBox->setObjectName(QString::fromUtf8(name));
     checkBox->setGeometry(place);
     checkBox->resize(std::max(place.width(), checkBox->sizeHint().width()), place.height());
@@ -50,9 +50,9 @@ QCheckBox* AddCheckBox(QWidget* page, const char* name, const char* caption, QRe
     return checkBox;
 }
 
-QComboBox* AddChoice(QWidget* page, const char* name, QPoint place, int width,
+QComboBox* AddChoice(QWidget* tab, const char* name, QPoint place, int width,
                      std::span<const char* const> items, int selected) {
-    auto* choice = new QComboBox(page);
+    auto* choice = new QComboBox(tab);
     choice->setObjectName(QString::fromUtf8(name));
     choice->setGeometry(QRect(place, QSize(width, kChoiceHeight)));
     for (const char* item : items) {
@@ -62,9 +62,9 @@ QComboBox* AddChoice(QWidget* page, const char* name, QPoint place, int width,
     return choice;
 }
 
-Spinner* AddSpinner(QWidget* page, const char* name, QPoint place, int editWidth,
+Spinner* AddSpinner(QWidget* tab, const char* name, QPoint place, int editWidth,
                     ParameterRange range) {
-    auto* spinner = new Spinner(page);
+    auto* spinner = new Spinner(tab);
     spinner->setObjectName(QString::fromUtf8(name));
     spinner->setGeometry(QRect(place, QSize(editWidth + kArrowsWidth, kSpinnerHeight)));
     spinner->setRange(range.minimum, range.maximum);
@@ -72,9 +72,9 @@ Spinner* AddSpinner(QWidget* page, const char* name, QPoint place, int editWidth
     return spinner;
 }
 
-ColourPanel* AddFontSamplePanel(QWidget* page, const char* panelName, const char* sampleName,
+ColourPanel* AddFontSamplePanel(QWidget* tab, const char* panelName, const char* sampleName,
                                 const char* accessibleName, QRect place, FontSample*& sample) {
-    auto* panel = new ColourPanel(page);
+    auto* panel = new ColourPanel(tab);
     panel->setObjectName(QString::fromUtf8(panelName));
     panel->setGeometry(place);
     sample = new FontSample(panel);

@@ -20,23 +20,23 @@ class Dialogs;
 class FontSample;
 class Spinner;
 
-// The pieces the parameter pages are made of, each placed at its pixel place on the page and
+// The pieces the parameter tabs are made of, each placed at its pixel place on the tab and
 // named with the object name the tests find it by.
-QLabel* AddLabel(QWidget* page, const char* name, const char* caption, QPoint place);
+QLabel* AddLabel(QWidget* tab, const char* name, const char* caption, QPoint place);
 // Makes the label the control's buddy and its caption, without the colon, the control's
 // accessible name.
 void NameAfterLabel(QLabel* label, QWidget* control);
 // At its place; wider than designed only when the window's font needs it for the caption, which
 // is also its accessible name.
-QCheckBox* AddCheckBox(QWidget* page, const char* name, const char* caption, QRect place,
+QCheckBox* AddCheckBox(QWidget* tab, const char* name, const char* caption, QRect place,
                        bool ticked);
-QComboBox* AddChoice(QWidget* page, const char* name, QPoint place, int width,
+QComboBox* AddChoice(QWidget* tab, const char* name, QPoint place, int width,
                      std::span<const char* const> items, int selected);
-Spinner* AddSpinner(QWidget* page, const char* name, QPoint place, int editWidth,
+Spinner* AddSpinner(QWidget* tab, const char* name, QPoint place, int editWidth,
                     ParameterRange range);
 // A flat coloured panel with a font sample at 13,11 inside it; both are named, and both bear the
 // accessible name.
-ColourPanel* AddFontSamplePanel(QWidget* page, const char* panelName, const char* sampleName,
+ColourPanel* AddFontSamplePanel(QWidget* tab, const char* panelName, const char* sampleName,
                                 const char* accessibleName, QRect place, FontSample*& sample);
 
 // Opens the font dialog with the font it returned last; a chosen font becomes the sample's and

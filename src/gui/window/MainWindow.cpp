@@ -30,7 +30,7 @@ namespace morvel {
 namespace {
 
 // Top level, then the list group, then the tabs; the tabs' controls follow in the order their
-// pages declare.
+// tabs declare.
 const char* const kTabOrder[] = {
     "showRealPreview",  "saveSheet",   "addPhotos",     "removeSelected", "moveSelectedUp",
     "moveSelectedDown", "showAbout",   "loadPhotoList", "savePhotoList",  "photoList",
