@@ -1,11 +1,10 @@
 #include "files/AtomicFile.h"
 
+#include "files/FileDescriptor.h"
 #include "files/PictureError.h"
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -138,82 +137,189 @@ void RemoveLeftovers(const std::string& folder) {
     }
 }
 
-// The named temporary files to remove when a signal ends the process. Only lock-free atomics and
-// fixed buffers, so that the handler may read it.
-constexpr int kSignalSlots = 32;
-enum SlotState : int { SlotFree, SlotClaimed, SlotReady };
+std::string TemporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && folder[0] == '/' ? folder : "/tmp";
+}
 
-struct SignalSlot {
-    std::atomic<int> state{SlotFree};
-    char path[PATH_MAX]{};
-};
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
-SignalSlot g_signalSlots[kSignalSlots];
+// The type bits of what is at the path itself (a link is not followed); 0 when nothing is.
+mode_t TypeAt(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
 
-int RegisterForSignals(const std::string& path) {
-    if (path.size() >= PATH_MAX) {
+// What writing to the target meets: lstat's type, except for a link that ResolveTarget could not
+// resolve and that still leads somewhere (/dev/stdout to a pipe): the type of what it leads to.
+mode_t TargetTypeAt(const std::string& target) {
+    const mode_t type = TypeAt(target);
+    struct stat followed {};
+    if (type == S_IFLNK && stat(target.c_str(), &followed) == 0) {
+        return followed.st_mode & S_IFMT;
+    }
+    return type;
+}
+
+bool IsStream(mode_t type) {
+    return type == S_IFIFO || type == S_IFCHR;
+}
+
+// Why a file of this type is never written, or an empty text for a regular file, a FIFO, a
+// character device, a link (one that leads nowhere: it is replaced) and a missing file.
+std::string RefusalOfType(mode_t type) {
+    switch (type) {
+    case S_IFDIR:
+        return ErrnoText(EISDIR);
+    case S_IFSOCK:
+        return "It is a socket: only a regular file, a FIFO or a character device is written";
+    case S_IFBLK:
+        return "It is a block device: only a regular file, a FIFO or a character device is "
+               "written";
+    case 0:
+    case S_IFREG:
+    case S_IFIFO:
+    case S_IFCHR:
+    case S_IFLNK:
+        return {};
+    default:
+        return "It is not a regular file, a FIFO or a character device";
+    }
+}
+
+[[noreturn]] void ThrowCannotCreate(const std::string& path, const std::string& reason) {
+    throw PictureError("Cannot create file \"" + path + "\". " + reason);
+}
+
+// Copies the whole file open as source, from its start, into the FIFO or character device at
+// target. The target is opened without creating anything, and without following a link unless
+// it is one (/dev/stdout); once open it must still be a FIFO or a character device. Returns 0 or the errno of the failure;
+// a target of another kind gives -1.
+int CopyIntoStream(int source, const std::string& target) {
+    const int noFollow = TypeAt(target) == S_IFLNK ? 0 : O_NOFOLLOW;
+    const FileDescriptor out(open(target.c_str(), O_WRONLY | noFollow | O_NOCTTY | O_CLOEXEC));
+    if (out.get() < 0) {
+        return errno;
+    }
+    struct stat status {};
+    if (fstat(out.get(), &status) != 0) {
+        return errno;
+    }
+    if (!IsStream(status.st_mode & S_IFMT)) {
         return -1;
     }
-    for (int i = 0; i < kSignalSlots; ++i) {
-        int expected = SlotFree;
-        if (g_signalSlots[i].state.compare_exchange_strong(expected, SlotClaimed)) {
-            std::memcpy(g_signalSlots[i].path, path.c_str(), path.size() + 1);
-            g_signalSlots[i].state.store(SlotReady);
-            return i;
+    char buffer[64 * 1024];
+    for (off_t offset = 0;;) {
+        const ssize_t got = pread(source, buffer, sizeof buffer, offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return errno;
+        }
+        if (got == 0) {
+            return 0;
+        }
+        offset += got;
+        for (const char* data = buffer; data < buffer + got;) {
+            const ssize_t written = write(out.get(), data, size_t(buffer + got - data));
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                return written < 0 ? errno : ENOSPC;
+            }
+            data += written;
         }
     }
-    return -1;
 }
 
-void UnregisterForSignals(int& slot) {
-    if (slot >= 0) {
-        g_signalSlots[slot].state.store(SlotFree);
-        slot = -1;
-    }
-}
-
-extern "C" void RemoveTemporaryFilesAndEnd(int signalNumber) {
-    const int savedErrno = errno;
-    for (SignalSlot& slot : g_signalSlots) {
-        if (slot.state.load() == SlotReady) {
-            unlink(slot.path);
-        }
-    }
-    errno = savedErrno;
-    // The handler was installed with SA_RESETHAND: the signal now does what it does by default.
-    raise(signalNumber);
-}
-
-static_assert(std::atomic<int>::is_always_lock_free);
+constexpr std::string_view kChangedKind =
+    "It changed into a file of another kind while it was written";
 
 } // namespace
 
-void RemoveTemporaryFilesOnSignals() {
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction previous {};
-        sigaction(signalNumber, nullptr, &previous);
-        if (previous.sa_handler == SIG_IGN) {
-            continue; // ignored on purpose (nohup): stays ignored
-        }
-        struct sigaction action {};
-        action.sa_handler = RemoveTemporaryFilesAndEnd;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(signalNumber, &action, nullptr);
+void CheckOutputPath(const std::string& path) {
+    const std::string target = ResolveTarget(path);
+    const std::string refusal = RefusalOfType(TargetTypeAt(target));
+    if (!refusal.empty()) {
+        ThrowCannotCreate(path, refusal);
     }
 }
 
+void PutInPlace(const std::string& written, const std::string& path) {
+    const std::string target = ResolveTarget(path);
+    const mode_t type = TargetTypeAt(target);
+    const std::string refusal = RefusalOfType(type);
+    if (!refusal.empty()) {
+        ThrowCannotCreate(path, refusal);
+    }
+    if (IsStream(type)) {
+        const FileDescriptor source(open(written.c_str(), O_RDONLY | O_CLOEXEC));
+        const int failure = source.get() < 0 ? errno : CopyIntoStream(source.get(), target);
+        unlink(written.c_str());
+        if (failure != 0) {
+            ThrowCannotCreate(path, failure < 0 ? std::string(kChangedKind) : ErrnoText(failure));
+        }
+        return;
+    }
+    struct stat existing {};
+    if (type == S_IFREG && stat(target.c_str(), &existing) == 0) {
+        chmod(written.c_str(), existing.st_mode & 07777);
+    }
+    if (rename(written.c_str(), target.c_str()) == 0) {
+        return;
+    }
+    const int failure = errno;
+    if (failure != EXDEV) {
+        unlink(written.c_str());
+        ThrowCannotCreate(path, ErrnoText(failure));
+    }
+    // The target lies on another file system (a link leads there): its bytes are copied.
+    AtomicFile file(path);
+    const std::string bytes = [&] {
+        std::string content;
+        const FileDescriptor source(open(written.c_str(), O_RDONLY | O_CLOEXEC));
+        char buffer[64 * 1024];
+        for (ssize_t got = 0;
+             source.get() >= 0 && (got = read(source.get(), buffer, sizeof buffer)) > 0;) {
+            content.append(buffer, size_t(got));
+        }
+        return content;
+    }();
+    unlink(written.c_str());
+    if (!file.write(bytes)) {
+        file.throwFailure();
+    }
+    file.commit();
+}
+
 AtomicFile::AtomicFile(const std::string& path, TemporaryName naming)
-    : m_path(path), m_target(ResolveTarget(path)) {
-    RemoveLeftovers(FolderOf(m_target));
-    const bool opened =
-        naming == TemporaryName::Always ? openNamed() : openUnnamed() || openNamed();
+    : m_path(path), m_target(ResolveTarget(path)), m_targetType(TargetTypeAt(m_target)) {
+    const std::string refusal = RefusalOfType(m_targetType);
+    if (!refusal.empty()) {
+        ThrowCannotCreate(m_path, refusal);
+    }
+    m_stream = IsStream(m_targetType);
+    // A FIFO or a device is written as a stream at the commit: until then the bytes wait in the
+    // temporary folder, never beside the device.
+    const std::string folder = m_stream ? TemporaryFolder() : FolderOf(m_target);
+    const std::string namePrefix = m_stream ? folder + "/" + FileNameOf(m_target) : m_target;
+    if (!m_stream) {
+        RemoveLeftovers(folder);
+    }
+    const bool opened = naming == TemporaryName::Always
+                            ? openNamed(namePrefix)
+                            : openUnnamed(folder) || openNamed(namePrefix);
     if (!opened) {
         fail(errno);
         throwFailure();
     }
     struct stat existing {};
-    if (stat(m_target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (m_targetType == S_IFREG && stat(m_target.c_str(), &existing) == 0) {
         fchmod(m_descriptor, existing.st_mode & 07777);
     }
 }
@@ -233,23 +339,26 @@ void AtomicFile::throwFailure() const {
 
 // A file with no name in the target's folder; it gets one only in commit(). Needs the kernel's
 // O_TMPFILE, a file system that has it, and /proc to give the file a name.
-bool AtomicFile::openUnnamed() {
+bool AtomicFile::openUnnamed(const std::string& folder) {
 #ifdef O_TMPFILE
     if (access("/proc/self/fd", X_OK) != 0) {
         return false;
     }
-    // Created with 0666 so that the process's umask applies as for any new file.
-    m_descriptor = open(FolderOf(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // Created with 0666 so that the process's umask applies as for any new file. Read back by the
+    // commit when the target is a stream.
+    m_descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     return m_descriptor >= 0;
 #else
     return false;
 #endif
 }
 
-bool AtomicFile::openNamed() {
+bool AtomicFile::openNamed(const std::string& namePrefix) {
+    // Created and registered as one step: a signal never finds the file unregistered.
+    const SignalsHeld held;
     for (int attempt = 0; attempt < kNameAttempts && m_descriptor < 0; ++attempt) {
-        m_temporaryPath = m_target + std::string(kTemporaryMark) + RandomSuffix();
-        m_descriptor = open(m_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_temporaryPath = namePrefix + std::string(kTemporaryMark) + RandomSuffix();
+        m_descriptor = open(m_temporaryPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_descriptor < 0 && errno != EEXIST) {
             break;
         }
@@ -258,7 +367,7 @@ bool AtomicFile::openNamed() {
         m_temporaryPath.clear();
         return false;
     }
-    m_signalSlot = RegisterForSignals(m_temporaryPath);
+    m_removedOnSignal.reset(m_temporaryPath);
     return true;
 }
 
@@ -267,8 +376,10 @@ bool AtomicFile::linkUnnamed() {
     const std::string procPath = "/proc/self/fd/" + std::to_string(m_descriptor);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = m_target + std::string(kTemporaryMark) + RandomSuffix();
+        const SignalsHeld held;
         if (linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             m_temporaryPath = name;
+            m_removedOnSignal.reset(m_temporaryPath);
             return true;
         }
         if (errno != EEXIST) {
@@ -286,7 +397,7 @@ void AtomicFile::discard() {
             unlink(m_temporaryPath.c_str());
         }
     }
-    UnregisterForSignals(m_signalSlot);
+    m_removedOnSignal.release();
 }
 
 bool AtomicFile::write(const void* data, size_t size) {
@@ -323,6 +434,10 @@ bool AtomicFile::writeAt(int64_t offset, const void* data, size_t size) {
 }
 
 void AtomicFile::commit() {
+    if (m_stream) {
+        commitToStream();
+        return;
+    }
     bool written = fsync(m_descriptor) == 0 || fail(errno);
     if (written && m_temporaryPath.empty()) {
         written = linkUnnamed();
@@ -330,8 +445,17 @@ void AtomicFile::commit() {
     const int descriptor = m_descriptor;
     m_descriptor = -1;
     const bool closed = close(descriptor) == 0 || fail(errno);
+    // The target may have changed since the start: a FIFO, a device or a folder put in its place
+    // meanwhile is never renamed over. (What changes between this look and the rename is beyond
+    // any check: rename has no condition on what it replaces.)
+    const mode_t typeNow = TargetTypeAt(m_target);
+    const bool sameKind = typeNow == 0 || typeNow == S_IFREG || typeNow == S_IFLNK;
+    if (written && closed && !sameKind) {
+        m_failure = kChangedKind;
+        written = false;
+    }
     if (written && closed && rename(m_temporaryPath.c_str(), m_target.c_str()) == 0) {
-        UnregisterForSignals(m_signalSlot);
+        m_removedOnSignal.release();
         return;
     }
     if (m_failure.empty()) {
@@ -340,8 +464,23 @@ void AtomicFile::commit() {
     if (!m_temporaryPath.empty()) {
         unlink(m_temporaryPath.c_str());
     }
-    UnregisterForSignals(m_signalSlot);
+    m_removedOnSignal.release();
     throwFailure();
+}
+
+// The whole file is copied into the FIFO or device, then removed: a failed write leaves part of
+// the stream written, as any stream does.
+void AtomicFile::commitToStream() {
+    const int failure = CopyIntoStream(m_descriptor, m_target);
+    discard();
+    if (failure < 0) {
+        m_failure = kChangedKind;
+        throwFailure();
+    }
+    if (failure > 0) {
+        fail(failure);
+        throwFailure();
+    }
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "files/SignalCleanup.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace morvel {
 
@@ -17,6 +20,13 @@ namespace morvel {
 // lowercase hex digits) and removed on SIGINT, SIGTERM and SIGHUP once
 // RemoveTemporaryFilesOnSignals() is installed. Such files older than an hour, left by a process
 // that was killed outright, are removed by the next save into their folder.
+//
+// What the target is decides how it is written: a regular file (or a missing one) is replaced as
+// above; a FIFO or a character device (a pipe's name, /dev/null, a terminal) is written as a
+// stream: the file is written in the temporary folder and copied into the target at commit();
+// a folder, a socket or a block device is refused by the constructor, before anything is written.
+// commit() looks again: a target that has become a FIFO, a device or a folder meanwhile is never
+// renamed over, and a stream target is opened without following links and must still be one.
 //
 // A writer that opens the file itself by its name (a print system given a file name) asks for
 // TemporaryName::Always: the temporary file is then named from the start (temporaryPath()), and
@@ -52,22 +62,31 @@ public:
 private:
     bool fail(int errnoValue);
     void discard();
-    bool openUnnamed();
-    bool openNamed();
+    bool openUnnamed(const std::string& folder);
+    bool openNamed(const std::string& namePrefix);
     bool linkUnnamed();
+    void commitToStream();
 
     std::string m_path;
     std::string m_target;
+    mode_t m_targetType = 0;     // what the target was at the start (lstat's type bits); 0: missing
+    bool m_stream = false;       // a FIFO or a character device, written at commit()
     std::string m_temporaryPath; // empty while the file has no name
     int m_descriptor = -1;
-    int m_signalSlot = -1;
+    RemovedOnSignal m_removedOnSignal;
     std::string m_failure;
 };
 
-// Installs handlers for SIGINT, SIGTERM and SIGHUP that remove the named temporary files of the
-// AtomicFiles alive at that moment, then end the process by the same signal. For a command-line
-// program's main(); the window keeps Qt's handling.
-void RemoveTemporaryFilesOnSignals();
+// Throws PictureError "Cannot create file "<path>". <reason>" when the path names what an
+// AtomicFile refuses (a folder, a socket, a block device), following links as it does; for a
+// check before any work.
+void CheckOutputPath(const std::string& path);
+
+// Puts the complete file written (a temporary file of the caller's, in the target's folder) in
+// the place of path as AtomicFile::commit() does: renamed over a regular or missing file (keeping
+// its permission bits), copied into a FIFO or a character device, refused for another kind. The
+// written file is gone afterwards, whatever the outcome. Throws PictureError.
+void PutInPlace(const std::string& written, const std::string& path);
 
 // Replaces the file's whole content with the bytes through an AtomicFile. Throws PictureError
 // "Cannot create file "<path>". <reason>"; a previous file is then untouched.

@@ -8,8 +8,11 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +131,86 @@ TEST_F(SaveDebrisTest, ANamedTemporaryFileIsWrittenByItsNameAndCommittedOrRemove
         ASSERT_EQ(stat(target.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0640u);
     }
+}
+
+// Every save (a sheet, a list file, the settings file) goes through AtomicFile: a regular or
+// missing target is replaced, a FIFO or a character device is written as a stream, a folder or a
+// socket is refused before anything is written; none is ever replaced by a regular file.
+TEST_F(SaveDebrisTest, EachKindOfTargetIsWrittenAsItsKindAllowsAndNeverReplacedByAFile) {
+    struct Case {
+        const char* meaning;
+        std::function<std::string()> make; // the target's path
+        const char* failure;               // nullptr: saved
+        mode_t typeAfter;
+    };
+    const auto typeAt = [](const std::string& target) {
+        struct stat status {};
+        return lstat(target.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+    };
+    const Case cases[] = {
+        {"a missing file", [this] { return path("new.txt"); }, nullptr, S_IFREG},
+        {"a character device", [] { return std::string("/dev/null"); }, nullptr, S_IFCHR},
+        {"a full character device", [] { return std::string("/dev/full"); },
+         "\"/dev/full\". No space left on device", S_IFCHR},
+        {"a folder",
+         [this] {
+             mkdir(path("folder").c_str(), 0755);
+             return path("folder");
+         },
+         "folder\". Is a directory", S_IFDIR},
+        {"a link to a folder",
+         [this] {
+             mkdir(path("linked").c_str(), 0755);
+             symlink("linked", path("to-folder").c_str());
+             return path("to-folder");
+         },
+         "to-folder\". Is a directory", S_IFLNK},
+        {"a socket",
+         [this] {
+             const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             path("socket").copy(address.sun_path, sizeof address.sun_path - 1);
+             EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             close(listener);
+             return path("socket");
+         },
+         "socket\". It is a socket", S_IFSOCK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        const std::string target = c.make();
+        try {
+            WriteFileAtomically(target, "saved");
+            EXPECT_EQ(c.failure, nullptr) << "saved";
+        } catch (const std::exception& error) {
+            ASSERT_NE(c.failure, nullptr) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.failure), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(typeAt(target), c.typeAfter);
+    }
+    for (const QString& name : entries()) {
+        EXPECT_FALSE(name.contains(QStringLiteral(".tmp-"))) << name.toStdString();
+    }
+}
+
+// A FIFO gets the whole content as a stream, once the save is committed, and stays a FIFO.
+TEST_F(SaveDebrisTest, AFifoTargetGetsTheContentAsAStream) {
+    const std::string fifo = path("list.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int ends = open(fifo.c_str(), O_RDWR | O_NONBLOCK); // both ends: nothing waits
+    ASSERT_GE(ends, 0);
+    const std::string content(1000, 'x');
+    WriteFileAtomically(fifo, content);
+    std::string streamed(2000, '\0');
+    const ssize_t got = read(ends, streamed.data(), streamed.size());
+    close(ends);
+    ASSERT_GE(got, 0);
+    streamed.resize(size_t(got));
+    EXPECT_EQ(streamed, content);
+    struct stat status {};
+    ASSERT_EQ(lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 } // namespace
