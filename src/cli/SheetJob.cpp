@@ -2,6 +2,7 @@
 
 #include "files/AtomicFile.h"
 #include "files/FileDescriptor.h"
+#include "files/SignalCleanup.h"
 #include "index/GridRules.h"
 #include "index/Paper.h"
 #include "picture/JpegCodec.h"
@@ -9,13 +10,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -145,22 +147,48 @@ int PhotosLeftOut(const SheetParameters& parameters, int photoCount) {
     return int(std::max<long long>(photoCount - cells, 0));
 }
 
+void CheckOutputs(const SheetOptions& options, int pageCount, const std::vector<Photo>& photos) {
+    if (options.toStandardOutput()) {
+        return;
+    }
+    const std::vector<std::string> files = SheetOutputFiles(options.output, pageCount);
+    for (const std::string& file : files) {
+        CheckOutputPath(file);
+    }
+    if (const std::optional<OutputInput> clash = OutputThatIsAnInput(files, photos)) {
+        throw std::runtime_error("Cannot create file \"" + clash->output +
+                                 "\". It is the input \"" + clash->input +
+                                 "\": an input is never written over");
+    }
+}
+
 void WriteOut(const SheetOptions& options, const std::function<void(const std::string&)>& write) {
     if (!options.toStandardOutput()) {
         write(options.output);
         return;
     }
-    // The sheet is written as to a file, then the file, already unnamed, is copied out.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/morvel-sheet-XXXXXX"));
-    if (!folder.isValid()) {
-        CannotWriteOut("No temporary folder for the sheet: " + folder.errorString().toStdString());
+    // The sheet is written as to a file in the temporary folder, then the file, already
+    // unnamed, is copied out. The name is registered from its creation on, so that a signal
+    // ending the run leaves nothing in the temporary folder.
+    std::string path = QFile::encodeName(QDir::tempPath()).toStdString() + "/morvel-sheet-XXXXXX";
+    RemovedOnSignal removedOnSignal;
+    {
+        const SignalsHeld held;
+        const FileDescriptor created(::mkostemp(path.data(), O_CLOEXEC));
+        if (created.get() < 0) {
+            CannotWriteOut("No temporary file for the sheet: " + std::string(std::strerror(errno)));
+        }
+        removedOnSignal.reset(path);
     }
-    const std::string path =
-        QFile::encodeName(folder.filePath(QStringLiteral("sheet"))).toStdString();
+    struct RemovedAtEnd {
+        const std::string& path;
+        ~RemovedAtEnd() { ::unlink(path.c_str()); }
+    } removedAtEnd{path};
     write(path);
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     const int openError = errno;
-    folder.remove();
+    ::unlink(path.c_str());
+    removedOnSignal.release();
     if (file.get() < 0) {
         CannotWriteOut(std::strerror(openError));
     }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace morvel::cli {
 
@@ -27,9 +28,14 @@ void WriteSheet(const QImage& sheet, const std::string& path, SheetFileFormat fo
 // Photos that a sheet without pages leaves out because its grid holds fewer cells; 0 with pages.
 int PhotosLeftOut(const SheetParameters& parameters, int photoCount);
 
+// Refuses, before any work, an output file (each page's file of pageCount pages) that is a
+// folder, a socket or a block device, or that is one of the photos' files, naming both. Nothing
+// for standard output. Throws std::runtime_error.
+void CheckOutputs(const SheetOptions& options, int pageCount, const std::vector<Photo>& photos);
+
 // Writes to the output the options name with write(path): the file itself, or for "-" a
-// temporary file then copied to standard output (so that a failure writes nothing there).
-// Throws std::runtime_error.
+// temporary file then copied to standard output (so that a failure writes nothing there); the
+// temporary file is removed however the run ends, by a signal too. Throws std::runtime_error.
 void WriteOut(const SheetOptions& options, const std::function<void(const std::string&)>& write);
 
 // Refuses, before anything is drawn, a sheet size the output format cannot hold (JPEG: 65500 on

@@ -79,6 +79,15 @@ void WarnOfPhotosLeftOut(const morvel::SheetParameters& parameters, int photoCou
     }
 }
 
+// Page files of an earlier, longer run are left as they were, and named, so that the set in the
+// folder is never taken for this run's by mistake.
+void WarnOfStalePages(const std::string& output, int pageCount) {
+    for (const std::string& page : morvel::StalePageFiles(output, pageCount)) {
+        std::cerr << "morvel-sheet: " << page
+                  << ": a page of an earlier, longer run, left as it was\n";
+    }
+}
+
 // "Wymiary Indeksu : [W]x[H]" of a page, and with several pages their count; on standard error
 // when the sheet goes to standard output.
 void ReportSize(const morvel::cli::SheetOptions& options, QSize size, int pageCount) {
@@ -120,6 +129,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     const ComposeMode mode = options.sketch ? ComposeMode::Sketch : ComposeMode::Full;
     WarnOfPhotosLeftOut(parameters, static_cast<int>(inputs.photos.size()));
     if (options.fit) {
+        cli::CheckOutputs(options, 1, inputs.photos);
         SheetComposition composition(parameters, inputs.photos, mode, composeOptions);
         const QImage preview = ComposePreview(composition, *options.fit);
         cli::WriteOut(options, [&](const std::string& path) {
@@ -134,6 +144,8 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
                   << " pages, one file each: -o - takes one picture (write a PDF or files)\n";
         return kExitFailed;
     }
+    const bool pageFiles = !options.writesPdf();
+    cli::CheckOutputs(options, pageFiles ? sheet.pageCount() : 1, inputs.photos);
     QSize pageSize;
     composeOptions.onSizeKnown = [&](QSize size) {
         pageSize = size;
@@ -149,6 +161,9 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
         }
     });
     ReportSize(options, pageSize, sheet.pageCount());
+    if (pageFiles && parameters.pages.paged && !options.toStandardOutput()) {
+        WarnOfStalePages(options.output, sheet.pageCount());
+    }
     return 0;
 }
 

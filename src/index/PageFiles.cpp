@@ -1,8 +1,15 @@
 #include "index/PageFiles.h"
 
+#include "files/AtomicFile.h"
+#include "files/FileIdentity.h"
+#include "files/SignalCleanup.h"
+
 #include <QImage>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,20 +41,86 @@ void WriteSheetInBands(SheetComposition& composition, const std::string& path,
     writer->finish();
 }
 
+std::vector<std::string> SheetOutputFiles(const std::string& path, int pageCount) {
+    std::vector<std::string> files;
+    for (int k = 0; k < std::max(pageCount, 1); ++k) {
+        files.push_back(PageFilePath(path, k, pageCount));
+    }
+    return files;
+}
+
+std::optional<OutputInput> OutputThatIsAnInput(const std::vector<std::string>& outputs,
+                                               const std::vector<Photo>& photos) {
+    std::vector<std::string> inputs;
+    inputs.reserve(photos.size());
+    for (const Photo& photo : photos) {
+        inputs.push_back(photo.path);
+    }
+    const FileIdentities identities(inputs);
+    for (const std::string& output : outputs) {
+        if (const std::string* input = identities.find(output)) {
+            return OutputInput{output, *input};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> StalePageFiles(const std::string& path, int pageCount) {
+    const PageFileParts parts = PageFileNameParts(path);
+    std::vector<std::string> stale;
+    // An earlier run's pages are numbered from 1 without a gap: the first missing one ends them.
+    for (int k = pageCount > 1 ? pageCount + 1 : 1;; ++k) {
+        const std::string page = parts.prefix + std::to_string(k) + parts.suffix;
+        struct stat status {};
+        if (lstat(page.c_str(), &status) != 0) {
+            return stale;
+        }
+        stale.push_back(page);
+    }
+}
+
+namespace {
+
+std::string RandomTag() {
+    std::random_device source;
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", unsigned(source()));
+    return text;
+}
+
+} // namespace
+
 void WritePages(const PagedSheet& sheet, const std::string& path, SheetFileFormat format,
                 int quality, ComposeMode mode, const ComposeOptions& options,
                 const std::function<void()>& stopBeforeFinish) {
-    std::vector<std::string> written;
+    const int pageCount = sheet.pageCount();
+    if (pageCount <= 1) {
+        const std::unique_ptr<SheetComposition> page = sheet.composePage(0, mode, options);
+        WriteSheetInBands(*page, path, format, quality, stopBeforeFinish);
+        return;
+    }
+    // Every page is written beside its file as "<page file>.tmp-<tag>", the name a killed save
+    // leaves and the next save into the folder removes once it is old; the pages take their
+    // places only once all are written.
+    const PageFileParts parts = PageFileNameParts(path);
+    const std::string stagedSuffix = parts.suffix + ".tmp-" + RandomTag();
+    const auto staged = [&](int k) { return parts.prefix + std::to_string(k + 1) + stagedSuffix; };
+    SeriesRemovedOnSignal removedOnSignal(parts.prefix, stagedSuffix);
+    int written = 0; // pages staged, then pages still staged from placed onwards
+    int placed = 0;
     try {
-        for (int k = 0; k < sheet.pageCount(); ++k) {
-            const std::string pagePath = PageFilePath(path, k, sheet.pageCount());
+        for (int k = 0; k < pageCount; ++k) {
+            removedOnSignal.grow();
             const std::unique_ptr<SheetComposition> page = sheet.composePage(k, mode, options);
-            WriteSheetInBands(*page, pagePath, format, quality, stopBeforeFinish);
-            written.push_back(pagePath);
+            WriteSheetInBands(*page, staged(k), format, quality, stopBeforeFinish);
+            written = k + 1;
+        }
+        for (; placed < pageCount; ++placed) {
+            PutInPlace(staged(placed), PageFilePath(path, placed, pageCount));
         }
     } catch (...) {
-        for (const std::string& pagePath : written) {
-            ::unlink(pagePath.c_str());
+        for (int k = placed; k < written; ++k) {
+            ::unlink(staged(k).c_str());
         }
         throw;
     }

@@ -6,7 +6,9 @@
 #include "picture/SheetWriter.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace morvel {
 
@@ -24,11 +26,32 @@ void WriteSheetInBands(SheetComposition& composition, const std::string& path,
                        const SheetBandHook& onBand = {});
 
 // Writes every page as its own picture, page k to PageFilePath(path, k, pages), each drawn and
-// written in bands, stopBeforeFinish called before each page's file is put in place. On failure,
-// or when the options' callbacks or stopBeforeFinish throw to stop, the pages written so far are
-// removed again (a file they replaced is not brought back) and the exception is passed on.
+// written in bands, stopBeforeFinish called before each page's file is finished. All pages are
+// written first beside their files, then put in place together (AtomicFile's PutInPlace): on
+// failure, or when the options' callbacks or stopBeforeFinish throw to stop, or when a signal
+// ends a command-line run, the earlier files of the pages are all left as they were and nothing
+// written is left behind; the exception is passed on.
 void WritePages(const PagedSheet& sheet, const std::string& path, SheetFileFormat format,
                 int quality, ComposeMode mode, const ComposeOptions& options,
                 const std::function<void()>& stopBeforeFinish = {});
+
+// The files a sheet of pageCount pages is written to: PageFilePath of each page.
+std::vector<std::string> SheetOutputFiles(const std::string& path, int pageCount);
+
+struct OutputInput {
+    std::string output;
+    std::string input;
+};
+
+// The first output that is one of the photos' files (the same device and inode, whatever the
+// names), with the photo's path; nullopt when no output is.
+std::optional<OutputInput> OutputThatIsAnInput(const std::vector<std::string>& outputs,
+                                               const std::vector<Photo>& photos);
+
+// Page files beyond a run of pageCount pages that an earlier, longer run left: "name-4.jpg" when
+// this run makes 3, and every page file numbered on from there without a gap ("name-1.jpg" on
+// for a run of one page, whose file has no number). They are neither removed nor replaced, only
+// named to the user.
+std::vector<std::string> StalePageFiles(const std::string& path, int pageCount);
 
 } // namespace morvel

@@ -81,16 +81,21 @@ std::unique_ptr<SheetComposition> PagedSheet::composePage(int page, ComposeMode 
                                               pageOptions(page, options));
 }
 
-std::string PageFilePath(const std::string& path, int page, int pageCount) {
-    if (pageCount <= 1) {
-        return path;
-    }
+PageFileParts PageFileNameParts(const std::string& path) {
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
     const bool hasExtension =
         dot != std::string::npos && dot > 0 && (slash == std::string::npos || dot > slash + 1);
     const size_t stem = hasExtension ? dot : path.size();
-    return path.substr(0, stem) + "-" + std::to_string(page + 1) + path.substr(stem);
+    return {path.substr(0, stem) + "-", path.substr(stem)};
+}
+
+std::string PageFilePath(const std::string& path, int page, int pageCount) {
+    if (pageCount <= 1) {
+        return path;
+    }
+    const PageFileParts parts = PageFileNameParts(path);
+    return parts.prefix + std::to_string(page + 1) + parts.suffix;
 }
 
 } // namespace morvel

@@ -69,4 +69,11 @@ private:
 // "name-<k + 1>.ext" ("sheet.jpg" -> "sheet-1.jpg", "sheet" -> "sheet-1").
 std::string PageFilePath(const std::string& path, int page, int pageCount);
 
+// The page files of several pages are named prefix + (k + 1) + suffix: "sheet-" and ".jpg".
+struct PageFileParts {
+    std::string prefix;
+    std::string suffix;
+};
+PageFileParts PageFileNameParts(const std::string& path);
+
 } // namespace morvel
