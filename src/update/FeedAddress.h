@@ -6,14 +6,11 @@
 
 namespace morvel {
 
-// The environment variable through which the tests point the library at a feed served on this
-// machine.
-inline constexpr const char* kTestFeedVariable = "MORVEL_UPDATE_TEST_FEED";
-
 // The address of the release feed to ask, or nothing when there is none to ask:
 // - builtInAddress is the one fixed when the library was built; empty means "never ask", and
 //   anything but an https address with a host is taken as empty;
-// - testAddress (from kTestFeedVariable) takes its place when there is a built-in address and
+// - testAddress (from the environment, in the libraries the tests build only) takes its place when
+// there is a built-in address and
 //   the test address is http or https on a loopback IP address (127.0.0.0/8 or ::1; host names
 //   are not accepted). Any other test address is passed over, so the variable can neither
 //   send the question to another machine nor make a library built without an address ask.

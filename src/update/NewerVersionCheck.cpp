@@ -19,10 +19,10 @@ bool OnTheApplicationThread() {
 
 } // namespace
 
-void CheckForNewerVersion(const QString& builtInAddress, const QString& programName,
-                          const QString& runningVersion, const QString& programTitle) {
-    const std::optional<QUrl> address =
-        ChooseFeedAddress(builtInAddress, qEnvironmentVariable(kTestFeedVariable));
+void CheckForNewerVersion(const QString& builtInAddress, const QString& testAddress,
+                          const QString& programName, const QString& runningVersion,
+                          const QString& programTitle) {
+    const std::optional<QUrl> address = ChooseFeedAddress(builtInAddress, testAddress);
     const std::optional<ReleaseVersion> running = ReleaseVersion::parse(runningVersion);
     if (!address || !running || !OnTheApplicationThread()) {
         return;

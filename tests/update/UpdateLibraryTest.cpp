@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -187,6 +188,28 @@ TEST(UpdateLibrary, ALibraryBuiltWithoutAnAddressAsksNobody) {
     const LocalFeedServer server(FeedResponse("9.0", "https://example.org/"));
     ASSERT_TRUE(server.listening());
     const LibraryRun run = AskLibrary(MORVEL_UPDATE_WITHOUT_ADDRESS, server.address());
+    EXPECT_EQ(run.result, UpdateCheckResult::Continue);
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_TRUE(run.notices.empty());
+}
+
+QByteArray LibraryBytes(const char* library) {
+    QFile file(QString::fromUtf8(library));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << library;
+    return file.readAll();
+}
+
+// The test feed's variable is read only by the libraries the tests build: the one the program
+// ships, built with an address, neither names the variable nor follows it to the local feed.
+TEST(UpdateLibrary, OnlyTheTestsLibrariesFollowTheTestFeedVariable) {
+    const QByteArray variable = QByteArrayLiteral("MORVEL_UPDATE_TEST_FEED");
+    EXPECT_TRUE(LibraryBytes(MORVEL_UPDATE_WITH_TEST_ADDRESS).contains(variable));
+    EXPECT_FALSE(LibraryBytes(MORVEL_UPDATE_AS_SHIPPED).contains(variable));
+    EXPECT_FALSE(LibraryBytes(MORVEL_UPDATE_BESIDE_PROGRAM).contains(variable));
+
+    const LocalFeedServer server(FeedResponse("9.0", "https://example.org/"));
+    ASSERT_TRUE(server.listening());
+    const LibraryRun run = AskLibrary(MORVEL_UPDATE_AS_SHIPPED, server.address());
     EXPECT_EQ(run.result, UpdateCheckResult::Continue);
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_TRUE(run.notices.empty());
