@@ -250,6 +250,10 @@ void CheckOutputPath(const std::string& path) {
     }
 }
 
+bool IsStreamOutput(const std::string& path) {
+    return IsStream(TargetTypeAt(ResolveTarget(path)));
+}
+
 void PutInPlace(const std::string& written, const std::string& path) {
     const std::string target = ResolveTarget(path);
     const mode_t type = TargetTypeAt(target);

@@ -82,6 +82,9 @@ private:
 // check before any work.
 void CheckOutputPath(const std::string& path);
 
+// Whether writing to path writes into a FIFO or a character device (links followed).
+bool IsStreamOutput(const std::string& path);
+
 // Puts the complete file written (a temporary file of the caller's, in the target's folder) in
 // the place of path as AtomicFile::commit() does: renamed over a regular or missing file (keeping
 // its permission bits), copied into a FIFO or a character device, refused for another kind. The

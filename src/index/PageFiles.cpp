@@ -115,8 +115,15 @@ void WritePages(const PagedSheet& sheet, const std::string& path, SheetFileForma
             WriteSheetInBands(*page, staged(k), format, quality, stopBeforeFinish);
             written = k + 1;
         }
+        // The renames go as one: a signal meanwhile waits until every page is in place. Not
+        // so when a page goes into a FIFO or a device, whose reader may keep it waiting.
+        std::optional<SignalsHeld> held;
+        const std::vector<std::string> files = SheetOutputFiles(path, pageCount);
+        if (std::none_of(files.begin(), files.end(), IsStreamOutput)) {
+            held.emplace();
+        }
         for (; placed < pageCount; ++placed) {
-            PutInPlace(staged(placed), PageFilePath(path, placed, pageCount));
+            PutInPlace(staged(placed), files[size_t(placed)]);
         }
     } catch (...) {
         for (int k = placed; k < written; ++k) {
