@@ -2,6 +2,7 @@
 
 #include "files/PictureError.h"
 #include "gui/dialogs/DialogMemory.h"
+#include "gui/dialogs/ErrorReport.h"
 #include "gui/fullscreen/FullScreenPreview.h"
 #include "gui/longwork/BusyCursor.h"
 #include "gui/longwork/BusyWork.h"
@@ -31,6 +32,8 @@
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace morvel {
 
@@ -280,12 +283,50 @@ void PreviewPanel::saveSheet() {
     }
     const std::string output = QFile::encodeName(path).toStdString();
     const SheetFileFormat format = SheetFileFormatOf(output).value_or(SheetFileFormat::Jpeg);
-    const bool oneJpeg = !m_sheetSource().parameters.pages.paged && format == SheetFileFormat::Jpeg;
+    const SheetRequest request = m_sheetSource();
+    const bool paged = request.parameters.pages.paged;
+    if (saveWouldReplaceAPhoto(output,
+                               paged && format != SheetFileFormat::Pdf
+                                   ? PagedSheet(request.parameters, request.photos).pageCount()
+                                   : 1)) {
+        return;
+    }
+    const bool oneJpeg = !paged && format == SheetFileFormat::Jpeg;
     if (oneJpeg) {
         composeFull(path);
     } else {
         writePages(output);
     }
+}
+
+// A sheet is never saved over one of its photos (or, with pages, any page file over one): the
+// save is refused before any work, naming the file.
+bool PreviewPanel::saveWouldReplaceAPhoto(const std::string& output, int pageCount) {
+    const std::optional<OutputInput> clash =
+        OutputThatIsAnInput(SheetOutputFiles(output, pageCount), m_sheetSource().photos);
+    if (!clash) {
+        return false;
+    }
+    ReportError(m_dialogs, window(),
+                QStringLiteral("Plik '%1' jest zdjęciem z listy; indeks nie został zapisany")
+                    .arg(QFile::decodeName(QByteArray::fromStdString(clash->output))));
+    return true;
+}
+
+// Page files of an earlier, longer save are left as they were, and named.
+void PreviewPanel::warnOfStalePages(const std::string& output, int pageCount) {
+    const std::vector<std::string> stale = StalePageFiles(output, pageCount);
+    if (stale.empty()) {
+        return;
+    }
+    QStringList names;
+    for (const std::string& page : stale) {
+        names << QFile::decodeName(QByteArray::fromStdString(page));
+    }
+    m_dialogs.showMessage(window(), MessageIcon::Warning, QStringLiteral("Ostrzeżenie"),
+                          QStringLiteral("Pliki stron z wcześniejszego, dłuższego zapisu "
+                                         "pozostały bez zmian: %1")
+                              .arg(names.join(QStringLiteral(", "))));
 }
 
 // Each page drawn in bands straight into its file; the preview stays as it is. A stop or an
@@ -294,8 +335,9 @@ void PreviewPanel::writePages(const std::string& output) {
     SheetRequest request = m_sheetSource();
     request.parameters.jpegQuality = jpegQuality();
     const SheetFileFormat format = SheetFileFormatOf(output).value_or(SheetFileFormat::Jpeg);
+    auto pageCount = std::make_shared<int>(0);
     const bool started = m_work.start(
-        [request, output, format](WorkProgress& progress) {
+        [request, output, format, pageCount](WorkProgress& progress) {
             const ComposeOptions options = StoppableOptions(progress);
             const PagedSheet sheet(request.parameters, request.photos);
             const auto stopBeforeFinish = [&progress] { progress.stopIfCancelledSoFar(); };
@@ -305,11 +347,16 @@ void PreviewPanel::writePages(const std::string& output) {
             } else {
                 WritePages(sheet, output, format, request.parameters.jpegQuality, ComposeMode::Full,
                            options, stopBeforeFinish);
+                *pageCount = sheet.pageCount();
             }
         },
-        [this](std::exception_ptr failure) {
+        [this, output, pageCount,
+         paged = request.parameters.pages.paged](std::exception_ptr failure) {
             m_progressRow->end();
             m_guard.report(failure);
+            if (!failure && paged && *pageCount > 0) {
+                warnOfStalePages(output, *pageCount);
+            }
         });
     if (started) {
         m_progressRow->begin();

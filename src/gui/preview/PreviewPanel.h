@@ -68,6 +68,8 @@ private:
     void showSheetSize(QSize sheetSize);
     void composeFull(const QString& outputPath);
     // Writes the whole sheet to a PDF or to a picture file a page, as long work.
+    bool saveWouldReplaceAPhoto(const std::string& output, int pageCount);
+    void warnOfStalePages(const std::string& output, int pageCount);
     void writePages(const std::string& output);
     // The request of the page shown: the whole sheet with paging off. Lays the sheet on pages,
     // keeps the page shown within them and updates the page row.

@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <unistd.h>
 
 namespace morvel::test {
 namespace {
@@ -412,6 +413,80 @@ TEST_F(PagesWindowTest, AStoppedPrintOrSaveLeavesNoFile) {
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before);
     EXPECT_TRUE(dialogs->messages.empty()) << "a stop is no error";
+}
+
+// "Zapisz indeks" never writes over one of the sheet's photos, by any name: refused before any
+// work, with the file named in the message, and the photo left as it was.
+TEST_F(PagesWindowTest, ASaveOverOneOfThePhotosIsRefusedAndNamesTheFile) {
+    addColouredPhotos();
+    ASSERT_EQ(link(bytesOf(QStringLiteral("photo4.jpg")).c_str(),
+                   bytesOf(QStringLiteral("sheet-2.jpg")).c_str()),
+              0);
+    struct Case {
+        const char* meaning;
+        bool paged;
+        const char* saved;   // the name given in the save dialog
+        const char* refused; // the file named in the message
+    };
+    const Case cases[] = {
+        {"one sheet saved as a photo", false, "photo3.jpg", "photo3.jpg"},
+        {"one sheet as a new file beside the photos", false, "photo0.png", nullptr},
+        {"a page file that is a photo by another name", true, "sheet.jpg", "sheet-2.jpg"},
+        {"a PDF takes one file, not the page names", true, "sheet.pdf", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        if (c.paged != control<QCheckBox>("paged")->isChecked()) {
+            pageByTwoByTwo();
+        }
+        if (c.refused != nullptr) {
+            const std::string photo = ReadBytes(bytesOf(QString::fromUtf8(c.refused)));
+            dialogs->saveAnswers = {pathOf(QString::fromUtf8(c.saved))};
+            clickOn(control<QPushButton>("saveSheet"));
+            EXPECT_FALSE(window->longWork().isRunning()) << "refused before any work";
+            ASSERT_EQ(dialogs->messages.size(), 1u);
+            EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Error);
+            EXPECT_EQ(dialogs->messages[0].title, QStringLiteral("Morvel"));
+            EXPECT_EQ(dialogs->messages[0].text,
+                      QString::fromUtf8("Plik '%1' jest zdjęciem z listy; indeks nie został "
+                                        "zapisany.")
+                          .arg(pathOf(QString::fromUtf8(c.refused))));
+            dialogs->messages.clear();
+            EXPECT_EQ(ReadBytes(bytesOf(QString::fromUtf8(c.refused))), photo);
+            EXPECT_FALSE(exists("sheet-1.jpg"));
+        } else {
+            dialogs->saveAnswers = {pathOf(QString::fromUtf8(c.saved))};
+            clickOn(control<QPushButton>("saveSheet"));
+            waitForWork();
+            EXPECT_TRUE(dialogs->messages.empty());
+            EXPECT_TRUE(exists(c.saved));
+        }
+    }
+}
+
+// Pages of an earlier, longer save are named in a warning and left as they were.
+TEST_F(PagesWindowTest, PagesOfAnEarlierLongerSaveAreNamedAndLeftAsTheyWere) {
+    addColouredPhotos();
+    pageByTwoByTwo();
+    for (const char* earlier : {"sheet-4.jpg", "sheet-5.jpg"}) {
+        WriteBytes(bytesOf(QString::fromUtf8(earlier)), earlier);
+    }
+    dialogs->saveAnswers = {pathOf(QStringLiteral("sheet.jpg"))};
+    clickOn(control<QPushButton>("saveSheet"));
+    waitForWork();
+    EXPECT_TRUE(ReadJpegSize(bytesOf(QStringLiteral("sheet-3.jpg"))).has_value());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(dialogs->messages[0].title, QString::fromUtf8("Ostrzeżenie"));
+    EXPECT_EQ(
+        dialogs->messages[0].text,
+        QString::fromUtf8("Pliki stron z wcześniejszego, dłuższego zapisu pozostały bez "
+                          "zmian: %1, %2")
+            .arg(pathOf(QStringLiteral("sheet-4.jpg")), pathOf(QStringLiteral("sheet-5.jpg"))));
+    dialogs->messages.clear();
+    for (const char* earlier : {"sheet-4.jpg", "sheet-5.jpg"}) {
+        EXPECT_EQ(ReadBytes(bytesOf(QString::fromUtf8(earlier))), earlier);
+    }
 }
 
 } // namespace
