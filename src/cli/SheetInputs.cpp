@@ -20,60 +20,139 @@ std::string SystemReason(int errnoValue) {
     return std::strerror(errnoValue);
 }
 
-std::vector<std::string> SplitAtNul(const std::string& text) {
-    std::vector<std::string> names;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\0', at);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        names.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return names;
-}
+// Paths taken in at a time: enough that intake's cost per call vanishes, few enough to hold.
+constexpr std::size_t kIntakeBatch = 4096;
 
-std::vector<std::string> ReadStandardInputList(const SheetOptions& options, std::istream& in) {
+// Where the inputs go as they are found: missing and left-out ones to the report or the result,
+// pending paths to intake a batch at a time.
+class InputCollector {
+public:
+    InputCollector(SheetInputs& inputs, const PhotoOptions& photoOptions, const InputReport& report)
+        : m_inputs(inputs), m_photoOptions(photoOptions), m_report(report) {}
+
+    void missing(const std::string& path, const std::string& reason) {
+        if (m_report) {
+            m_report({path, reason}, true);
+        }
+        m_inputs.missing.push_back({path, reason});
+    }
+
+    void leftOut(const std::string& path, const std::string& reason) {
+        ++m_inputs.leftOutCount;
+        if (m_report) {
+            m_report({path, reason}, false);
+        } else {
+            m_inputs.leftOut.push_back({path, reason});
+        }
+    }
+
+    void take(std::string_view path) {
+        if (path.empty()) {
+            return;
+        }
+        m_pending.emplace_back(path);
+        if (m_pending.size() >= kIntakeBatch) {
+            takeInPending();
+        }
+    }
+
+    void takeInPending() {
+        IntakeResult intake = ProcessPendingPaths(m_pending, m_photoOptions);
+        m_inputs.photos.insert(m_inputs.photos.end(),
+                               std::make_move_iterator(intake.photos.begin()),
+                               std::make_move_iterator(intake.photos.end()));
+        for (const LeftOut& left : intake.leftOut) {
+            leftOut(left.path, WhyLeftOut(left, m_photoOptions));
+        }
+    }
+
+private:
+    SheetInputs& m_inputs;
+    const PhotoOptions& m_photoOptions;
+    const InputReport& m_report;
+    std::vector<std::string> m_pending;
+};
+
+void TakeStandardInputList(const SheetOptions& options, std::istream& in,
+                           InputCollector& collector) {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return options.nullSeparated ? SplitAtNul(text) : ParseListText(text);
-}
-
-void AppendNames(std::vector<std::string> names, std::vector<std::string>& pending) {
-    for (std::string& name : names) {
-        if (!name.empty()) {
-            pending.push_back(std::move(name));
-        }
-    }
-}
-
-// A folder named on the command line is walked; one that cannot be listed is named as left out.
-void TakeFolder(const std::string& folder, std::vector<std::string>& pending, SheetInputs& inputs) {
-    if (::access(folder.c_str(), R_OK | X_OK) != 0) {
-        inputs.leftOut.push_back({folder, "cannot be read: " + SystemReason(errno)});
+    if (!options.nullSeparated) {
+        ForEachListLine(text, [&collector](std::string_view name) { collector.take(name); });
         return;
     }
-    ScanFolder(folder.back() == '/' ? folder : folder + '/', pending);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\0', at), text.size());
+        collector.take(std::string_view(text).substr(at, end - at));
+        at = end + 1;
+    }
 }
 
-// Gathers the paths to take in, in order; a named file that does not exist goes to missing.
-std::vector<std::string> PendingPaths(const SheetOptions& options, std::istream& standardInput,
-                                      SheetInputs& inputs) {
-    std::vector<std::string> pending;
+bool IsListInput(const std::string& input) {
+    return ReadsStandardInput(input) || (input.size() > 1 && input[0] == '@');
+}
+
+// What the command line names, before any photo is taken in: every list file must be readable
+// (the first that is not ends the run before anything is said), then the named files that do not
+// exist are given first and the folders that cannot be listed are left out before any path.
+struct NamedInputs {
+    std::vector<bool> missing;
+    std::vector<bool> unreadableFolder;
+};
+
+NamedInputs CheckNamedInputs(const SheetOptions& options, InputCollector& collector) {
+    NamedInputs named{std::vector<bool>(options.inputs.size()),
+                      std::vector<bool>(options.inputs.size())};
     for (const std::string& input : options.inputs) {
-        struct stat status {};
-        if (ReadsStandardInput(input)) {
-            AppendNames(ReadStandardInputList(options, standardInput), pending);
-        } else if (input.size() > 1 && input[0] == '@') {
-            AppendNames(ReadListFile(input.substr(1)), pending);
-        } else if (::stat(input.c_str(), &status) != 0) {
-            inputs.missing.push_back({input, SystemReason(errno)});
-        } else if (S_ISDIR(status.st_mode)) {
-            TakeFolder(input, pending, inputs);
-        } else {
-            pending.push_back(input);
+        if (!ReadsStandardInput(input) && IsListInput(input)) {
+            ReadListFileText(input.substr(1)); // read again when its turn comes
         }
     }
-    return pending;
+    std::vector<std::pair<std::string, std::string>> folders;
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        const std::string& input = options.inputs[i];
+        struct stat status {};
+        if (IsListInput(input)) {
+            continue;
+        }
+        if (::stat(input.c_str(), &status) != 0) {
+            named.missing[i] = true;
+            collector.missing(input, SystemReason(errno));
+        } else if (S_ISDIR(status.st_mode) && ::access(input.c_str(), R_OK | X_OK) != 0) {
+            named.unreadableFolder[i] = true;
+            folders.emplace_back(input, "cannot be read: " + SystemReason(errno));
+        }
+    }
+    for (const auto& [folder, reason] : folders) {
+        collector.leftOut(folder, reason);
+    }
+    return named;
+}
+
+// Takes every input in, in order: files as named, folders walked, lists read.
+void TakeInputs(const SheetOptions& options, std::istream& standardInput,
+                InputCollector& collector) {
+    const NamedInputs named = CheckNamedInputs(options, collector);
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        const std::string& input = options.inputs[i];
+        struct stat status {};
+        if (ReadsStandardInput(input)) {
+            TakeStandardInputList(options, standardInput, collector);
+        } else if (input.size() > 1 && input[0] == '@') {
+            const std::string text = ReadListFileText(input.substr(1));
+            ForEachListLine(text, [&collector](std::string_view name) { collector.take(name); });
+        } else if (named.missing[i] || named.unreadableFolder[i]) {
+            continue;
+        } else if (::stat(input.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            std::vector<std::string> found;
+            ScanFolder(input.back() == '/' ? input : input + '/', found);
+            for (const std::string& path : found) {
+                collector.take(path);
+            }
+        } else {
+            collector.take(input);
+        }
+    }
+    collector.takeInPending();
 }
 
 // The decoder's reason as the line says it: without its full stop, since the line goes on with
@@ -88,6 +167,11 @@ std::string WithoutFullStop(std::string reason) {
 } // namespace
 
 std::string WhyLeftOut(const LeftOut& leftOut, const PhotoOptions& photoOptions) {
+    // No file there: asking again would give the same reason.
+    if (leftOut.reason == LeftOutReason::CannotOpen &&
+        (leftOut.errnoValue == ENOENT || leftOut.errnoValue == ENOTDIR)) {
+        return "cannot be read: " + SystemReason(leftOut.errnoValue);
+    }
     struct stat status {};
     if (::stat(leftOut.path.c_str(), &status) != 0) {
         return "cannot be read: " + SystemReason(errno);
@@ -114,14 +198,10 @@ std::string WhyLeftOut(const LeftOut& leftOut, const PhotoOptions& photoOptions)
 }
 
 SheetInputs CollectInputs(const SheetOptions& options, std::istream& standardInput,
-                          const PhotoOptions& photoOptions) {
+                          const PhotoOptions& photoOptions, const InputReport& report) {
     SheetInputs inputs;
-    std::vector<std::string> pending = PendingPaths(options, standardInput, inputs);
-    IntakeResult intake = ProcessPendingPaths(pending, photoOptions);
-    inputs.photos = std::move(intake.photos);
-    for (const LeftOut& leftOut : intake.leftOut) {
-        inputs.leftOut.push_back({leftOut.path, WhyLeftOut(leftOut, photoOptions)});
-    }
+    InputCollector collector(inputs, photoOptions, report);
+    TakeInputs(options, standardInput, collector);
     return inputs;
 }
 

@@ -5,6 +5,8 @@
 #include "files/SignalCleanup.h"
 #include "index/GridRules.h"
 #include "index/Paper.h"
+#include "index/PdfSheet.h"
+#include "index/SheetPreview.h"
 #include "picture/JpegCodec.h"
 #include "settings/BatchSettings.h"
 
@@ -125,10 +127,29 @@ void ChooseGrid(const SheetOptions& options, int photoCount, SheetParameters& pa
     }
 }
 
-void CheckOutputCanHold(const SheetOptions& options, QSize size) {
-    const std::string refusal = SheetSizeRefusal(options.format, size);
+void CheckOutputCanHold(const SheetOptions& options, const PageSetup& pages, QSize size) {
+    const std::string refusal =
+        options.writesPdf() ? PdfPageRefusal(pages, size) : SheetSizeRefusal(options.format, size);
     if (!refusal.empty()) {
         CannotCreate(OutputName(options), QString::fromStdString(refusal));
+    }
+}
+
+void CheckGridSheetBeforeInputs(const SheetOptions& options, SheetParameters parameters) {
+    if (!options.grid) {
+        return;
+    }
+    ChooseGrid(options, 1, parameters);
+    ComposeOptions probe;
+    probe.onSizeKnown = [&options, &parameters](QSize size) {
+        CheckOutputCanHold(options, parameters.pages,
+                           options.fit ? FitSize(size, *options.fit) : size);
+    };
+    if (parameters.pages.paged) {
+        const PagedSheet sheet(parameters, {});
+        const SheetComposition page(sheet.parameters(), {}, ComposeMode::Sketch, probe);
+    } else {
+        const SheetComposition sheet(parameters, {}, ComposeMode::Sketch, probe);
     }
 }
 

@@ -38,8 +38,14 @@ void CheckOutputs(const SheetOptions& options, int pageCount, const std::vector<
 // temporary file is removed however the run ends, by a signal too. Throws std::runtime_error.
 void WriteOut(const SheetOptions& options, const std::function<void(const std::string&)>& write);
 
-// Refuses, before anything is drawn, a sheet size the output format cannot hold (JPEG: 65500 on
-// a side; a bitmap file: 4 GB). Throws std::runtime_error naming the output.
-void CheckOutputCanHold(const SheetOptions& options, QSize size);
+// Refuses, before anything is drawn, a sheet size the output format cannot hold (JPEG and PNG:
+// 65500 on a side; a bitmap file: 4 GB; a PDF page: kLargestPdfPageMillimetres on a side at the
+// page's resolution). Throws std::runtime_error naming the output.
+void CheckOutputCanHold(const SheetOptions& options, const PageSetup& pages, QSize size);
+
+// With --grid the sheet's size follows from the parameters alone: lays an empty sheet (or page)
+// out and refuses, before any input is read, a sheet too large to lay out or for the output
+// (CheckOutputCanHold, of the --fit preview with --fit). Does nothing without --grid.
+void CheckGridSheetBeforeInputs(const SheetOptions& options, SheetParameters parameters);
 
 } // namespace morvel::cli

@@ -1,6 +1,7 @@
 #include "cli/SheetOptionTable.h"
 
 #include "index/Paper.h"
+#include "index/SheetPreview.h"
 #include "picture/JpegCodec.h"
 #include "settings/IniValue.h"
 #include "settings/ParameterKeys.h"
@@ -76,14 +77,20 @@ std::pair<std::string, std::string> ParseSetting(const std::string& text) {
     return setting;
 }
 
-// The box of --fit: up to the largest side a JPEG file holds.
+// The box of --fit: up to the largest side a JPEG file holds, and up to kLargestPreviewPixels in
+// all, since the preview is held whole.
 QSize ParseFitBox(const std::string& text) {
     const size_t x = text.find_first_of("xX");
     if (x == std::string::npos) {
         throw UsageError{"--fit takes WIDTHxHEIGHT, not \"" + text + "\""};
     }
-    return {ParseNumber("--fit", text.substr(0, x), 1, kJpegMaxSide),
-            ParseNumber("--fit", text.substr(x + 1), 1, kJpegMaxSide)};
+    const QSize box{ParseNumber("--fit", text.substr(0, x), 1, kJpegMaxSide),
+                    ParseNumber("--fit", text.substr(x + 1), 1, kJpegMaxSide)};
+    if (static_cast<long long>(box.width()) * box.height() > kLargestPreviewPixels) {
+        throw UsageError{"--fit " + text + " is too large: a preview holds at most " +
+                         std::to_string(kLargestPreviewPixels) + " pixels (16384x16384)"};
+    }
+    return box;
 }
 
 void ParseFormat(ParsedOptions& parsed, const std::string& text) {

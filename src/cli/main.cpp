@@ -44,24 +44,56 @@ void KeepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& messa
     }
 }
 
-// Names what intake left out. Returns false when that ends the run: a named file that does not
-// exist always does, any input left out does under --strict.
-bool ReportInputs(const morvel::cli::SheetInputs& inputs,
-                  const morvel::cli::SheetOptions& options) {
-    for (const auto& [path, reason] : inputs.missing) {
-        std::cerr << "morvel-sheet: " << path << ": " << reason << "\n";
-    }
-    if (options.strict || !options.quiet) {
-        const char* ending = options.strict ? "\n" : ", skipped\n";
-        for (const auto& [path, reason] : inputs.leftOut) {
-            std::cerr << "morvel-sheet: " << path << ": " << reason << ending;
+// Standard error written a block at a time: a list of a million missing names is named in a
+// few hundred writes rather than millions (std::cerr writes each piece at once).
+class BlockedErrorText {
+public:
+    BlockedErrorText() = default;
+    ~BlockedErrorText() { flush(); }
+    BlockedErrorText(const BlockedErrorText&) = delete;
+    BlockedErrorText& operator=(const BlockedErrorText&) = delete;
+
+    void add(const std::string& path, const std::string& reason, const char* ending) {
+        m_text.append("morvel-sheet: ").append(path).append(": ").append(reason).append(ending);
+        if (m_text.size() >= kBlockBytes) {
+            flush();
         }
     }
+    void flush() {
+        std::cerr.write(m_text.data(), static_cast<std::streamsize>(m_text.size()));
+        std::cerr.flush();
+        m_text.clear();
+    }
+
+private:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    std::string m_text;
+};
+
+// Names what intake left out as it is found: a named file that does not exist always, any other
+// input left out unless --quiet (with --strict always).
+morvel::cli::InputReport ReportTo(BlockedErrorText& errors,
+                                  const morvel::cli::SheetOptions& options) {
+    const bool nameLeftOut = options.strict || !options.quiet;
+    const char* ending = options.strict ? "\n" : ", skipped\n";
+    return [&errors, nameLeftOut, ending](const morvel::cli::LeftOutInput& input, bool missing) {
+        if (missing) {
+            errors.add(input.path, input.reason, "\n");
+        } else if (nameLeftOut) {
+            errors.add(input.path, input.reason, ending);
+        }
+    };
+}
+
+// Returns false when what intake left out ends the run: a named file that does not exist always
+// does, any input left out does under --strict.
+bool InputsAllowASheet(const morvel::cli::SheetInputs& inputs,
+                       const morvel::cli::SheetOptions& options) {
     if (!inputs.missing.empty()) {
         return false;
     }
-    if (options.strict && !inputs.leftOut.empty()) {
-        std::cerr << "morvel-sheet: " << inputs.leftOut.size()
+    if (options.strict && inputs.leftOutCount > 0) {
+        std::cerr << "morvel-sheet: " << inputs.leftOutCount
                   << " input(s) left out; no sheet is made under --strict\n";
         return false;
     }
@@ -103,8 +135,12 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     using namespace morvel;
     SheetParameters parameters = cli::BuildParameters(options);
     SetDecodeMemoryLimit(int64_t(options.decodeMemoryMb) * 1024 * 1024);
-    const cli::SheetInputs inputs = cli::CollectInputs(options, std::cin, parameters.photos);
-    if (!ReportInputs(inputs, options)) {
+    cli::CheckGridSheetBeforeInputs(options, parameters);
+    BlockedErrorText errors;
+    const cli::SheetInputs inputs =
+        cli::CollectInputs(options, std::cin, parameters.photos, ReportTo(errors, options));
+    errors.flush();
+    if (!InputsAllowASheet(inputs, options)) {
         return kExitFailed;
     }
     if (inputs.photos.empty()) {
@@ -118,7 +154,8 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     ComposeOptions composeOptions;
     composeOptions.jobs = options.jobs;
     composeOptions.onSizeKnown = [&](QSize size) {
-        cli::CheckOutputCanHold(options, options.fit ? FitSize(size, *options.fit) : size);
+        cli::CheckOutputCanHold(options, parameters.pages,
+                                options.fit ? FitSize(size, *options.fit) : size);
     };
     if (options.keepGoing) {
         composeOptions.onPhotoFailed = ReportSkippedPhoto;
@@ -149,9 +186,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     QSize pageSize;
     composeOptions.onSizeKnown = [&](QSize size) {
         pageSize = size;
-        if (!options.writesPdf()) {
-            cli::CheckOutputCanHold(options, size);
-        }
+        cli::CheckOutputCanHold(options, sheet.setup(), size);
     };
     cli::WriteOut(options, [&](const std::string& path) {
         if (options.writesPdf()) {

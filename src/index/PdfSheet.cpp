@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace morvel {
@@ -159,6 +160,22 @@ QPageLayout PageLayoutOf(const PageSetup& setup, QSize sheetPixels) {
     QPageLayout layout(size, QPageLayout::Portrait, QMarginsF());
     layout.setMode(QPageLayout::FullPageMode);
     return layout;
+}
+
+std::string PdfPageRefusal(const PageSetup& setup, QSize sheetPixels) {
+    const QSizeF page = PageSizeMillimetres(setup, sheetPixels);
+    if (page.width() <= kLargestPdfPageMillimetres && page.height() <= kLargestPdfPageMillimetres) {
+        return {};
+    }
+    const auto millimetres = [](double length) { return std::to_string(std::lround(length)); };
+    std::string text =
+        "The page is " + millimetres(page.width()) + " x " + millimetres(page.height()) + " mm";
+    if (!PaperSize(setup)) {
+        text += " (the sheet's " + std::to_string(sheetPixels.width()) + " x " +
+                std::to_string(sheetPixels.height()) + " pixels at " + std::to_string(setup.dpi) +
+                " dpi)";
+    }
+    return text + "; a PDF page is at most 5080 mm (200 inches) on a side.";
 }
 
 void PaintSheetPage(QPainter& painter, const SheetComposition& page,

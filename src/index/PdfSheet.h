@@ -20,6 +20,14 @@ class SheetComposition;
 // PaintPageOnPaper). Set the device's resolution to setup.dpi.
 QPageLayout PageLayoutOf(const PageSetup& setup, QSize sheetPixels);
 
+// The largest side of a PDF page: 14400 units of 1/72 inch, 200 inches, beyond which readers
+// refuse or clip a page.
+inline constexpr double kLargestPdfPageMillimetres = 5080;
+
+// Why a page of PageLayoutOf cannot be a PDF page ("The page is W x H mm (the sheet's W x H
+// pixels at D dpi); a PDF page is at most 5080 mm (200 inches) on a side."), or empty.
+std::string PdfPageRefusal(const PageSetup& setup, QSize sheetPixels);
+
 // Paints the page with the painter's coordinates in sheet pixels: the background colour and
 // picture, the title, every cell in list order (its photo, or a white placeholder in sketch mode
 // and for a photo that could not be decoded, then its captions). Photos are decoded on worker

@@ -12,6 +12,10 @@ namespace morvel {
 // from samples of the rows and columns the preview needs.
 inline constexpr long long kWholePreviewPixels = 16LL * 1024 * 1024;
 
+// The most pixels a preview is made of (16384 x 16384, a 1 GB picture): a preview is held whole
+// while it is gathered.
+inline constexpr long long kLargestPreviewPixels = 16384LL * 16384;
+
 // Samples a sampled preview takes of each preview pixel, along each side.
 inline constexpr int kPreviewSamplesPerSide = 4;
 

@@ -80,34 +80,37 @@ void RefuseNameQtCannotCarry(const std::string& path) {
 
 } // namespace
 
-std::vector<std::string> ParseListText(std::string_view text) {
+void ForEachListLine(std::string_view text, const std::function<void(std::string_view)>& visit) {
     text = text.substr(0, text.find('\0'));
-    std::vector<std::string> lines;
-    std::size_t lineStart = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c != kCarriageReturn && c != kLineFeed) {
-            ++i;
-            continue;
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        if (end == std::string_view::npos) {
+            visit(text);
+            return;
         }
-        lines.emplace_back(text.substr(lineStart, i - lineStart));
-        const bool crLf = c == kCarriageReturn && i + 1 < text.size() && text[i + 1] == kLineFeed;
-        i += crLf ? 2 : 1;
-        lineStart = i;
+        visit(text.substr(0, end));
+        const bool crLf =
+            text[end] == kCarriageReturn && end + 1 < text.size() && text[end + 1] == kLineFeed;
+        text.remove_prefix(end + (crLf ? 2 : 1));
     }
-    if (lineStart < text.size()) {
-        lines.emplace_back(text.substr(lineStart));
-    }
+}
+
+std::vector<std::string> ParseListText(std::string_view text) {
+    std::vector<std::string> lines;
+    ForEachListLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
-std::vector<std::string> ReadListFile(const std::string& path) {
+std::string ReadListFileText(const std::string& path) {
     try {
-        return ParseListText(ReadRegularFile(path, kListFileByteLimit));
+        return ReadRegularFile(path, kListFileByteLimit);
     } catch (const FileReadRefusal& refusal) {
         throw CannotOpen(path, refusal.what());
     }
+}
+
+std::vector<std::string> ReadListFile(const std::string& path) {
+    return ParseListText(ReadListFileText(path));
 }
 
 void WriteListFile(const std::string& path, const std::vector<Photo>& photos) {

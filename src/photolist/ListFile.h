@@ -2,6 +2,7 @@
 
 #include "photolist/Photo.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,19 @@ namespace morvel {
 // last line without an end counts; a NUL byte ends the text. Lines are kept byte for byte.
 std::vector<std::string> ParseListText(std::string_view text);
 
+// Calls visit with each line of the text, split as ParseListText splits it, without holding the
+// lines: a list of millions of names costs no more than its text.
+void ForEachListLine(std::string_view text, const std::function<void(std::string_view)>& visit);
+
 // Reads a list file. Throws std::runtime_error "Cannot open file "<path>". <reason>" when the
 // file cannot be opened or read (a folder, for one), with the system's reason, and when it is
 // not a regular file ("Not a regular file": a FIFO or a device would block or never end) or is
 // larger than 64 MB ("Larger than 64 MB"), far beyond any real list.
 std::vector<std::string> ReadListFile(const std::string& path);
+
+// The text of a list file, read and refused as ReadListFile reads and refuses it, for
+// ForEachListLine.
+std::string ReadListFileText(const std::string& path);
 
 // Writes one line per photo, its path followed by CR LF, replacing the file atomically. Throws
 // std::runtime_error "Cannot create file "<path>". <reason>"; a previous file is then untouched.

@@ -66,6 +66,11 @@ std::string SheetSizeRefusal(SheetFileFormat format, QSize size) {
         }
         break;
     case SheetFileFormat::Png:
+        if (size.width() > kPngMaxSide || size.height() > kPngMaxSide) {
+            return sheet + "a PNG sheet is written up to " + std::to_string(kPngMaxSide) + " x " +
+                   std::to_string(kPngMaxSide) + ", as a JPEG one.";
+        }
+        break;
     case SheetFileFormat::Pdf:
         break;
     }

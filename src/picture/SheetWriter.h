@@ -21,7 +21,7 @@ std::optional<SheetFileFormat> SheetFileFormatNamed(std::string_view name);
 std::optional<SheetFileFormat> SheetFileFormatOf(const std::string& path);
 
 // Why a sheet of this size cannot be saved in the format, naming the format's limit, or an empty
-// text: JPEG holds at most 65500 pixels on a side, a bitmap file at most 4 GB.
+// text: JPEG and PNG sheets hold at most 65500 pixels on a side, a bitmap file at most 4 GB.
 std::string SheetSizeRefusal(SheetFileFormat format, QSize size);
 
 // Saves a sheet a band of rows at a time, from the top down, so that a sheet is never held whole

@@ -12,6 +12,9 @@ namespace morvel {
 // is 32 bits).
 int64_t BmpFileBytes(QSize size);
 inline constexpr int64_t kBmpMaxFileBytes = 0xFFFFFFFFLL;
+// The largest side of a PNG sheet: the JPEG limit, since a larger PNG takes hours to write and
+// few readers open one (Qt refuses pictures of more than 2^28 pixels).
+inline constexpr int kPngMaxSide = 65500;
 
 std::unique_ptr<SheetWriter> OpenJpegSheetWriter(const std::string& path, QSize size, int quality);
 std::unique_ptr<SheetWriter> OpenPngSheetWriter(const std::string& path, QSize size);

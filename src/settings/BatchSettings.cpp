@@ -9,6 +9,8 @@ namespace morvel {
 
 namespace {
 
+constexpr const char* kNotSettingsFile = "Not a settings file";
+
 bool IsTextForm(ValueForm form) {
     return form == ValueForm::Text || form == ValueForm::FaceName;
 }
@@ -56,11 +58,11 @@ bool ApplyParameterSetting(SheetParameters& parameters, const std::string& key,
 
 bool ReadParameterFile(const std::string& path, SheetParameters& parameters) {
     const IniStore store(path);
-    if (store.fileState() == IniStore::FileState::Missing) {
-        throw std::runtime_error("Unable to read " + path);
-    }
-    if (store.fileState() == IniStore::FileState::Unreadable) {
+    if (store.fileState() != IniStore::FileState::Read) {
         throw std::runtime_error("Unable to read " + path + ". " + store.readError());
+    }
+    if (!store.isText()) {
+        throw std::runtime_error("Unable to read " + path + ". " + kNotSettingsFile);
     }
     if (!store.sectionExists(kParametersSection)) {
         return false;

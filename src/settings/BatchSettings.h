@@ -17,8 +17,9 @@ bool ApplyParameterSetting(SheetParameters& parameters, const std::string& key,
 
 // Reads the "Parametry" section of a settings file, all keys but the grid's ("Kolumny" and
 // "Rzedy"), as loading does. Returns false, changing nothing, when the section holds no key.
-// Throws std::runtime_error "Unable to read <path>" when the file is missing, and "Unable to read
-// <path>. <reason>" when it cannot be read, is not a regular file or is larger than 16 MB.
+// Throws std::runtime_error "Unable to read <path>. <reason>" when the file is missing or cannot
+// be read (the system's reason), is not a regular file, is larger than 16 MB, or holds binary
+// data ("Not a settings file": a picture given by mistake would otherwise read as no setting).
 bool ReadParameterFile(const std::string& path, SheetParameters& parameters);
 
 } // namespace morvel

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
 
 namespace morvel {
@@ -57,18 +59,14 @@ bool IsBlankLine(std::string_view line) {
     return TrimIniBlanks(line).empty();
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        lines.emplace_back(line);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
-    return lines;
+// Text may hold tabs, line ends, form feeds and an old end-of-file mark; any other control
+// character, NUL above all, means binary data.
+bool HoldsOnlyText(std::string_view bytes) {
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' &&
+               byte != 0x1a;
+    });
 }
 
 constexpr std::uint64_t kSettingsFileByteLimit = 16 * 1024 * 1024;
@@ -94,6 +92,20 @@ std::string FoldName(std::string_view name) {
     return FromUtf8(name).toCaseFolded().toStdString();
 }
 
+std::uint64_t HashName(std::string_view foldedName) {
+    return std::hash<std::string_view>{}(foldedName);
+}
+
+std::uint32_t ShortHash(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32U));
+}
+
+// The hash a key is indexed by: its folded name's with its section's.
+std::uint32_t KeyHash(std::uint64_t sectionHash, std::string_view foldedKey) {
+    constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ULL;
+    return ShortHash((sectionHash * kSpread) ^ HashName(foldedKey));
+}
+
 [[noreturn]] void ThrowUnableToWrite(const std::string& path, const std::string& reason) {
     throw std::runtime_error("Unable to write to " + path + ". " + reason);
 }
@@ -112,80 +124,137 @@ IniStore::IniStore(std::string path) : m_path(std::move(path)) {
 }
 
 void IniStore::load() {
-    m_sections.assign(1, Section{});
     std::string bytes;
     try {
         bytes = ReadRegularFile(m_path, kSettingsFileByteLimit);
     } catch (const FileReadRefusal& refusal) {
         if (refusal.errnoValue() != ENOENT && refusal.errnoValue() != ENOTDIR) {
             m_fileState = FileState::Unreadable;
-            m_readError = refusal.what();
         }
+        m_readError = refusal.what();
         return;
     }
-    loadLines(SplitLines(DecodeIniText(bytes)));
+    m_isText = HoldsOnlyText(bytes);
+    m_text = DecodeIniText(bytes);
+    bytes = std::string();
     m_fileState = FileState::Read;
-}
-
-void IniStore::loadLines(std::vector<std::string> lines) {
-    m_sections.assign(1, Section{});
-    m_sectionsByName.clear();
-    for (std::string& line : lines) {
-        appendLine(std::move(line));
+    const std::string_view text = m_text;
+    m_lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::size_t size = end - start;
+        if (size > 0 && text[end - 1] == '\r') {
+            --size;
+        }
+        m_lines.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(size)});
+        start = end + 1;
     }
+    indexLines();
 }
 
-// Adds a line at the end of the file and indexes it the way it reads back from a file.
-void IniStore::appendLine(std::string line) {
-    const ParsedLine parsed = ParseLine(line);
-    if (parsed.kind == LineKind::Section) {
-        Section section;
-        section.foldedName = FoldName(parsed.name);
-        section.header = std::move(line);
-        m_sectionsByName[section.foldedName].push_back(m_sections.size());
-        m_sections.push_back(std::move(section));
-        return;
+std::string_view IniStore::lineText(std::size_t line) const {
+    const LineSpan span = m_lines[line];
+    return std::string_view(m_text).substr(span.start, span.size);
+}
+
+IniStore::LineSpan IniStore::storeText(std::string_view text) {
+    if (m_text.size() + text.size() > UINT32_MAX) {
+        throw std::length_error("Settings text beyond 4 GB");
     }
-    Section& section = m_sections.back();
-    if (parsed.kind == LineKind::Key) {
-        section.keys.try_emplace(FoldName(parsed.name), section.lines.size());
-        section.lastKey = section.lines.size();
+    const LineSpan span{static_cast<std::uint32_t>(m_text.size()),
+                        static_cast<std::uint32_t>(text.size())};
+    m_text.append(text);
+    return span;
+}
+
+// Indexes every header and every key below a header (keys before the first header are kept
+// but never read).
+void IniStore::indexLines() {
+    m_headers.clear();
+    m_sectionIndex.clear();
+    m_keyIndex.clear();
+    m_lastKeys.clear();
+    std::size_t headerCount = 0;
+    std::size_t keyCount = 0;
+    for (std::size_t line = 0; line < m_lines.size(); ++line) {
+        const LineKind kind = ParseLine(lineText(line)).kind;
+        headerCount += kind == LineKind::Section ? 1 : 0;
+        keyCount += kind == LineKind::Key && headerCount > 0 ? 1 : 0;
     }
-    section.lines.push_back(std::move(line));
-}
-
-void IniStore::indexSections() {
-    m_sectionsByName.clear();
-    for (std::size_t i = kBeforeFirstSection + 1; i < m_sections.size(); ++i) {
-        m_sectionsByName[m_sections[i].foldedName].push_back(i);
+    m_headers.reserve(headerCount);
+    m_sectionIndex.reserve(headerCount);
+    m_keyIndex.reserve(keyCount);
+    std::uint64_t sectionHash = 0;
+    for (std::size_t line = 0; line < m_lines.size(); ++line) {
+        const ParsedLine parsed = ParseLine(lineText(line));
+        const auto at = static_cast<std::uint32_t>(line);
+        if (parsed.kind == LineKind::Section) {
+            sectionHash = HashName(FoldName(parsed.name));
+            m_headers.push_back(at);
+            m_sectionIndex.push_back({ShortHash(sectionHash), at});
+        } else if (parsed.kind == LineKind::Key && !m_headers.empty()) {
+            m_keyIndex.push_back({KeyHash(sectionHash, FoldName(parsed.name)), at});
+        }
     }
+    std::sort(m_sectionIndex.begin(), m_sectionIndex.end());
+    std::sort(m_keyIndex.begin(), m_keyIndex.end());
 }
 
-std::vector<std::string> IniStore::allLines() const {
-    std::vector<std::string> lines = m_sections.front().lines;
-    for (std::size_t i = kBeforeFirstSection + 1; i < m_sections.size(); ++i) {
-        lines.push_back(m_sections[i].header);
-        lines.insert(lines.end(), m_sections[i].lines.begin(), m_sections[i].lines.end());
-    }
-    return lines;
+std::string IniStore::sectionNameAt(std::size_t headerLine) const {
+    return FoldName(ParseLine(lineText(headerLine)).name);
 }
 
-const std::vector<std::size_t>* IniStore::findSections(std::string_view section) const {
-    const auto found = m_sectionsByName.find(FoldName(section));
-    return found == m_sectionsByName.end() ? nullptr : &found->second;
+std::size_t IniStore::sectionEnd(std::size_t headerLine) const {
+    const auto next = std::upper_bound(m_headers.begin(), m_headers.end(), headerLine);
+    return next == m_headers.end() ? m_lines.size() : *next;
 }
 
-std::optional<IniStore::KeyPlace> IniStore::findKey(std::string_view section,
-                                                    std::string_view key) const {
-    const std::vector<std::size_t>* sections = findSections(section);
-    if (sections == nullptr) {
+std::optional<std::size_t> IniStore::headerAbove(std::size_t line) const {
+    const auto next = std::upper_bound(m_headers.begin(), m_headers.end(), line);
+    if (next == m_headers.begin()) {
         return std::nullopt;
     }
+    return *std::prev(next);
+}
+
+// Calls visit(header line) for every section of that folded name in file order, until it
+// returns false.
+template <typename Visit>
+void IniStore::forEachSection(std::string_view foldedName, Visit visit) const {
+    const std::uint32_t hash = ShortHash(HashName(foldedName));
+    for (auto entry =
+             std::lower_bound(m_sectionIndex.begin(), m_sectionIndex.end(), NameEntry{hash, 0});
+         entry != m_sectionIndex.end() && entry->hash == hash; ++entry) {
+        if (sectionNameAt(entry->line) == foldedName && !visit(std::size_t{entry->line})) {
+            return;
+        }
+    }
+}
+
+// The first line of the key in the first section of that name that holds it.
+std::optional<std::size_t> IniStore::findKey(std::string_view section, std::string_view key) const {
+    const std::string foldedSection = FoldName(section);
     const std::string foldedKey = FoldName(key);
-    for (const std::size_t index : *sections) {
-        const auto& keys = m_sections[index].keys;
-        if (const auto found = keys.find(foldedKey); found != keys.end()) {
-            return KeyPlace{index, found->second};
+    const std::uint32_t hash = KeyHash(HashName(foldedSection), foldedKey);
+    for (auto entry = std::lower_bound(m_keyIndex.begin(), m_keyIndex.end(), NameEntry{hash, 0});
+         entry != m_keyIndex.end() && entry->hash == hash; ++entry) {
+        if (FoldName(ParseLine(lineText(entry->line)).name) == foldedKey &&
+            sectionNameAt(*headerAbove(entry->line)) == foldedSection) {
+            return entry->line;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> IniStore::lastKeyOf(std::size_t headerLine) const {
+    for (const auto& [header, lastKey] : m_lastKeys) {
+        if (header == headerLine) {
+            return lastKey;
+        }
+    }
+    for (std::size_t line = sectionEnd(headerLine); line > headerLine + 1; --line) {
+        if (ParseLine(lineText(line - 1)).kind == LineKind::Key) {
+            return line - 1;
         }
     }
     return std::nullopt;
@@ -193,12 +262,12 @@ std::optional<IniStore::KeyPlace> IniStore::findKey(std::string_view section,
 
 std::string IniStore::readString(std::string_view section, std::string_view key,
                                  std::string_view defaultValue) const {
-    const auto place = findKey(section, key);
-    if (!place) {
+    const auto line = findKey(section, key);
+    if (!line) {
         return std::string(defaultValue);
     }
-    const std::string_view line = m_sections[place->section].lines[place->line];
-    const std::string_view value = UnquoteIniValue(line.substr(ParseLine(line).valueStart));
+    const std::string_view text = lineText(*line);
+    const std::string_view value = UnquoteIniValue(text.substr(ParseLine(text).valueStart));
     return std::string(FirstCharacters(value, kMaxIniValueCharacters));
 }
 
@@ -211,51 +280,102 @@ bool IniStore::readBool(std::string_view section, std::string_view key, bool def
 }
 
 bool IniStore::sectionExists(std::string_view section) const {
-    const std::vector<std::size_t>* sections = findSections(section);
-    return sections != nullptr &&
-           std::any_of(sections->begin(), sections->end(),
-                       [this](std::size_t index) { return m_sections[index].lastKey.has_value(); });
+    bool exists = false;
+    forEachSection(FoldName(section), [this, &exists](std::size_t header) {
+        for (std::size_t line = header + 1; line < sectionEnd(header) && !exists; ++line) {
+            exists = ParseLine(lineText(line)).kind == LineKind::Key;
+        }
+        return !exists;
+    });
+    return exists;
 }
 
-// Puts the line after the section's last key, or right after its header. Only blank lines and
-// comments follow the last key, so no key moves.
-void IniStore::insertKeyLine(Section& section, std::string line) {
-    const std::size_t at = section.lastKey ? *section.lastKey + 1 : 0;
-    const ParsedLine parsed = ParseLine(line);
-    const LineKind kind = parsed.kind;
-    if (kind == LineKind::Key) {
-        section.keys.try_emplace(FoldName(parsed.name), at);
-        section.lastKey = at;
+// Puts a line into the file before line at, moving the lines from there down one.
+void IniStore::insertLine(std::size_t at, std::string_view text) {
+    const LineSpan span = storeText(text);
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), span);
+    const auto shift = [at](std::uint32_t& line) {
+        if (line >= at) {
+            ++line;
+        }
+    };
+    std::for_each(m_headers.begin(), m_headers.end(), shift);
+    for (NameEntry& entry : m_sectionIndex) {
+        shift(entry.line);
     }
-    section.lines.insert(section.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
-    if (kind == LineKind::Section) {
-        loadLines(allLines()); // a key named like "[name]" reads back as a header: split there
+    for (NameEntry& entry : m_keyIndex) {
+        shift(entry.line);
+    }
+    for (auto& [header, lastKey] : m_lastKeys) {
+        shift(header);
+        if (lastKey) {
+            shift(*lastKey);
+        }
     }
 }
 
-void IniStore::appendSection(std::string_view name, std::string keyLine) {
-    const Section& last = m_sections.back();
-    const bool fileIsEmpty = m_sections.size() == 1 && last.lines.empty();
-    if (!fileIsEmpty && (last.lines.empty() || !IsBlankLine(last.lines.back()))) {
-        m_sections.back().lines.emplace_back(); // a blank line between sections
+// Adds a line at the end of the file and indexes it the way it reads back from a file.
+void IniStore::appendLine(std::string_view text) {
+    const ParsedLine parsed = ParseLine(text);
+    const auto at = static_cast<std::uint32_t>(m_lines.size());
+    m_lines.push_back(storeText(text));
+    if (parsed.kind == LineKind::Section) {
+        const NameEntry entry{ShortHash(HashName(FoldName(parsed.name))), at};
+        m_headers.push_back(at);
+        m_sectionIndex.insert(std::upper_bound(m_sectionIndex.begin(), m_sectionIndex.end(), entry),
+                              entry);
+    } else if (parsed.kind == LineKind::Key && !m_headers.empty()) {
+        const NameEntry entry{
+            KeyHash(HashName(sectionNameAt(m_headers.back())), FoldName(parsed.name)), at};
+        m_keyIndex.insert(std::upper_bound(m_keyIndex.begin(), m_keyIndex.end(), entry), entry);
+        for (auto& [header, lastKey] : m_lastKeys) {
+            if (header == m_headers.back()) {
+                lastKey = at;
+            }
+        }
     }
-    appendLine('[' + std::string(name) + ']');
-    appendLine(std::move(keyLine));
 }
 
 void IniStore::writeString(std::string_view section, std::string_view key, std::string_view value) {
     const std::string storedValue = QuoteIniValue(RepairUtf8(value));
-    if (const auto place = findKey(section, key)) {
-        std::string& line = m_sections[place->section].lines[place->line];
-        line = std::string(ParseLine(line).name) + '=' + storedValue;
+    if (const auto line = findKey(section, key)) {
+        const std::string text = std::string(ParseLine(lineText(*line)).name) + '=' + storedValue;
+        m_lines[*line] = storeText(text);
         return;
     }
-    std::string keyLine = std::string(key) + '=' + storedValue;
-    if (const std::vector<std::size_t>* sections = findSections(section)) {
-        insertKeyLine(m_sections[sections->front()], std::move(keyLine));
+    const std::string keyLine = std::string(key) + '=' + storedValue;
+    const std::string foldedSection = FoldName(section);
+    std::optional<std::size_t> firstSection;
+    forEachSection(foldedSection, [&firstSection](std::size_t header) {
+        firstSection = header;
+        return false;
+    });
+    if (!firstSection) {
+        // A new section at the end, after a blank line.
+        if (!m_lines.empty() && !IsBlankLine(lineText(m_lines.size() - 1))) {
+            appendLine({});
+        }
+        appendLine('[' + std::string(section) + ']');
+        appendLine(keyLine);
         return;
     }
-    appendSection(section, std::move(keyLine));
+    // After the section's last key, or right after its header. Only blank lines and comments
+    // follow the last key, so no key moves.
+    const std::optional<std::size_t> lastKey = lastKeyOf(*firstSection);
+    const std::size_t at = lastKey ? *lastKey + 1 : *firstSection + 1;
+    insertLine(at, keyLine);
+    const ParsedLine parsed = ParseLine(keyLine);
+    if (parsed.kind == LineKind::Key) {
+        const NameEntry entry{KeyHash(HashName(foldedSection), FoldName(parsed.name)),
+                              static_cast<std::uint32_t>(at)};
+        m_keyIndex.insert(std::upper_bound(m_keyIndex.begin(), m_keyIndex.end(), entry), entry);
+        std::erase_if(m_lastKeys,
+                      [&firstSection](const auto& known) { return known.first == *firstSection; });
+        m_lastKeys.emplace_back(static_cast<std::uint32_t>(*firstSection),
+                                static_cast<std::uint32_t>(at));
+    } else if (parsed.kind == LineKind::Section) {
+        indexLines(); // a key named like "[name]" reads back as a header: split there
+    }
 }
 
 void IniStore::writeInteger(std::string_view section, std::string_view key, int value) {
@@ -267,28 +387,36 @@ void IniStore::writeBool(std::string_view section, std::string_view key, bool va
 }
 
 void IniStore::eraseSection(std::string_view section) {
-    const std::vector<std::size_t>* found = findSections(section);
-    if (found == nullptr) {
+    std::vector<std::pair<std::size_t, std::size_t>> erased; // [header, end), in file order
+    forEachSection(FoldName(section), [this, &erased](std::size_t header) {
+        erased.emplace_back(header, sectionEnd(header));
+        return true;
+    });
+    if (erased.empty()) {
         return;
     }
-    const std::vector<std::size_t> erased = *found; // in file order
-    const bool erasesFileEnd = erased.back() == m_sections.size() - 1;
-    std::vector<Section> kept;
-    kept.reserve(m_sections.size() - erased.size());
-    auto nextErased = erased.begin();
-    for (std::size_t i = 0; i < m_sections.size(); ++i) {
-        if (nextErased != erased.end() && *nextErased == i) {
-            ++nextErased;
-        } else {
-            kept.push_back(std::move(m_sections[i]));
-        }
+    const bool erasesFileEnd = erased.back().second == m_lines.size();
+    std::vector<LineSpan> kept;
+    std::size_t from = 0;
+    for (const auto& [header, end] : erased) {
+        kept.insert(kept.end(), m_lines.begin() + static_cast<std::ptrdiff_t>(from),
+                    m_lines.begin() + static_cast<std::ptrdiff_t>(header));
+        from = end;
     }
-    m_sections = std::move(kept);
-    indexSections();
-    std::vector<std::string>& lines = m_sections.back().lines;
-    while (erasesFileEnd && !lines.empty() && IsBlankLine(lines.back())) {
-        lines.pop_back(); // the separator that stood before the erased last section
+    kept.insert(kept.end(), m_lines.begin() + static_cast<std::ptrdiff_t>(from), m_lines.end());
+    m_lines = std::move(kept);
+    // The separator that stood before the erased last section; a header is never blank.
+    while (erasesFileEnd && !m_lines.empty() && IsBlankLine(lineText(m_lines.size() - 1))) {
+        m_lines.pop_back();
     }
+    indexLines();
+}
+
+std::size_t IniStore::heldBytes() const {
+    return m_text.capacity() + m_lines.capacity() * sizeof(LineSpan) +
+           m_headers.capacity() * sizeof(std::uint32_t) +
+           (m_sectionIndex.capacity() + m_keyIndex.capacity()) * sizeof(NameEntry) +
+           m_lastKeys.capacity() * sizeof(m_lastKeys.front());
 }
 
 void IniStore::save() const {
@@ -296,14 +424,9 @@ void IniStore::save() const {
         ThrowUnableToWrite(m_path, m_readError); // replacing it would lose what could not be read
     }
     std::string content;
-    const auto appendLine = [&content](const std::string& line) {
-        content.append(line).append(kLineEnd);
-    };
-    for (const Section& section : m_sections) {
-        if (!section.header.empty()) {
-            appendLine(section.header);
-        }
-        std::for_each(section.lines.begin(), section.lines.end(), appendLine);
+    content.reserve(m_text.size() + m_lines.size() * kLineEnd.size());
+    for (std::size_t line = 0; line < m_lines.size(); ++line) {
+        content.append(lineText(line)).append(kLineEnd);
     }
     try {
         WriteFileAtomically(m_path, content);

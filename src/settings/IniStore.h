@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace morvel {
@@ -18,8 +19,9 @@ namespace morvel {
 // reason, or why the old file could not be read); the old file then stays as it was.
 // The file is read only when it is a regular file of at most 16 MB; anything else leaves the
 // store Unreadable with the reason in readError().
-// Sections and keys are indexed by their case-folded names, so loading, each read or write and
-// saving take time in proportion to the file (or the one section touched), not to its square.
+// Sections and keys are indexed by hashes of their case-folded names, so loading, each read or
+// write and saving take time in proportion to the file, not to its square; the lines are held as
+// spans of one text, so memory stays a small multiple of the file's size.
 class IniStore {
 public:
     enum class FileState {
@@ -32,8 +34,13 @@ public:
     const std::string& path() const { return m_path; }
     FileState fileState() const { return m_fileState; }
     // Why the file could not be read ("Larger than 16 MB", "Not a regular file", the system's
-    // reason); empty unless fileState() is Unreadable.
+    // reason); when fileState() is Missing, the system's reason for that ("No such file or
+    // directory"); empty when the file was read.
     const std::string& readError() const { return m_readError; }
+    // False when the file read holds bytes no text file holds (NUL and the control characters
+    // other than tab, line ends, form feed and end of file): a picture or other binary data,
+    // which reads as a file without any setting.
+    bool isText() const { return m_isText; }
 
     // The stored value without surrounding blanks and one pair of surrounding quotes, at most
     // 2047 characters; an empty stored value is returned as empty, not as the default.
@@ -56,37 +63,52 @@ public:
 
     void save() const;
 
-private:
-    // One "[name]" header with the lines after it up to the next header; the lines before the
-    // first header form a section without a header, which is never looked up.
-    struct Section {
-        std::string header;
-        std::string foldedName;
-        std::vector<std::string> lines;
-        std::unordered_map<std::string, std::size_t> keys; // folded key name -> its first line
-        std::optional<std::size_t> lastKey;                // the line of the last key
-    };
-    struct KeyPlace {
-        std::size_t section;
-        std::size_t line;
-    };
-    static constexpr std::size_t kBeforeFirstSection = 0;
+    // Bytes the store holds for the file: its text and indexes. At most a small multiple of
+    // the file's size (about 24 bytes a line at worst), whatever its lines are.
+    std::size_t heldBytes() const;
 
-    const std::vector<std::size_t>* findSections(std::string_view section) const;
-    std::optional<KeyPlace> findKey(std::string_view section, std::string_view key) const;
+private:
+    // A line's text in m_text, without its line end.
+    struct LineSpan {
+        std::uint32_t start;
+        std::uint32_t size;
+    };
+    // A section (by the line of its header) or a key (by its line) under the hash of its
+    // case-folded name; a key's name hashed with its section's. Kept sorted by hash, then line.
+    struct NameEntry {
+        std::uint32_t hash;
+        std::uint32_t line;
+        bool operator<(const NameEntry& other) const {
+            return hash != other.hash ? hash < other.hash : line < other.line;
+        }
+    };
+
+    std::string_view lineText(std::size_t line) const;
+    LineSpan storeText(std::string_view text);
+    std::string sectionNameAt(std::size_t headerLine) const; // folded
+    std::size_t sectionEnd(std::size_t headerLine) const;    // the next header or the file's end
+    std::optional<std::size_t> headerAbove(std::size_t line) const;
+    template <typename Visit> void forEachSection(std::string_view foldedName, Visit visit) const;
+    std::optional<std::size_t> findKey(std::string_view section, std::string_view key) const;
+    std::optional<std::size_t> lastKeyOf(std::size_t headerLine) const;
     void load();
-    void loadLines(std::vector<std::string> lines);
-    void appendLine(std::string line);
-    void insertKeyLine(Section& section, std::string line);
-    void appendSection(std::string_view name, std::string keyLine);
-    void indexSections();
-    std::vector<std::string> allLines() const;
+    void indexLines();
+    void insertLine(std::size_t at, std::string_view text);
+    void appendLine(std::string_view text);
 
     std::string m_path;
     FileState m_fileState = FileState::Missing;
     std::string m_readError;
-    std::vector<Section> m_sections; // the file in order, as UTF-8 text without line ends
-    std::unordered_map<std::string, std::vector<std::size_t>> m_sectionsByName; // folded name
+    bool m_isText = true;
+    // The file's lines in order, as UTF-8 text in m_text, which also holds the texts written
+    // since (a replaced line's old text stays unused there).
+    std::string m_text;
+    std::vector<LineSpan> m_lines;
+    std::vector<std::uint32_t> m_headers; // the lines of the section headers, rising
+    std::vector<NameEntry> m_sectionIndex;
+    std::vector<NameEntry> m_keyIndex;
+    // The last key of sections keys were added to: a key is added after it.
+    std::vector<std::pair<std::uint32_t, std::optional<std::uint32_t>>> m_lastKeys;
 };
 
 } // namespace morvel

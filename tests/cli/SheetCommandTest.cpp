@@ -259,6 +259,68 @@ TEST_F(SheetCommand, ASheetTooWideForJpegIsRefusedWithTheReason) {
         << result.err;
 }
 
+// A sheet the output cannot hold, a preview too large to hold and a settings file that cannot
+// be read are refused before any input is read: the missing input is never named.
+TEST_F(SheetCommand, WhatCannotBeWrittenIsRefusedBeforeAnyInputIsRead) {
+    test::WriteTestJpeg(path("photo.ini"), test::MakePattern(32, 24));
+    test::WriteBytes(path("binary.ini"), std::string("[Parametry]\r\nTlo=0\r\n\0\xff", 23));
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"--grid", "1000x1000", "-o", q("g.jpg")},
+         1,
+         "Cannot create file \"" + path("g.jpg") +
+             "\". The sheet is 200000 x 200000 pixels; a JPEG file holds at most 65500 x 65500.\n"},
+        {{"--grid", "1000x1000", "-o", q("g.png")},
+         1,
+         "Cannot create file \"" + path("g.png") +
+             "\". The sheet is 200000 x 200000 pixels; a PNG sheet is written up to 65500 x "
+             "65500, as a JPEG one.\n"},
+        {{"--grid", "1000x1000", "-o", q("g.bmp")},
+         1,
+         "Cannot create file \"" + path("g.bmp") +
+             "\". The sheet is 200000 x 200000 pixels; as a bitmap it would take 114440 MB, and a "
+             "bitmap file holds at most 4 GB.\n"},
+        {{"--grid", "1000x1000", "-o", q("g.pdf")},
+         1,
+         "Cannot create file \"" + path("g.pdf") +
+             "\". The page is 16933 x 16933 mm (the sheet's 200000 x 200000 pixels at 300 dpi); a "
+             "PDF page is at most 5080 mm (200 inches) on a side.\n"},
+        {{"--grid", "300x1", "--dpi", "72", "-o", q("g.pdf")},
+         1,
+         "Cannot create file \"" + path("g.pdf") +
+             "\". The page is 21167 x 71 mm (the sheet's 60000 x 200 pixels at 72 dpi); a PDF "
+             "page is at most 5080 mm (200 inches) on a side.\n"},
+        {{"--grid", "1000x1000", "--pages", "-o", q("p.jpg")},
+         1,
+         "Cannot create file \"" + path("p.jpg") +
+             "\". The sheet is 200000 x 200000 pixels; a JPEG file holds at most 65500 x 65500.\n"},
+        {{"--fit", "65500x65500", "-o", q("f.jpg")},
+         2,
+         "--fit 65500x65500 is too large: a preview holds at most 268435456 pixels "
+         "(16384x16384)\nTry 'morvel-sheet --help'.\n"},
+        {{"--settings", q("photo.ini"), "-o", q("s.jpg")},
+         1,
+         "Unable to read " + path("photo.ini") + ". Not a settings file\n"},
+        {{"--settings", q("binary.ini"), "-o", q("s.jpg")},
+         1,
+         "Unable to read " + path("binary.ini") + ". Not a settings file\n"},
+        {{"--settings", q("missing.ini"), "-o", q("s.jpg")},
+         1,
+         "Unable to read " + path("missing.ini") + ". No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        const CommandResult result = run(QStringList(c.arguments) << q("missing.jpg"));
+        const std::string name = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(result.exitCode, c.exitCode) << name;
+        EXPECT_EQ(result.err, "morvel-sheet: " + c.message) << name;
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 5) << name; // nothing new
+    }
+}
+
 TEST_F(SheetCommand, AFailedSaveKeepsThePreviousFile) {
     test::WriteBytes(path("keep.jpg"), "previous sheet");
     const CommandResult result =
@@ -398,21 +460,21 @@ TEST_F(SheetCommand, ASheetTooLargeForMemoryIsNamedWithItsSize) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "an address space limit cannot be set under the sanitizers";
 #endif
+    // A bitmap (of 3.5 GB) is the one format that holds a sheet this wide.
     const CommandResult result = run({"--sketch", "--grid", "250x1", "--set", "Szerokosc=10000",
-                                      "--set", "Wysokosc=10000", "-o", q("huge.png"), q("a.jpg")},
+                                      "--set", "Wysokosc=500", "-o", q("huge.bmp"), q("a.jpg")},
                                      QProcessEnvironment::systemEnvironment(), [] {
                                          constexpr rlim_t kAddressSpace = rlim_t(2) << 30;
                                          const rlimit limit{kAddressSpace, kAddressSpace};
                                          setrlimit(RLIMIT_AS, &limit);
                                      });
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(
-        result.err.find(
-            "morvel-sheet: Out of memory while composing a sheet of 2500000 x 10000 pixels\n"),
-        std::string::npos)
+    EXPECT_NE(result.err.find(
+                  "morvel-sheet: Out of memory while composing a sheet of 2500000 x 500 pixels\n"),
+              std::string::npos)
         << result.err;
     EXPECT_EQ(result.err.find("bad_alloc"), std::string::npos) << result.err;
-    EXPECT_FALSE(QFile::exists(q("huge.png")));
+    EXPECT_FALSE(QFile::exists(q("huge.bmp")));
 }
 
 TEST_F(SheetCommand, SketchDrawsPlaceholdersWithoutOpeningPhotos) {

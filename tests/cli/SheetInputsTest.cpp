@@ -1,6 +1,8 @@
 // The command's intake in process: what it names as left out, and how often it opens each file.
 #include "cli/SheetInputs.h"
 #include "files/FileHandle.h"
+#include "support/ChildWithin.h"
+#include "support/PeakMemory.h"
 #include "support/TestPhotos.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace morvel::cli {
 namespace {
@@ -76,6 +79,70 @@ TEST_F(SheetInputsTest, NamesEachLeftOutInputFromOneReadOfIt) {
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(inputs.leftOut[i].path, path(lines[i].name));
         EXPECT_EQ(inputs.leftOut[i].reason, lines[i].reason) << lines[i].name;
+    }
+}
+
+// A list file of many short names, and what the intake of it must say.
+struct CraftedListCase {
+    std::string name;
+    std::string line; // repeated until the list holds about listBytes
+    std::size_t listBytes;
+    bool standardInput;
+    std::string firstReason;
+};
+
+constexpr const char* kNoFile = "cannot be read: No such file or directory";
+
+const std::vector<CraftedListCase> kCraftedLists = {
+    {"short names", "z\n", 2 << 20, false, kNoFile},
+    {"the same on standard input", "z\r\n", 2 << 20, true, kNoFile},
+    {"lines ended by a lone CR", "y\r", 2 << 20, false, kNoFile},
+    {"blank lines", "\n", 2 << 20, false, ""},
+    {"missing photos", "m.jpg\n", 1 << 20, false, kNoFile},
+    {"a name of no photo type", "list.txt\n", 1 << 20, false, "not a JPEG or BMP photo"},
+};
+
+// A list of millions of names is taken in a few thousand at a time and every left-out name is
+// reported as it is found: memory grows with the list's text, not with its count of names (the
+// names and reasons once held took over 100 bytes each).
+TEST_F(SheetInputsTest, ListOfMillionsOfNamesIsTakenInWithinASmallMultipleOfItsSize) {
+    for (const CraftedListCase& c : kCraftedLists) {
+        const std::size_t count = c.listBytes / c.line.size();
+        std::string list;
+        list.reserve(count * c.line.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            list += c.line;
+        }
+        test::WriteBytes(path("list.txt"), list);
+        const auto result = test::ResultWithin(std::chrono::seconds(300), [&] {
+            const std::string folder = m_dir.path().toStdString();
+            if (::chdir(folder.c_str()) != 0) { // the names are relative
+                return std::string("no way into the folder");
+            }
+            SheetOptions options;
+            options.inputs = {c.standardInput ? "-" : "@" + path("list.txt")};
+            std::istringstream standardInput(c.standardInput ? list : std::string());
+            const test::PeakMemory peak;
+            std::size_t reported = 0;
+            std::string firstReason;
+            const SheetInputs inputs = CollectInputs(
+                options, standardInput, {}, [&](const LeftOutInput& input, bool missing) {
+                    reported += missing ? 0 : 1;
+                    firstReason = reported == 1 ? input.reason : firstReason;
+                });
+            const std::size_t bound = 3 * list.size() + (48 << 20);
+            const bool within =
+                !test::PeakMemory::measures() || !peak.wasReset() || peak.growth() <= bound;
+            return (within ? "" : "grew " + std::to_string(peak.growth()) + " bytes, ") +
+                   std::to_string(reported) + " reported, " + std::to_string(inputs.leftOutCount) +
+                   " counted, " + std::to_string(inputs.leftOut.size()) +
+                   " held, first: " + firstReason;
+        });
+        const std::size_t names = c.line == "\n" ? 0 : count;
+        EXPECT_EQ(result.value_or("not finished"), std::to_string(names) + " reported, " +
+                                                       std::to_string(names) + " counted, " +
+                                                       "0 held, first: " + c.firstReason)
+            << c.name;
     }
 }
 

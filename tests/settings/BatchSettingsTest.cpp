@@ -124,15 +124,63 @@ TEST_F(ParameterFileTest, FileWithoutParametersChangesNothing) {
     EXPECT_EQ(parameters, before);
 }
 
-TEST_F(ParameterFileTest, MissingFileIsAnError) {
-    const std::string path = pathOf("brak.ini");
-    SheetParameters parameters;
-    try {
-        ReadParameterFile(path, parameters);
-        ADD_FAILURE() << "no error for a missing file";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()), "Unable to read " + path);
+// A file that is missing or holds no text is an error naming the file and the reason; a text
+// file with no parameters at all is not (it reads as no setting, as the window reads it).
+struct ParameterFileErrorCase {
+    std::string name;
+    std::function<void(const std::string& folder)> make;
+    std::string path; // in the test folder
+    std::string reason;
+};
+
+std::string JpegBytes(const std::string& folder) {
+    const std::string path = folder + "/photo.jpg";
+    test::WriteTestJpeg(path, test::MakePattern(32, 24));
+    return test::ReadBytes(path);
+}
+
+const std::vector<ParameterFileErrorCase> kParameterFileErrors = {
+    {"missing", [](const std::string&) {}, "brak.ini", "No such file or directory"},
+    {"below a file",
+     [](const std::string& folder) { test::WriteBytes(folder + "/plik", "[Parametry]\r\n"); },
+     "plik/ustawienia.ini", "Not a directory"},
+    {"a JPEG",
+     [](const std::string& folder) { test::WriteBytes(folder + "/j.ini", JpegBytes(folder)); },
+     "j.ini", "Not a settings file"},
+    {"binary data with a parameter line",
+     [](const std::string& folder) {
+         test::WriteBytes(folder + "/b.ini",
+                          std::string("[Parametry]\r\nKolumny=5\r\n\0\x01\x02", 27));
+     },
+     "b.ini", "Not a settings file"},
+    {"one control character",
+     [](const std::string& folder) { test::WriteBytes(folder + "/c.ini", "[Parametry]\x1b\r\n"); },
+     "c.ini", "Not a settings file"},
+};
+
+TEST_F(ParameterFileTest, FileMissingOrNotTextIsAnErrorWithTheReason) {
+    for (const ParameterFileErrorCase& c : kParameterFileErrors) {
+        c.make(folder());
+        const std::string path = pathOf(c.path);
+        SheetParameters parameters;
+        parameters.cellWidth = 123;
+        try {
+            ReadParameterFile(path, parameters);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Unable to read " + path + ". " + c.reason)
+                << c.name;
+        }
+        EXPECT_EQ(parameters.cellWidth, 123) << c.name;
     }
+}
+
+TEST_F(ParameterFileTest, TextWithTabsFormFeedAndEndMarkIsRead) {
+    const std::string path = pathOf("tekst.ini");
+    test::WriteBytes(path, "\f[Parametry]\r\n\tSzerokosc=300\t\r\n\x1a");
+    SheetParameters parameters;
+    EXPECT_TRUE(ReadParameterFile(path, parameters));
+    EXPECT_EQ(parameters.cellWidth, 300);
 }
 
 } // namespace
