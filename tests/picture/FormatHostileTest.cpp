@@ -5,6 +5,7 @@
 #include "files/PictureError.h"
 #include "picture/DecodeMemory.h"
 #include "picture/FormatBytes.h"
+#include "picture/HeifBytes.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureTestFolder.h"
 #include "picture/PngChunks.h"
@@ -70,6 +71,15 @@ const FormatHostileCase kFormatHostileFiles[] = {
      kDefaultDecodeMemoryBytes, true, nullptr, kMegabyte},
     {"WebP followed by 32 MB of zeros", "zeros.webp",
      [] { return WebPWithTrailingZeros(MakePattern(10, 10), 32 * 1000 * 1000); },
+     kDefaultDecodeMemoryBytes, true, nullptr, kMegabyte},
+    // 512 x 512 coded (3.5 MB decoded) under boxes that claim 16 x 16 (3.5 KB).
+    {"AVIF whose ispe box claims less than its coded picture", "false-ispe.avif",
+     [] { return AvifWithFalseIspe(512, 512, 16, 16); }, 2 * kMegabyte, false,
+     "The picture needs 4 MB of memory to decode, more than the 2 MB set aside", 0},
+    {"AVIF with a colour profile over 16 MB", "profile.avif",
+     [] { return AvifWithProfile(16 * 1024 * 1024 + 1); }, kDefaultDecodeMemoryBytes, false,
+     "Its colour profile of 17 MB is larger than the 16 MB a profile can need.", 0},
+    {"AVIF with a small colour profile", "small-profile.avif", [] { return AvifWithProfile(1000); },
      kDefaultDecodeMemoryBytes, true, nullptr, kMegabyte},
 };
 
