@@ -185,12 +185,11 @@ private:
         const int64_t fileBytes = FileBytes(m_file.get());
         switch (type) {
         case PictureType::Png: {
-            auto pieces = PngWithoutTextChunks(m_file.get(), fileBytes);
-            if (!pieces) {
-                fail("Its text chunks cut it into more than " + std::to_string(kMaxPngPieces) +
-                     " pieces.");
+            PngChunkWalk walk = WalkPngChunks(m_file.get(), fileBytes);
+            if (!walk.refusal.empty()) {
+                fail(walk.refusal);
             }
-            m_spliced = std::make_unique<SplicedFile>(m_file.get(), std::move(*pieces));
+            m_spliced = std::make_unique<SplicedFile>(m_file.get(), std::move(walk.pieces));
             break;
         }
         case PictureType::WebP:

@@ -52,6 +52,19 @@ const FormatHostileCase kFormatHostileFiles[] = {
      "Its picture of 16385 x 16385 pixels is larger than the 268435456 pixels Qt's readers take "
      "in.",
      0},
+    {"PNG cut short in its picture data", "cut.png",
+     [] {
+         const std::string whole = PngWithTextChunks(32, 32, "zTXt", 0, 0);
+         return whole.substr(0, whole.find("IDAT") + 10);
+     },
+     kDefaultDecodeMemoryBytes, false, "The file ends in the middle of its IDAT chunk.", 0},
+    {"PNG whose picture data does not match its CRC", "crc.png",
+     [] {
+         std::string bytes = PngWithTextChunks(32, 32, "zTXt", 0, 0);
+         bytes[bytes.find("IDAT") + 6] ^= 0x10;
+         return bytes;
+     },
+     kDefaultDecodeMemoryBytes, false, "Its IDAT chunk is damaged: its CRC does not match.", 0},
     {"GIF of a 100 x 100 picture on a 16000 x 16000 screen", "screen.gif",
      [] { return GifWithScreen(16000, 16000, 100, 100); }, 16 * kMegabyte, false,
      "The picture needs 977 MB of memory to decode, more than the 16 MB set aside", 0},
@@ -157,12 +170,11 @@ TEST(FormatPiecesTest, ReadersAreHandedOnlyThePicture) {
         std::FILE* opened = std::fopen(path.c_str(), "rb");
         ASSERT_NE(opened, nullptr);
         const auto size = int64_t(file.bytes.size());
-        const std::optional<std::vector<FilePiece>> pieces =
-            file.webp ? std::optional(WebPPictureChunks(opened, size))
-                      : PngWithoutTextChunks(opened, size);
+        const PngChunkWalk walk = file.webp ? PngChunkWalk{WebPPictureChunks(opened, size), {}}
+                                            : WalkPngChunks(opened, size);
         std::fclose(opened);
-        ASSERT_TRUE(pieces.has_value());
-        EXPECT_EQ(PiecesBytes(*pieces), file.handed) << file.bytes.size();
+        EXPECT_EQ(walk.refusal, "");
+        EXPECT_EQ(PiecesBytes(walk.pieces), file.handed) << file.bytes.size();
     }
 }
 
