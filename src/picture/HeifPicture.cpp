@@ -85,6 +85,7 @@ public:
         if (m_size.isEmpty()) {
             fail("Its picture has no pixels.");
         }
+        refuseCodedPictureFarLarger();
     }
 
     QSize size() const { return m_size; }
@@ -158,6 +159,21 @@ public:
     }
 
 private:
+    // Coding pads a picture to whole blocks and a crop may take off a little; a coded picture
+    // many times the size the boxes give is decoded only to be refused, after seconds of work.
+    static constexpr int64_t kCodedPixelsPerBoxPixel = 4;
+    static constexpr int64_t kCodedPaddingPixels = 1 << 20;
+
+    void refuseCodedPictureFarLarger() const {
+        const int64_t boxPixels = int64_t(m_size.width()) * m_size.height();
+        if (m_layout &&
+            m_layout->codedPixels > kCodedPixelsPerBoxPixel * boxPixels + kCodedPaddingPixels) {
+            fail("Its coded picture of " + std::to_string(m_layout->codedPixels) +
+                 " pixels is far larger than the " + std::to_string(m_size.width()) + " x " +
+                 std::to_string(m_size.height()) + " its boxes give.");
+        }
+    }
+
     std::string m_path;
     FileHandle m_file;
     HeifPointer<heif_context> m_context;

@@ -208,7 +208,9 @@ private:
             break;
         case PictureType::Gif: {
             const QSize screen = GifScreenSize(m_device);
-            m_readerBytes = int64_t(screen.width()) * screen.height() * kGifCanvasBytesPerPixel;
+            if (screen.isValid()) {
+                m_readerBytes = int64_t(screen.width()) * screen.height() * kGifCanvasBytesPerPixel;
+            }
             break;
         }
         default:

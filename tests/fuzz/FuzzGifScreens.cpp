@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (file.open(QIODevice::ReadOnly)) {
             (void)morvel::HoldsWholeFirstPicture(file);
             const QSize screen = morvel::GifScreenSize(file);
-            if (screen.width() < 0 || screen.height() < 0) {
+            // A screen's sides are 16-bit numbers.
+            if (screen.isValid() && (screen.width() > 65535 || screen.height() > 65535)) {
                 std::abort();
             }
         }
