@@ -120,6 +120,11 @@ public:
         if (!size.isValid() || size.isEmpty()) {
             fail("Its size cannot be read. " + m_reader.errorString().toStdString());
         }
+        // Qt's GIF reader gives the first picture's size for a screen it finds too large, yet
+        // draws the whole screen (a 16000 x 16000 one took 35 s): refused before, not after.
+        if (!m_gifScreen.isEmpty() && m_gifScreen != size) {
+            fail("Its picture is not the size its header gives.");
+        }
         if (int64_t(size.width()) * size.height() > kQtMaxPixels) {
             fail("Its picture of " + std::to_string(size.width()) + " x " +
                  std::to_string(size.height()) + " pixels is larger than the " +
@@ -176,6 +181,7 @@ private:
     QFile m_device;
     std::unique_ptr<SplicedFile> m_spliced; // what the reader reads when not the whole file
     int64_t m_readerBytes = 0;              // what Qt's reader holds besides the picture
+    QSize m_gifScreen;                      // a GIF's logical screen
     QImageReader m_reader;
 
     // Leaves out of the reader's sight what it need not read, and counts what it holds besides
@@ -208,6 +214,7 @@ private:
             break;
         case PictureType::Gif: {
             const QSize screen = GifScreenSize(m_device);
+            m_gifScreen = screen;
             if (screen.isValid()) {
                 m_readerBytes = int64_t(screen.width()) * screen.height() * kGifCanvasBytesPerPixel;
             }

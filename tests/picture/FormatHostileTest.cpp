@@ -65,9 +65,15 @@ const FormatHostileCase kFormatHostileFiles[] = {
          return bytes;
      },
      kDefaultDecodeMemoryBytes, false, "Its IDAT chunk is damaged: its CRC does not match.", 0},
+    // Qt gives the picture's size for so large a screen, then draws the whole screen.
     {"GIF of a 100 x 100 picture on a 16000 x 16000 screen", "screen.gif",
-     [] { return GifWithScreen(16000, 16000, 100, 100); }, 16 * kMegabyte, false,
-     "The picture needs 977 MB of memory to decode, more than the 16 MB set aside", 0},
+     [] { return GifWithScreen(16000, 16000, 100, 100); }, kDefaultDecodeMemoryBytes, false,
+     "Its picture is not the size its header gives.", 0},
+    // A 2000 x 2000 screen is the picture Qt gives (at most 31 MB): its canvas (15 MB) is
+    // counted as well.
+    {"GIF whose screen canvas is counted with the picture", "canvas.gif",
+     [] { return GifWithScreen(2000, 2000, 100, 100); }, 40 * kMegabyte, false,
+     "The picture needs ", 0},
     {"GIF of a picture on a screen of its own size", "plain.gif",
      [] { return GifWithScreen(100, 100, 100, 100); }, 16 * kMegabyte, true, nullptr, kMegabyte},
     {"TIFF of 64 samples a pixel", "samples.tif",
