@@ -14,7 +14,7 @@ set_name=${1:-}
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-  libjpeg62-turbo-dev libpng-dev liblcms2-dev libheif-dev
+  libjpeg62-turbo-dev libpng-dev liblcms2-dev libheif-dev libtiff-dev
   qt6-image-formats-plugins
   fonts-liberation fontconfig
 )

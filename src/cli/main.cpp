@@ -9,6 +9,7 @@
 #include "index/SheetComposition.h"
 #include "index/SheetPreview.h"
 #include "picture/DecodeMemory.h"
+#include "picture/LibraryMessages.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -42,6 +43,11 @@ void KeepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& messa
     if (type == QtCriticalMsg || type == QtFatalMsg) {
         std::cerr << "morvel-sheet: " << message.toStdString() << "\n";
     }
+}
+
+// What a picture library says about a file it reads ("TIFFFillStrip: ..."), with the file's name.
+void ReportLibraryMessage(const std::string& path, const std::string& message) {
+    std::cerr << "morvel-sheet: " << (path.empty() ? "" : path + ": ") << message << "\n";
 }
 
 // Standard error written a block at a time: a list of a million missing names is named in a
@@ -209,6 +215,7 @@ int main(int argc, char** argv) {
     // The sheet is drawn in memory: no display is ever needed, whatever the environment says.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(KeepQtQuiet);
+    morvel::SetLibraryMessageHandler(ReportLibraryMessage);
     morvel::RemoveTemporaryFilesOnSignals();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     try {

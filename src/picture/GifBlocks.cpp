@@ -63,4 +63,18 @@ bool HoldsWholeFirstPicture(QIODevice& device) {
     return false;
 }
 
+QSize GifScreenSize(QIODevice& device) {
+    if (!device.seek(0)) {
+        return {};
+    }
+    const QByteArray header = device.read(kHeaderBytes);
+    if (header.size() != kHeaderBytes) {
+        return {};
+    }
+    const auto word = [&header](int at) {
+        return int(uint8_t(header[at]) | uint8_t(header[at + 1]) << 8);
+    };
+    return {word(6), word(8)};
+}
+
 } // namespace morvel

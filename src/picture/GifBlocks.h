@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIODevice>
+#include <QSize>
 
 namespace morvel {
 
@@ -9,5 +10,9 @@ namespace morvel {
 // (header, colour tables, extensions and the first picture's data sub-blocks, without decoding
 // them) and tells whether the file holds the whole of its first picture's data.
 bool HoldsWholeFirstPicture(QIODevice& device);
+
+// The logical screen's size from the header: Qt's reader draws the first picture into a canvas of
+// that size, however small the picture. An empty size when the header cannot be read.
+QSize GifScreenSize(QIODevice& device);
 
 } // namespace morvel

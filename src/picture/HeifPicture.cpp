@@ -3,10 +3,13 @@
 #include "files/FileHandle.h"
 #include "files/PictureError.h"
 #include "picture/DecodeMemory.h"
+#include "picture/HeifBoxes.h"
 #include "picture/PictureSignature.h"
 #include "picture/SampledPicture.h"
 
 #include <QByteArray>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <libheif/heif.h>
 #include <memory>
@@ -48,8 +51,14 @@ const heif_reader kFileReader{
 // full resolution), the interleaved RGBA picture made from them, and a margin for the codec.
 constexpr int64_t kDecodeBytesPerPixel = 6 + 4 + 4;
 
-int64_t DecodeBytes(QSize size) {
-    return int64_t(size.width()) * size.height() * kDecodeBytesPerPixel;
+int64_t DecodeBytes(int64_t pixels) {
+    return pixels * kDecodeBytesPerPixel;
+}
+
+// libheif's own limit on the sizes its "ispe" boxes give, each side: none larger than the decode
+// memory limit could hold as a single row.
+int IspeLimit() {
+    return int(std::clamp<int64_t>(DecodeMemoryLimit() / kDecodeBytesPerPixel, 1, INT_MAX));
 }
 
 // A HEIF file opened by libheif with its primary picture's handle.
@@ -62,7 +71,12 @@ public:
         if (!HasSignatureOf(PictureType::Heif, head)) {
             fail("It does not hold a HEIF or AVIF picture.");
         }
+        m_layout = ReadHeifLayout(m_file.get(), FileBytes(m_file.get()));
+        if (m_layout && !m_layout->refusal.empty()) {
+            fail(m_layout->refusal);
+        }
         std::rewind(m_file.get());
+        heif_context_set_maximum_image_size_limit(m_context.get(), IspeLimit());
         check(heif_context_read_from_reader(m_context.get(), &kFileReader, m_file.get(), nullptr));
         heif_image_handle* handle = nullptr;
         check(heif_context_get_primary_image_handle(m_context.get(), &handle));
@@ -71,9 +85,23 @@ public:
         if (m_size.isEmpty()) {
             fail("Its picture has no pixels.");
         }
+        refuseCodedPictureFarLarger();
     }
 
     QSize size() const { return m_size; }
+
+    // Bytes decoding holds besides the picture made from libheif's: its planes for the largest
+    // of the size the boxes give and the coded size (a grid's canvas and tiles), and the picture
+    // data libheif reads into memory.
+    int64_t decodeBytes() const {
+        int64_t pixels = int64_t(m_size.width()) * m_size.height();
+        int64_t dataBytes = 0;
+        if (m_layout) {
+            pixels = std::max(pixels, m_layout->codedPixels);
+            dataBytes = m_layout->dataBytes;
+        }
+        return DecodeBytes(pixels) + dataBytes;
+    }
 
     [[noreturn]] void fail(const std::string& reason) const {
         throw PictureError("Cannot read HEIF file \"" + m_path + "\". " + reason);
@@ -88,7 +116,7 @@ public:
     // Refuses a decode that needs more than the decode memory limit; otherwise waits for room
     // and holds it until the file goes.
     // Memory a decode holds with outputBytes for the picture made from libheif's.
-    int64_t neededFor(int64_t outputBytes) const { return DecodeBytes(m_size) + outputBytes; }
+    int64_t neededFor(int64_t outputBytes) const { return decodeBytes() + outputBytes; }
 
     int64_t fileBytes() const { return FileBytes(m_file.get()); }
 
@@ -101,8 +129,9 @@ public:
     }
 
     // The primary picture as interleaved 8-bit RGB or RGBA, turned, mirrored and cropped as the
-    // file says; the image lives as long as this file.
-    DecodedPicture decode() {
+    // file says, with its ICC profile when withProfile is set; the image lives as long as this
+    // file.
+    DecodedPicture decode(bool withProfile) {
         const bool alpha = heif_image_handle_has_alpha_channel(m_handle.get()) != 0;
         const HeifPointer<heif_decoding_options> options(heif_decoding_options_alloc());
         options->ignore_transformations = 0;
@@ -123,27 +152,46 @@ public:
         DecodedPicture decoded;
         decoded.picture = QImage(pixels, m_size.width(), m_size.height(), stride,
                                  alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-        decoded.iccProfile = iccProfile();
+        if (withProfile) {
+            decoded.iccProfile = iccProfile();
+        }
         return decoded;
     }
 
 private:
+    // Coding pads a picture to whole blocks and a crop may take off a little; a coded picture
+    // many times the size the boxes give is decoded only to be refused, after seconds of work.
+    static constexpr int64_t kCodedPixelsPerBoxPixel = 4;
+    static constexpr int64_t kCodedPaddingPixels = 1 << 20;
+
+    void refuseCodedPictureFarLarger() const {
+        const int64_t boxPixels = int64_t(m_size.width()) * m_size.height();
+        if (m_layout &&
+            m_layout->codedPixels > kCodedPixelsPerBoxPixel * boxPixels + kCodedPaddingPixels) {
+            fail("Its coded picture of " + std::to_string(m_layout->codedPixels) +
+                 " pixels is far larger than the " + std::to_string(m_size.width()) + " x " +
+                 std::to_string(m_size.height()) + " its boxes give.");
+        }
+    }
+
     std::string m_path;
     FileHandle m_file;
     HeifPointer<heif_context> m_context;
     HeifPointer<heif_image_handle> m_handle;
     HeifPointer<heif_image> m_image;
     QSize m_size;
+    std::optional<HeifLayout> m_layout;
     std::optional<DecodeMemoryReservation> m_memory;
 
     QByteArray iccProfile() const {
         const heif_color_profile_type type =
             heif_image_handle_get_color_profile_type(m_handle.get());
-        if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) {
+        const size_t bytes = heif_image_handle_get_raw_color_profile_size(m_handle.get());
+        if ((type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) ||
+            bytes > size_t(kMaxHeifProfileBytes)) {
             return {};
         }
-        QByteArray profile(qsizetype(heif_image_handle_get_raw_color_profile_size(m_handle.get())),
-                           '\0');
+        QByteArray profile(qsizetype(bytes), '\0');
         if (profile.isEmpty() ||
             heif_image_handle_get_raw_color_profile(m_handle.get(), profile.data()).code !=
                 heif_error_Ok) {
@@ -165,7 +213,7 @@ std::optional<QSize> ReadHeifSize(const std::string& path) {
 
 PictureHeader ReadHeifHeader(const std::string& path, const PhotoOptions& options) {
     const HeifFile file(path);
-    if (!FitsDecodeMemory(DecodeBytes(file.size()))) {
+    if (!FitsDecodeMemory(file.decodeBytes())) {
         // Refused with the memory a decode of the smallest cell needs, as decoding refuses it.
         file.fail(DecodeMemoryRefusal(file.neededFor(FinishingBytes(file.size(), 1, 1, options))));
     }
@@ -176,7 +224,7 @@ QImage DecodeHeifSampled(const std::string& path, int width, int height,
                          const PhotoOptions& options) {
     HeifFile file(path);
     file.reserveMemory(FinishingBytes(file.size(), width, height, options));
-    return FinishSampled(file.decode(), width, height, options);
+    return FinishSampled(file.decode(options.convertToSrgb), width, height, options);
 }
 
 } // namespace morvel

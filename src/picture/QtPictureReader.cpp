@@ -5,15 +5,21 @@
 #include "picture/BmpCodec.h"
 #include "picture/DecodeMemory.h"
 #include "picture/GifBlocks.h"
+#include "picture/LibraryMessages.h"
 #include "picture/Orientation.h"
 #include "picture/PictureSignature.h"
+#include "picture/PngChunks.h"
 #include "picture/SampledPicture.h"
+#include "picture/SplicedFile.h"
+#include "picture/TiffLayout.h"
+#include "picture/WebPChunks.h"
 
 #include <QColorSpace>
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace morvel {
@@ -71,12 +77,18 @@ void SetAllocationLimitOnce() {
     (void)done;
 }
 
+// Qt's readers hold no picture of more than 2^28 pixels, whatever their format's bits a pixel.
+constexpr int64_t kQtMaxPixels = int64_t(1) << 28;
+
+// Qt's GIF reader draws into a canvas of the logical screen at 4 bytes a pixel.
+constexpr int64_t kGifCanvasBytesPerPixel = 4;
+
 // Qt's reader of one format on a file opened by its byte path, after the file's first bytes
 // have shown that it holds that format.
 class QtPictureReader {
 public:
     QtPictureReader(const std::string& path, PictureType type)
-        : m_path(path), m_format(FormatOf(type)), m_file(OpenForReading(path)) {
+        : m_path(path), m_format(FormatOf(type)), m_file(OpenForReading(path)), m_messages(m_path) {
         SetAllocationLimitOnce();
         if (!m_device.open(m_file.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
             throw PictureError("Cannot open file \"" + path + "\". " +
@@ -88,8 +100,9 @@ public:
         if (type == PictureType::Gif && !HoldsWholeFirstPicture(m_device)) {
             fail("The file ends before its first picture does.");
         }
+        prepare(type);
         m_device.seek(0);
-        m_reader.setDevice(&m_device);
+        m_reader.setDevice(m_spliced ? m_spliced.get() : static_cast<QIODevice*>(&m_device));
         m_reader.setFormat(m_format.format);
         m_reader.setAutoDetectImageFormat(false);
         m_reader.setDecideFormatFromContent(false);
@@ -107,6 +120,16 @@ public:
         if (!size.isValid() || size.isEmpty()) {
             fail("Its size cannot be read. " + m_reader.errorString().toStdString());
         }
+        // Qt's GIF reader gives the first picture's size for a screen it finds too large, yet
+        // draws the whole screen (a 16000 x 16000 one took 35 s): refused before, not after.
+        if (!m_gifScreen.isEmpty() && m_gifScreen != size) {
+            fail("Its picture is not the size its header gives.");
+        }
+        if (int64_t(size.width()) * size.height() > kQtMaxPixels) {
+            fail("Its picture of " + std::to_string(size.width()) + " x " +
+                 std::to_string(size.height()) + " pixels is larger than the " +
+                 std::to_string(kQtMaxPixels) + " pixels Qt's readers take in.");
+        }
         return size;
     }
 
@@ -120,7 +143,7 @@ public:
         const QImage::Format format = m_reader.imageFormat();
         const int64_t depth =
             format == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(format).bitsPerPixel();
-        return (int64_t(size.width()) * depth + 31) / 32 * 4 * size.height();
+        return (int64_t(size.width()) * depth + 31) / 32 * 4 * size.height() + m_readerBytes;
     }
 
     // Refuses a decode that needs more than the decode memory limit; otherwise waits for room
@@ -154,8 +177,53 @@ private:
     std::string m_path;
     const QtFormat& m_format;
     FileHandle m_file;
+    LibraryMessageScope m_messages;
     QFile m_device;
+    std::unique_ptr<SplicedFile> m_spliced; // what the reader reads when not the whole file
+    int64_t m_readerBytes = 0;              // what Qt's reader holds besides the picture
+    QSize m_gifScreen;                      // a GIF's logical screen
     QImageReader m_reader;
+
+    // Leaves out of the reader's sight what it need not read, and counts what it holds besides
+    // the picture: PNG without its text chunks, WebP's picture chunks only (read whole by Qt),
+    // the TIFF strip or tile that libtiff holds, the GIF canvas of the logical screen.
+    void prepare(PictureType type) {
+        const int64_t fileBytes = FileBytes(m_file.get());
+        switch (type) {
+        case PictureType::Png: {
+            PngChunkWalk walk = WalkPngChunks(m_file.get(), fileBytes);
+            if (!walk.refusal.empty()) {
+                fail(walk.refusal);
+            }
+            m_spliced = std::make_unique<SplicedFile>(m_file.get(), std::move(walk.pieces));
+            break;
+        }
+        case PictureType::WebP:
+            m_spliced = std::make_unique<SplicedFile>(m_file.get(),
+                                                      WebPPictureChunks(m_file.get(), fileBytes));
+            m_readerBytes = m_spliced->size();
+            break;
+        case PictureType::Tiff:
+            if (const std::optional<TiffLayout> layout = ReadTiffLayout(m_file.get(), fileBytes)) {
+                const std::string refusal = TiffLayoutRefusal(*layout);
+                if (!refusal.empty()) {
+                    fail(refusal);
+                }
+                m_readerBytes = layout->chunkBytes;
+            }
+            break;
+        case PictureType::Gif: {
+            const QSize screen = GifScreenSize(m_device);
+            m_gifScreen = screen;
+            if (screen.isValid()) {
+                m_readerBytes = int64_t(screen.width()) * screen.height() * kGifCanvasBytesPerPixel;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
     std::optional<DecodeMemoryReservation> m_memory;
 };
 

@@ -1,5 +1,7 @@
 #include "picture/HeifBytes.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <libheif/heif.h>
 #include <memory>
 #include <stdexcept>
@@ -52,6 +54,48 @@ void WriteTestHeif(const std::string& path, const QImage& picture, HeifCodec cod
     }
     Check(heif_context_encode_image(context.get(), image, encoder, nullptr, nullptr), path);
     Check(heif_context_write_to_file(context.get(), path.c_str()), path);
+}
+
+} // namespace morvel::test
+
+namespace morvel::test {
+namespace {
+
+std::string FlatAvif(int width, int height, const QByteArray& iccProfile) {
+    const QTemporaryDir folder;
+    const std::string path = folder.filePath("flat.avif").toStdString();
+    QImage flat(width, height, QImage::Format_RGB32);
+    flat.fill(qRgb(128, 128, 128));
+    WriteTestHeif(path, flat, HeifCodec::Av1, iccProfile);
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("Cannot read back " + path);
+    }
+    return file.readAll().toStdString();
+}
+
+void PutBigEndian32(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + size_t(i)] = char((value >> (24 - 8 * i)) & 0xFF);
+    }
+}
+
+} // namespace
+
+std::string AvifWithFalseIspe(int width, int height, int ispeWidth, int ispeHeight) {
+    std::string bytes = FlatAvif(width, height, {});
+    const size_t ispe = bytes.find("ispe");
+    if (ispe == std::string::npos) {
+        throw std::runtime_error("The AVIF written has no ispe box");
+    }
+    // "ispe", version and flags, then the width and the height.
+    PutBigEndian32(bytes, ispe + 8, uint32_t(ispeWidth));
+    PutBigEndian32(bytes, ispe + 12, uint32_t(ispeHeight));
+    return bytes;
+}
+
+std::string AvifWithProfile(int profileBytes) {
+    return FlatAvif(16, 16, QByteArray(profileBytes, '\x01'));
 }
 
 } // namespace morvel::test

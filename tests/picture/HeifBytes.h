@@ -16,3 +16,14 @@ void WriteTestHeif(const std::string& path, const QImage& picture, HeifCodec cod
                    const QByteArray& iccProfile = {});
 
 } // namespace morvel::test
+
+namespace morvel::test {
+
+// A flat grey width x height AVIF whose "ispe" box claims ispeWidth x ispeHeight instead: the
+// coded picture is larger than its boxes say.
+std::string AvifWithFalseIspe(int width, int height, int ispeWidth, int ispeHeight);
+
+// A flat grey 16 x 16 AVIF carrying an ICC profile of profileBytes bytes.
+std::string AvifWithProfile(int profileBytes);
+
+} // namespace morvel::test

@@ -1,0 +1,195 @@
+// The walk over HEIF boxes finds what decoding will hold from the HEVC parameter sets and a
+// grid's tiles, whatever the "ispe" boxes say: files of boxes made here, with parameter sets of
+// chosen sizes.
+#include "picture/HeifBoxes.h"
+#include "picture/PictureTestFolder.h"
+#include "support/TestPhotos.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace morvel {
+namespace {
+
+using namespace morvel::test;
+
+std::string Big(uint64_t value, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) {
+        out.push_back(char((value >> (8 * i)) & 0xFF));
+    }
+    return out;
+}
+
+std::string Box(const std::string& type, const std::string& payload) {
+    return Big(8 + payload.size(), 4) + type + payload;
+}
+
+std::string FullBox(const std::string& type, const std::string& payload) {
+    return Box(type, std::string(4, '\0') + payload);
+}
+
+// Bits written most significant first, with HEVC's exp-Golomb numbers.
+class BitWriter {
+public:
+    void bits(uint64_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            m_bits.push_back(((value >> i) & 1) != 0);
+        }
+    }
+    void golomb(uint64_t value) {
+        int length = 0;
+        while ((value + 1) >> (length + 1)) {
+            ++length;
+        }
+        bits(0, length);
+        bits(value + 1, length + 1);
+    }
+    std::string bytes() const {
+        std::string out((m_bits.size() + 8) / 8, '\0');
+        for (size_t i = 0; i < m_bits.size(); ++i) {
+            out[i / 8] = char(out[i / 8] | (m_bits[i] ? 0x80 >> (i % 8) : 0));
+        }
+        out[m_bits.size() / 8] = char(out[m_bits.size() / 8] | (0x80 >> (m_bits.size() % 8)));
+        return out;
+    }
+
+private:
+    std::vector<bool> m_bits;
+};
+
+// A sequence parameter set NAL unit of a width x height picture (profile and level left zero,
+// with the emulation prevention bytes their zeros need).
+std::string SpsNal(int width, int height) {
+    BitWriter sps;
+    sps.bits(0, 4); // video parameter set
+    sps.bits(0, 3); // one sub-layer
+    sps.bits(1, 1);
+    sps.bits(0, 96); // profile, tier and level
+    sps.golomb(0);   // this set's number
+    sps.golomb(1);   // 4:2:0
+    sps.golomb(uint64_t(width));
+    sps.golomb(uint64_t(height));
+    std::string nal = std::string("\x42\x01", 2); // NAL type 33
+    int zeros = 0;
+    for (const char byte : sps.bytes()) {
+        if (zeros == 2 && uint8_t(byte) <= 3) {
+            nal.push_back('\x03');
+            zeros = 0;
+        }
+        nal.push_back(byte);
+        zeros = byte == 0 ? zeros + 1 : 0;
+    }
+    return nal;
+}
+
+std::string HvcC(int width, int height) {
+    const std::string nal = SpsNal(width, height);
+    std::string config(22, '\0');
+    config[21] = '\x03'; // 4-byte NAL unit lengths
+    return Box("hvcC", config + '\x01' + '\x21' + Big(1, 2) + Big(nal.size(), 2) + nal);
+}
+
+struct Picture {
+    bool grid; // the primary item is a grid of tiles, else one HEVC picture
+    int width; // the grid's canvas, or the picture's coded size
+    int height;
+    int tileCount;  // dimg references (all to one tile item)
+    int codedWidth; // the tile's (or picture's) parameter set in hvcC
+    int codedHeight;
+    int inBandWidth = 0; // a parameter set in the picture data too, when not 0
+    int inBandHeight = 0;
+};
+
+// ftyp, meta (pitm, iinf, iloc, iref, iprp) and the items' data after it: item 1 the primary,
+// item 2 a grid's tile.
+std::string HeifFile(const Picture& picture) {
+    const std::string ftyp = Box("ftyp", std::string("heic") + Big(0, 4) + "mif1heic");
+    std::string codedData = Big(2, 4) + "\x26\x01"; // a slice NAL unit
+    if (picture.inBandWidth > 0) {
+        const std::string nal = SpsNal(picture.inBandWidth, picture.inBandHeight);
+        codedData = Big(nal.size(), 4) + nal + codedData;
+    }
+    const std::string gridData = std::string("\0\0\0\0", 4) + Big(uint64_t(picture.width), 2) +
+                                 Big(uint64_t(picture.height), 2);
+    const std::string primaryData = picture.grid ? gridData : codedData;
+    const auto meta = [&](uint32_t dataAt) {
+        const auto entry = [](int id, const char* type) {
+            return Box("infe", std::string("\x02\0\0\0", 4) + Big(uint64_t(id), 2) + Big(0, 2) +
+                                   type + std::string(1, '\0'));
+        };
+        std::string iinf = FullBox("iinf", Big(2, 2) + entry(1, picture.grid ? "grid" : "hvc1") +
+                                               entry(2, "hvc1"));
+        const auto location = [](int id, uint32_t offset, size_t length) {
+            return Big(uint64_t(id), 2) + Big(0, 2) + Big(1, 2) + Big(offset, 4) + Big(length, 4);
+        };
+        const std::string iloc = FullBox(
+            "iloc", std::string("\x44\x00", 2) + Big(2, 2) +
+                        location(1, dataAt, primaryData.size()) +
+                        location(2, dataAt + uint32_t(primaryData.size()), codedData.size()));
+        std::string references;
+        for (int i = 0; i < picture.tileCount; ++i) {
+            references += Big(2, 2);
+        }
+        const std::string iref = FullBox(
+            "iref", Box("dimg", Big(1, 2) + Big(uint64_t(picture.tileCount), 2) + references));
+        const int codedItem = picture.grid ? 2 : 1;
+        const std::string ipco = Box("ipco", HvcC(picture.codedWidth, picture.codedHeight));
+        const std::string ipma =
+            FullBox("ipma", Big(1, 4) + Big(uint64_t(codedItem), 2) + '\x01' + '\x81');
+        return FullBox("meta",
+                       FullBox("pitm", Big(1, 2)) + iinf + iloc + iref + Box("iprp", ipco + ipma));
+    };
+    const size_t metaBytes = meta(0).size();
+    return ftyp + meta(uint32_t(ftyp.size() + metaBytes)) + primaryData + codedData;
+}
+
+struct LayoutCase {
+    const char* name;
+    Picture picture;
+    int64_t codedPixels;
+};
+
+const LayoutCase kLayouts[] = {
+    {"one picture counts its parameter set's size", {false, 0, 0, 0, 4000, 3000}, 12000000},
+    {"a parameter set in the data larger than the configuration's counts",
+     {false, 0, 0, 0, 64, 64, 8192, 8192},
+     8192LL * 8192},
+    {"a 2 x 2 grid of 512 px tiles counts its canvas",
+     {true, 1024, 1024, 4, 512, 512},
+     1024 * 1024},
+    {"a grid of more tiles than its canvas holds counts its tiles",
+     {true, 256, 256, 64, 512, 512},
+     64LL * 512 * 512},
+};
+
+class HeifBoxesTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(HeifBoxesTest, CountsTheCodedPixels) {
+    PictureTestFolder folder;
+    const std::string path = folder.path("boxes.heic");
+    const std::string bytes = HeifFile(GetParam().picture);
+    WriteBytes(path, bytes);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const std::optional<HeifLayout> layout = ReadHeifLayout(file, int64_t(bytes.size()));
+    std::fclose(file);
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(layout->refusal, "");
+    EXPECT_EQ(layout->codedPixels, GetParam().codedPixels);
+    EXPECT_GT(layout->dataBytes, 0);
+    EXPECT_LE(layout->dataBytes, int64_t(bytes.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HeifBoxesTest, ::testing::ValuesIn(kLayouts), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+});
+
+} // namespace
+} // namespace morvel
