@@ -487,7 +487,28 @@ void AtomicFile::commitToStream() {
     }
 }
 
+bool MayReplaceFile(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return true; // nothing there to keep, or not a file: the write itself says what fails
+    }
+    if (geteuid() != 0) {
+        return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES;
+    }
+    // The superuser may write any file; the file's own bits are what the user set.
+    if (status.st_uid == geteuid()) {
+        return (status.st_mode & S_IWUSR) != 0;
+    }
+    if (status.st_gid == getegid()) {
+        return (status.st_mode & S_IWGRP) != 0;
+    }
+    return (status.st_mode & S_IWOTH) != 0;
+}
+
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    if (!MayReplaceFile(path)) {
+        throw PictureError("Cannot create file \"" + path + "\". " + ErrnoText(EACCES));
+    }
     AtomicFile file(path);
     if (!file.write(bytes)) {
         file.throwFailure();

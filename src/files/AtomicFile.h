@@ -91,8 +91,15 @@ bool IsStreamOutput(const std::string& path);
 // written file is gone afterwards, whatever the outcome. Throws PictureError.
 void PutInPlace(const std::string& written, const std::string& path);
 
+// Whether an existing file at path (a link: the file it points to) may be replaced by the user: its
+// permission bits let the user write it. A file marked read-only (0444) is kept even though the
+// folder would let a new file take its place, and even for the superuser, whom the bits do not
+// stop otherwise. true when there is no file.
+bool MayReplaceFile(const std::string& path);
+
 // Replaces the file's whole content with the bytes through an AtomicFile. Throws PictureError
-// "Cannot create file "<path>". <reason>"; a previous file is then untouched.
+// "Cannot create file "<path>". <reason>"; a previous file is then untouched. A file the user may
+// not write (MayReplaceFile) is not replaced: the reason is then "Permission denied".
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace morvel

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <array>
+#include <cstdlib>
 
 namespace morvel {
 
@@ -63,6 +65,43 @@ private:
     QDialog* m_dialog;
 };
 
+// Words of style names that make a face narrower or wider than its plain width.
+constexpr std::array<const char*, 6> kWidthWords{"Condensed", "Narrow",   "Compressed",
+                                                 "Expanded",  "Extended", "Wide"};
+
+int WidthWordsIn(const QString& style) {
+    int count = 0;
+    for (const char* word : kWidthWords) {
+        count += style.contains(QLatin1String(word), Qt::CaseInsensitive) ? 1 : 0;
+    }
+    return count;
+}
+
+// The face's style that shows the font as the sheet draws it: bold and italic as given, at the
+// plain width, of the weight nearest to the plain or the bold one ("Book" and "Regular" before
+// "Condensed" or "Light"). Empty when the face lists no styles. The dialog is told the style by
+// name: left to itself it looks for a style named after the weight in the interface's language
+// ("Normalny") and, not finding it, highlights whatever style comes first ("Bold", "Condensed
+// Italic").
+QString MatchingStyle(const QString& family, bool bold, bool italic) {
+    const int wantedWeight = bold ? QFont::Bold : QFont::Normal;
+    QString best;
+    std::array<int, 4> bestRank{};
+    for (const QString& style : QFontDatabase::styles(family)) {
+        // As the dialog hands the style back: oblique counts as italic, as QFont::italic() has it.
+        const QFont styled = QFontDatabase::font(family, style, 10);
+        const std::array<int, 4> rank{(styled.bold() != bold ? 2 : 0) +
+                                          (styled.italic() != italic ? 1 : 0),
+                                      WidthWordsIn(style), std::abs(styled.weight() - wantedWeight),
+                                      static_cast<int>(style.size())};
+        if (best.isEmpty() || rank < bestRank) {
+            best = style;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
 // The dialog works in points, the unit it shows. A face that is not installed is shown as the
 // installed face that stands in for it.
 QFont PointSizedFont(const FontSpec& fontSpec) {
@@ -73,6 +112,10 @@ QFont PointSizedFont(const FontSpec& fontSpec) {
     font.setItalic(fontSpec.italic);
     font.setUnderline(fontSpec.underline);
     font.setStrikeOut(fontSpec.strikeOut);
+    const QString style = MatchingStyle(font.family(), fontSpec.bold, fontSpec.italic);
+    if (!style.isEmpty()) {
+        font.setStyleName(style);
+    }
     return font;
 }
 

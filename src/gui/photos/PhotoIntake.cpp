@@ -50,12 +50,18 @@ void CollectDropped(const std::vector<std::string>& dropped, std::vector<std::st
     }
 }
 
-// A list file's lines are taken as its photos are when the list is loaded.
-void CollectNamed(const std::vector<PhotoSource>& sources, std::vector<std::string>& pending) {
+// A list file's lines are taken as its photos are when the list is loaded. A list file that
+// cannot be read adds nothing, and why is kept for the report; the rest come in all the same.
+void CollectNamed(const std::vector<PhotoSource>& sources, std::vector<std::string>& pending,
+                  std::vector<std::exception_ptr>& unreadable) {
     for (const PhotoSource& source : sources) {
         if (source.isListFile) {
-            const std::vector<std::string> listed = ReadListFile(source.path);
-            pending.insert(pending.end(), listed.begin(), listed.end());
+            try {
+                const std::vector<std::string> listed = ReadListFile(source.path);
+                pending.insert(pending.end(), listed.begin(), listed.end());
+            } catch (const std::exception&) {
+                unreadable.push_back(std::current_exception());
+            }
         } else {
             CollectDroppedItem(source.path, pending);
         }
@@ -92,7 +98,7 @@ void PhotoIntake::addPhotos() {
     for (const QString& file : chosen) {
         files.push_back(FileSystemPath(file));
     }
-    takeIn([files](std::vector<std::string>& pending) {
+    takeIn([files](std::vector<std::string>& pending, std::vector<std::exception_ptr>&) {
         pending.insert(pending.end(), files.begin(), files.end());
     });
 }
@@ -110,14 +116,17 @@ void PhotoIntake::addFolder() {
     }
     const std::string folder = WithTrailingSlash(FileSystemPath(chosen));
     m_lastFolder = QFile::decodeName(QByteArray::fromStdString(folder));
-    takeIn([folder](std::vector<std::string>& pending) { ScanFolder(folder, pending); });
+    takeIn([folder](std::vector<std::string>& pending, std::vector<std::exception_ptr>&) {
+        ScanFolder(folder, pending);
+    });
 }
 
 void PhotoIntake::takeInDropped(std::vector<std::string> paths) {
     if (paths.empty()) {
         return;
     }
-    queueDrop([paths = std::move(paths)](std::vector<std::string>& pending) {
+    queueDrop([paths = std::move(paths)](std::vector<std::string>& pending,
+                                         std::vector<std::exception_ptr>&) {
         CollectDropped(paths, pending);
     });
 }
@@ -126,8 +135,9 @@ void PhotoIntake::takeInNamed(std::vector<PhotoSource> sources) {
     if (sources.empty()) {
         return;
     }
-    queueDrop([sources = std::move(sources)](std::vector<std::string>& pending) {
-        CollectNamed(sources, pending);
+    queueDrop([sources = std::move(sources)](std::vector<std::string>& pending,
+                                             std::vector<std::exception_ptr>& unreadable) {
+        CollectNamed(sources, pending, unreadable);
     });
 }
 
@@ -157,21 +167,23 @@ void PhotoIntake::loadPhotoList() {
     }
     const std::string listFile = FileSystemPath(chosen.front());
     m_list.setPhotos({});
-    takeIn([listFile](std::vector<std::string>& pending) { pending = ReadListFile(listFile); },
+    takeIn([listFile](std::vector<std::string>& pending,
+                      std::vector<std::exception_ptr>&) { pending = ReadListFile(listFile); },
            [this] { emit listEmptied(); });
 }
 
 void PhotoIntake::takeIn(Collect collect, std::function<void()> onFailure) {
     auto photos = std::make_shared<std::vector<Photo>>();
+    auto unreadable = std::make_shared<std::vector<std::exception_ptr>>();
     const PhotoOptions options = m_photoOptions ? m_photoOptions() : PhotoOptions{};
     const bool started = m_work.start(
-        [collect = std::move(collect), photos, options](WorkProgress&) {
+        [collect = std::move(collect), photos, unreadable, options](WorkProgress&) {
             std::vector<std::string> pending;
-            collect(pending);
+            collect(pending, *unreadable);
             // What intake leaves out is passed over in silence.
             *photos = ProcessPendingPaths(pending, options).photos;
         },
-        [this, photos, onFailure](std::exception_ptr failure) {
+        [this, photos, unreadable, onFailure](std::exception_ptr failure) {
             m_guard.run([&] {
                 if (failure) {
                     if (onFailure) {
@@ -182,6 +194,9 @@ void PhotoIntake::takeIn(Collect collect, std::function<void()> onFailure) {
                 m_list.append(*photos);
                 emit photosTakenIn();
             });
+            for (const std::exception_ptr& listFailure : *unreadable) {
+                m_guard.report(listFailure);
+            }
         });
     if (!started && onFailure) {
         onFailure();

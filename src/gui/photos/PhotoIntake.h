@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ public:
     // has ended and any long work under way has ended, one drop after another.
     void takeInDropped(std::vector<std::string> paths);
     // Photos, folders and list files, in order, taken in as one drop; a list file adds the photos
-    // it names where it stands. A list file that cannot be read fails the whole intake.
+    // it names where it stands. A list file that cannot be read is reported once the rest have
+    // come in.
     void takeInNamed(std::vector<PhotoSource> sources);
     // Empties the list, then takes in the paths of a list file.
     void loadPhotoList();
@@ -63,7 +65,10 @@ signals:
     void listEmptied();
 
 private:
-    using Collect = std::function<void(std::vector<std::string>& pendingPaths)>;
+    // Collects the paths to take in; a source that cannot be read but does not stop the others
+    // (a list file named among them) leaves its failure in unreadable, reported after the intake.
+    using Collect = std::function<void(std::vector<std::string>& pendingPaths,
+                                       std::vector<std::exception_ptr>& unreadable)>;
     // Collects paths with collect and measures them off the GUI thread; onFailure runs when
     // either fails, before the failure is reported.
     void takeIn(Collect collect, std::function<void()> onFailure = {});

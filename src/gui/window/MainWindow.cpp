@@ -11,6 +11,7 @@
 #include "gui/photos/PhotoListPanel.h"
 #include "gui/preview/PreviewPanel.h"
 #include "gui/window/UpdateVerdict.h"
+#include "index/GridRules.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,6 +22,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QUrl>
 #include <cstddef>
 #include <vector>
@@ -36,6 +39,13 @@ const char* const kTabOrder[] = {
     "moveSelectedDown", "showAbout",   "loadPhotoList", "savePhotoList",  "photoList",
     "addFolder",        "jpegQuality", "parameterTabs",
 };
+
+// The photos a sheet without pages leaves off: its grid, the photos it holds, the photos in the
+// list, the photos left off.
+const char* const kLeftOffCaption = "Informacja";
+const char* const kLeftOffText =
+    "Indeks %1x%2 mieści %3 z %4 zdjęć; pominiętych zdjęć: %5. Zaznaczone „Dziel na strony” "
+    "(zakładka „Strony”) zachowuje wszystkie zdjęcia na kolejnych stronach.";
 
 // The local files and folders of a drop, in drop order.
 std::vector<std::string> DroppedPaths(const QMimeData& dropped) {
@@ -89,7 +99,11 @@ void MainWindow::buildPanels() {
     m_preview = new PreviewPanel(
         m_guard, *m_dialogs, m_memory, *m_work,
         [this] {
-            return SheetRequest{m_parameters->parameters(), photoList()};
+            SheetRequest request{m_parameters->parameters(), photoList()};
+            // The option decides what intake takes; the photos in the list are drawn whatever
+            // it says now.
+            request.parameters.photos.allFormats = true;
+            return request;
         },
         this);
     m_intake = new PhotoIntake(m_guard, *m_dialogs, m_memory, m_photoList->model(), *m_work, this);
@@ -121,6 +135,7 @@ void MainWindow::connectPanels() {
     // after any drop that waited for the work has started its own.
     connect(m_work.get(), &BusyWork::idle, this, &MainWindow::closeIfAskedDuringWork,
             Qt::QueuedConnection);
+    keepTabsUsableDuringWork();
 }
 
 void MainWindow::applyTabOrder() {
@@ -186,6 +201,34 @@ void MainWindow::afterIntake() {
         }
     }
     updateControlStates();
+    reportPhotosLeftOff();
+}
+
+// A sheet without pages has at most 32,767 columns and rows: the photos beyond its cells are
+// left off it. That is said once for each change that leaves photos off (an intake, a removal, a
+// grid edit, paging turned off), not again for edits that leave the same photos off.
+void MainWindow::reportPhotosLeftOff() {
+    const SheetParameters parameters = m_parameters->parameters();
+    const int photos = m_photoList->photoCount();
+    const int leftOff = parameters.pages.paged
+                            ? 0
+                            : PhotosBeyondGrid({parameters.columns, parameters.rows}, photos);
+    if (leftOff == 0) {
+        m_reportedLeftOff.reset();
+        return;
+    }
+    const LeftOffGrid grid{photos, parameters.columns, parameters.rows};
+    if (m_reportedLeftOff == grid) {
+        return;
+    }
+    m_reportedLeftOff = grid;
+    m_dialogs->showMessage(this, MessageIcon::Information, QString::fromUtf8(kLeftOffCaption),
+                           QString::fromUtf8(kLeftOffText)
+                               .arg(parameters.columns)
+                               .arg(parameters.rows)
+                               .arg(photos - leftOff)
+                               .arg(photos)
+                               .arg(leftOff));
 }
 
 // With an empty list every index parameter but the JPEG quality, and both output commands, are
@@ -197,9 +240,22 @@ void MainWindow::updateControlStates() {
 }
 
 void MainWindow::parameterEdited(ParameterEdit edit) {
-    if (EditRecomposesSketch(edit, m_parameters->parameters())) {
+    const bool sizesChanged = edit == ParameterEdit::PhotoOption && followUprightOption();
+    if (sizesChanged || EditRecomposesSketch(edit, m_parameters->parameters())) {
         recomposeSketch();
     }
+    reportPhotosLeftOff();
+}
+
+// The sizes the photos show follow "Obracaj zdjęcia według EXIF" whenever it changes, whatever
+// it said when they were taken in: in the list, the layout, the captions and the sheet.
+bool MainWindow::followUprightOption() {
+    std::vector<Photo> photos = m_photoList->photos();
+    if (!SetShownSizes(photos, m_parameters->parameters().photos.autoOrient)) {
+        return false;
+    }
+    m_photoList->model().replacePhotos(std::move(photos));
+    return true;
 }
 
 void MainWindow::recomposeSketch() {
@@ -216,12 +272,13 @@ void MainWindow::showAbout() {
 
 // Runs while the window is still open. When the save fails the report tells the user and the
 // window closes all the same: refusing to close over a folder that cannot be written would leave
-// no way out but killing the program. A close asked for while long work runs is kept, and the
-// window closes once the work has ended and its outcome has been shown: the work may be a sheet
-// the user is saving, which is never cut short.
+// no way out but killing the program. A close asked for while long work runs stops the work as
+// "Przerwij" does (a sheet being saved is not put in place), and the window closes once the work
+// has ended and its end has been handled.
 void MainWindow::closeEvent(QCloseEvent* event) {
     m_closeAskedDuringWork = m_work->isRunning();
     if (m_closeAskedDuringWork) {
+        m_work->requestCancel();
         event->ignore();
         return;
     }
@@ -232,6 +289,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::closeIfAskedDuringWork() {
     if (m_closeAskedDuringWork) {
         close();
+    }
+}
+
+// The parameter tabs can be switched and read while long work runs; the controls on them take no
+// input until it has ended, so no edit composes anything meanwhile.
+void MainWindow::keepTabsUsableDuringWork() {
+    for (auto* tabs : findChildren<QTabWidget*>()) {
+        BusyWork::markUsableDuringWork(tabs->tabBar());
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,8 @@ class PreviewPanel;
 // The main window: the photo list group, the preview with the output commands, and the
 // parameter tabs. It starts the program (settings, version check), takes drops, keeps the grid
 // and the enabled states following the photo list, recomposes the sketch after the edits that
-// change it, and saves the settings on closing, which waits for long work to end. Every command
-// runs inside one error guard.
+// change it, and saves the settings on closing, which stops long work and waits for it to end.
+// Every command runs inside one error guard.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -69,12 +70,15 @@ private:
     void connectPanels();
     void applyTabOrder();
     void acceptDroppedFiles();
+    void keepTabsUsableDuringWork();
     void start();
 
     // With photos the grid becomes one column and a row a photo and the sketch is recomposed;
     // the controls follow the list even when that composition fails.
     void afterIntake();
     void updateControlStates();
+    void reportPhotosLeftOff();
+    bool followUprightOption();
     void parameterEdited(ParameterEdit edit);
     void recomposeSketch();
     void showPhoto(const std::string& path);
@@ -93,6 +97,15 @@ private:
     std::unique_ptr<SettingsSession> m_settings;
     bool m_endRequested = false;
     bool m_closeAskedDuringWork = false;
+    // The list and grid for which the photos beyond the grid were last reported; empty while the
+    // sheet leaves none out.
+    struct LeftOffGrid {
+        int photos = 0;
+        int columns = 0;
+        int rows = 0;
+        bool operator==(const LeftOffGrid&) const = default;
+    };
+    std::optional<LeftOffGrid> m_reportedLeftOff;
 };
 
 } // namespace morvel

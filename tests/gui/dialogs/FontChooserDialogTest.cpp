@@ -8,10 +8,12 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QIntValidator>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace morvel::test {
@@ -86,6 +88,93 @@ QLineEdit* SizeBox(const QWidget& dialog) {
 
 QString HighlightedFace(const QWidget& dialog) {
     return FaceList(dialog)->currentIndex().data().toString();
+}
+
+QListView* StyleList(const QWidget& dialog) {
+    const QList<QListView*> lists = dialog.findChild<QFontDialog*>()->findChildren<QListView*>();
+    return lists.size() < 2 ? nullptr : lists[1];
+}
+
+QString HighlightedStyle(const QWidget& dialog) {
+    return StyleList(dialog)->currentIndex().data().toString();
+}
+
+// Qt's own texts in Polish, as the program shows them, for as long as it lives.
+class PolishQtTexts {
+public:
+    PolishQtTexts() {
+        m_loaded = m_translator.load(QStringLiteral("qtbase_pl"),
+                                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+                   QCoreApplication::installTranslator(&m_translator);
+    }
+    ~PolishQtTexts() { QCoreApplication::removeTranslator(&m_translator); }
+    PolishQtTexts(const PolishQtTexts&) = delete;
+    PolishQtTexts& operator=(const PolishQtTexts&) = delete;
+    bool loaded() const { return m_loaded; }
+
+private:
+    QTranslator m_translator;
+    bool m_loaded = false;
+};
+
+struct StyleCase {
+    const char* name;
+    const char* face;
+    bool bold;
+    bool italic;
+    const char* highlighted; // the style the dialog opens on
+};
+
+class FontChooserStyleTest : public ::testing::TestWithParam<StyleCase> {};
+
+// OK without a change hands back the font the dialog opened with, with Qt's texts in Polish as
+// in the program: no bold for a regular font, no italic for a plain one.
+TEST_P(FontChooserStyleTest, OpensOnTheFontsStyleAndHandsItBackUnchanged) {
+    const PolishQtTexts polish;
+    ASSERT_TRUE(polish.loaded()) << "qt6-translations-l10n needed";
+    const FontSpec given = Font(GetParam().face, 11, qRgb(0, 0, 0), GetParam().bold,
+                                GetParam().italic, false, false, kEastEuropeCharset);
+    FontChooserDialog dialog(given);
+    ASSERT_NE(StyleList(dialog), nullptr);
+    EXPECT_EQ(HighlightedFace(dialog), QString::fromUtf8(GetParam().face));
+    EXPECT_EQ(HighlightedStyle(dialog), QString::fromUtf8(GetParam().highlighted));
+    EXPECT_EQ(dialog.chosenFont(), given);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, FontChooserStyleTest,
+    ::testing::Values(StyleCase{"SansRegular", "Liberation Sans", false, false, "Regular"},
+                      StyleCase{"SansBold", "Liberation Sans", true, false, "Bold"},
+                      StyleCase{"SansItalic", "Liberation Sans", false, true, "Italic"},
+                      StyleCase{"SerifBoldItalic", "Liberation Serif", true, true, "Bold Italic"},
+                      StyleCase{"DejaVuSerifBook", "DejaVu Serif", false, false, "Book"},
+                      StyleCase{"DejaVuSerifItalic", "DejaVu Serif", false, true, "Italic"},
+                      StyleCase{"DejaVuSerifBold", "DejaVu Serif", true, false, "Bold"},
+                      StyleCase{"DejaVuSansOblique", "DejaVu Sans", false, true, "Oblique"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// "Book" chosen by hand in DejaVu Serif's styles, then the dialog opened again on what came back.
+TEST(FontChooserStyleChoiceTest, AStyleChosenOpensAgainAsChosen) {
+    const PolishQtTexts polish;
+    ASSERT_TRUE(polish.loaded()) << "qt6-translations-l10n needed";
+    FontSpec chosen;
+    {
+        FontChooserDialog dialog(
+            Font("DejaVu Serif", 10, qRgb(0, 0, 0), true, true, false, false, kEastEuropeCharset));
+        QListView* styles = StyleList(dialog);
+        ASSERT_NE(styles, nullptr);
+        const QModelIndexList book =
+            styles->model()->match(styles->model()->index(0, 0), Qt::DisplayRole,
+                                   QStringLiteral("Book"), 1, Qt::MatchExactly);
+        ASSERT_EQ(book.size(), 1);
+        styles->setCurrentIndex(book.front());
+        chosen = dialog.chosenFont();
+    }
+    EXPECT_FALSE(chosen.bold);
+    EXPECT_FALSE(chosen.italic);
+    FontChooserDialog reopened(chosen);
+    EXPECT_EQ(HighlightedStyle(reopened), QStringLiteral("Book"));
+    EXPECT_EQ(reopened.chosenFont(), chosen);
 }
 
 struct FaceCase {

@@ -7,9 +7,11 @@
 #include "support/TestPhotos.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace morvel::test {
 namespace {
@@ -167,6 +169,26 @@ TEST_F(ListFilesTest, AFileThatCannotBeCreatedIsReportedAndTheListStays) {
     dialogs->messages.clear();
     EXPECT_EQ(window->photoList(), before);
     expectAnIntakeAddsOnly(photos[1]);
+}
+
+// A list file the user may not write (0444) is kept as it was; the report says why, once. The
+// file's own bits decide, also for the superuser, whom they do not stop otherwise.
+TEST_F(ListFilesTest, AReadOnlyListFileIsNotReplaced) {
+    const std::string target = writeFile(QStringLiteral("kept.txt"), photos[1] + "\r\n");
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    addFiles({photos[0]});
+    save(target);
+
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(
+        dialogs->messages[0].text,
+        QStringLiteral("Cannot create file \"%1\". Permission denied.").arg(OnScreen(target)));
+    dialogs->messages.clear();
+    QFile kept(QFile::decodeName(QByteArray::fromStdString(target)));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll().toStdString(), photos[1] + "\r\n");
+    EXPECT_EQ(QFileInfo(kept).permissions() & QFileDevice::WriteOwner, 0);
 }
 
 TEST_F(ListFilesTest, TheMenuShortcutsLoadAndSave) {

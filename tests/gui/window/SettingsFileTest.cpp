@@ -25,6 +25,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace morvel::test {
@@ -304,6 +305,7 @@ enum class Obstacle {
     FolderIsARegularFile, // where the settings folder should be
     PathIsAFolder,        // where the settings file should be
     NoRoomForTheNewFile,  // an older file is there
+    ReadOnlyFile,         // an older file the user may not write (0444)
 };
 
 // The system's reason the report gives for each obstacle.
@@ -315,6 +317,8 @@ std::string ReasonFor(Obstacle obstacle) {
         return std::generic_category().message(EISDIR);
     case Obstacle::NoRoomForTheNewFile:
         return std::generic_category().message(EFBIG);
+    case Obstacle::ReadOnlyFile:
+        return std::generic_category().message(EACCES);
     }
     return {};
 }
@@ -350,11 +354,20 @@ TEST_P(UnwritableSettingsTest, FailedSaveIsReportedTheWindowClosesAndWhatWasTher
         keptBytes = WithParameters("Szerokosc=300\r\n");
         ASSERT_TRUE(QDir().mkpath(home.programFolder()));
         break;
+    case Obstacle::ReadOnlyFile:
+        keptPath = home.settingsFilePath();
+        keptBytes = WithParameters("Szerokosc=300\r\n");
+        ASSERT_TRUE(QDir().mkpath(home.programFolder()));
+        break;
     }
     {
         QFile kept(keptPath);
         ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
         ASSERT_EQ(kept.write(keptBytes), keptBytes.size());
+    }
+    if (GetParam() == Obstacle::ReadOnlyFile) {
+        // Also as the superuser, whom the bits do not stop: the file's own bits decide.
+        ASSERT_EQ(chmod(QFile::encodeName(keptPath).constData(), 0444), 0);
     }
 
     MainWindow& window = start();
@@ -371,14 +384,15 @@ TEST_P(UnwritableSettingsTest, FailedSaveIsReportedTheWindowClosesAndWhatWasTher
     QFile kept(keptPath);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), keptBytes);
-    EXPECT_EQ(QDir(home.programFolder()).entryList(QDir::Files | QDir::Hidden).size(),
-              GetParam() == Obstacle::NoRoomForTheNewFile ? 1 : 0)
+    EXPECT_EQ(
+        QDir(home.programFolder()).entryList(QDir::Files | QDir::Hidden).size(),
+        GetParam() == Obstacle::NoRoomForTheNewFile || GetParam() == Obstacle::ReadOnlyFile ? 1 : 0)
         << "no temporary file is left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, UnwritableSettingsTest,
                          ::testing::Values(Obstacle::FolderIsARegularFile, Obstacle::PathIsAFolder,
-                                           Obstacle::NoRoomForTheNewFile));
+                                           Obstacle::NoRoomForTheNewFile, Obstacle::ReadOnlyFile));
 
 // Long work on the window's own helper that lasts until the test lets it go (at the latest when
 // the object goes). onEnded runs where the window handles the work's end, on the GUI thread.
@@ -403,9 +417,9 @@ private:
     std::once_flag m_releaseOnce;
 };
 
-// A close asked for while long work runs (twice, as an impatient user does) is kept: the window
-// stays open until the work has ended and its end has been handled, then saves the settings and
-// closes, reporting a failed save once.
+// A close asked for while long work runs (twice, as an impatient user does) asks the work to stop
+// and is kept: the window stays open until the work has ended and its end has been handled, then
+// saves the settings and closes, reporting a failed save once.
 TEST_F(SettingsFileTest, CloseAskedDuringLongWorkSavesAndClosesOnceTheWorkHasEnded) {
     const struct {
         const char* name;
@@ -426,6 +440,7 @@ TEST_F(SettingsFileTest, CloseAskedDuringLongWorkSavesAndClosesOnceTheWorkHasEnd
         {
             HeldWork held(window.longWork(), [&] { openWhenTheWorkEnded = window.isVisible(); });
             EXPECT_FALSE(window.close());
+            EXPECT_TRUE(window.longWork().cancelRequested()) << "the close stops the work";
             EXPECT_FALSE(window.close());
             EXPECT_TRUE(window.isVisible());
             EXPECT_FALSE(QFileInfo::exists(home.settingsFilePath()))

@@ -53,19 +53,40 @@ TEST_F(StartIntakeTest, AListFileNamedWithoutItsMarkIsTakenAsAFile) {
     EXPECT_TRUE(paths().empty()) << "the list file itself is no photo";
 }
 
-TEST_F(StartIntakeTest, AnUnreadableListFileIsReportedAndTakesNothingIn) {
-    const std::string photo = writePhoto(QStringLiteral("a.jpg"));
+// `morvel a.jpg @missing.txt b.jpg`: like a drop, the item that cannot be read is reported and
+// the rest come in, in order.
+TEST_F(StartIntakeTest, AnUnreadableListFileIsReportedAndTheRestComeIn) {
+    const std::string first = writePhoto(QStringLiteral("a.jpg"));
+    const std::string last = writePhoto(QStringLiteral("b.jpg"));
     const std::string missing = bytesOf(QStringLiteral("missing.txt"));
 
-    takeInAtStart({{photo}, {missing, true}});
+    takeInAtStart({{first}, {missing, true}, {last}});
 
-    ASSERT_EQ(dialogs->messages.size(), 1u);
+    ASSERT_EQ(dialogs->messages.size(), 1u) << "reported once";
     EXPECT_EQ(dialogs->messages[0].text.toStdString(),
               "Cannot open file \"" + missing + "\". No such file or directory.");
     EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Error);
     dialogs->messages.clear();
-    EXPECT_TRUE(paths().empty());
-    expectAnIntakeAddsOnly(photo);
+    EXPECT_EQ(paths(), (Paths{first, last}));
+    EXPECT_EQ(control<Spinner>("rows")->value(), 2) << "the grid follows the photos that came in";
+    expectAnIntakeAddsOnly(first);
+}
+
+TEST_F(StartIntakeTest, EveryUnreadableListFileIsReportedInTheOrderNamed) {
+    const std::string photoFile = writePhoto(QStringLiteral("a.jpg"));
+    const std::string firstMissing = bytesOf(QStringLiteral("missing-1.txt"));
+    const std::string secondMissing = bytesOf(QStringLiteral("missing-2.txt"));
+
+    takeInAtStart({{firstMissing, true}, {secondMissing, true}, {photoFile}});
+
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string& missing = i == 0 ? firstMissing : secondMissing;
+        EXPECT_EQ(dialogs->messages[i].text.toStdString(),
+                  "Cannot open file \"" + missing + "\". No such file or directory.");
+    }
+    dialogs->messages.clear();
+    EXPECT_EQ(paths(), (Paths{photoFile}));
 }
 
 } // namespace
