@@ -1,5 +1,7 @@
 #include "index/PageFiles.h"
 
+#include "index/Paper.h"
+
 #include <QImage>
 #include <algorithm>
 #include <memory>
@@ -10,9 +12,11 @@ namespace morvel {
 
 void WriteSheetInBands(SheetComposition& composition, const std::string& path,
                        SheetFileFormat format, int quality,
-                       const std::function<void()>& stopBeforeFinish, const SheetBandHook& onBand) {
+                       const std::function<void()>& stopBeforeFinish, const SheetBandHook& onBand,
+                       std::optional<int> printDpi) {
     const QSize size = composition.size();
-    const std::unique_ptr<SheetWriter> writer = OpenSheetWriter(path, format, size, quality);
+    const std::unique_ptr<SheetWriter> writer =
+        OpenSheetWriter(path, format, size, quality, printDpi);
     QImage band;
     for (int top = 0; top < size.height(); top += kSheetBandRows) {
         const int rows = std::min(kSheetBandRows, size.height() - top);
@@ -42,7 +46,8 @@ void WritePages(const PagedSheet& sheet, const std::string& path, SheetFileForma
         for (int k = 0; k < sheet.pageCount(); ++k) {
             const std::string pagePath = PageFilePath(path, k, sheet.pageCount());
             const std::unique_ptr<SheetComposition> page = sheet.composePage(k, mode, options);
-            WriteSheetInBands(*page, pagePath, format, quality, stopBeforeFinish);
+            WriteSheetInBands(*page, pagePath, format, quality, stopBeforeFinish, {},
+                              PrintDpi(sheet.setup()));
             written.push_back(pagePath);
         }
     } catch (...) {

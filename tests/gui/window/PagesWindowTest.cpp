@@ -8,6 +8,7 @@
 #include "gui/widgets/Spinner.h"
 #include "picture/JpegCodec.h"
 #include "support/PhotoRecords.h"
+#include "support/PrintResolution.h"
 #include "support/TestPhotos.h"
 
 #include <QCheckBox>
@@ -259,6 +260,39 @@ TEST_F(PagesWindowTest, SavingWritesAPdfOfEveryPageOrAPictureFileAPage) {
     EXPECT_TRUE(
         IsNearColour(thirdPage.pixel(thirdPage.width() / 4, thirdPage.height() / 4), kBlue));
     EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// Pages laid on paper say the DPI they were laid out at, so that they print at the paper's size;
+// pages without paper keep the plain headers of a sheet.
+TEST_F(PagesWindowTest, PagePicturesOnPaperStateTheirDpiAndOthersStatePlainHeaders) {
+    struct Saved {
+        PaperKind paper;
+        const char* file;
+        const char* firstPage;
+        const char* stated;
+    };
+    const Saved savedFiles[] = {
+        {PaperKind::A5, "paper.jpg", "paper-1.jpg", "JFIF unit 1, 150 x 150"},
+        {PaperKind::A5, "paper.png", "paper-1.png", "pHYs unit 1, 5906 x 5906"},
+        {PaperKind::A5, "paper.bmp", "paper-1.bmp", "5906 x 5906 per metre"},
+        {PaperKind::SheetSize, "sheet.jpg", "sheet-1.jpg", "JFIF unit 0, 1 x 1"},
+        {PaperKind::SheetSize, "sheet.png", "sheet-1.png", "no pHYs"},
+        {PaperKind::SheetSize, "sheet.bmp", "sheet-1.bmp", "2835 x 2835 per metre"},
+    };
+    addColouredPhotos();
+    pageByTwoByTwo();
+    showPagesTab();
+    typeInto(control<Spinner>("dpi"), QStringLiteral("150"));
+    pressTab(control<Spinner>("dpi"));
+    for (const Saved& saved : savedFiles) {
+        SCOPED_TRACE(saved.file);
+        control<QComboBox>("paper")->setCurrentIndex(static_cast<int>(saved.paper));
+        dialogs->saveAnswers = {pathOf(QString::fromLatin1(saved.file))};
+        clickOn(control<QPushButton>("saveSheet"));
+        waitForWork();
+        EXPECT_EQ(StatedResolution(ReadBytes(bytesOf(QString::fromLatin1(saved.firstPage)))),
+                  saved.stated);
+    }
 }
 
 TEST_F(PagesWindowTest, PrintingToAPdfPrinterGivesEveryPage) {
