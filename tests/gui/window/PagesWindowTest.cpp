@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QProcess>
@@ -293,6 +294,29 @@ TEST_F(PagesWindowTest, PagePicturesOnPaperStateTheirDpiAndOthersStatePlainHeade
         EXPECT_EQ(StatedResolution(ReadBytes(bytesOf(QString::fromLatin1(saved.firstPage)))),
                   saved.stated);
     }
+}
+
+// "Drukuj…" shows a printer: the theme's, or one drawn by the program where the theme has none;
+// never the list icon it once borrowed. It is drawn at the other commands' icon size, so that the
+// style spaces it from its text as it spaces theirs.
+TEST_F(PagesWindowTest, DrukujShowsAPrinterAtTheIconSizeOfTheOtherCommands) {
+    const QPushButton* print = control<QPushButton>("print");
+    ASSERT_FALSE(print->icon().isNull());
+    if (QIcon::hasThemeIcon(QStringLiteral("document-print"))) {
+        EXPECT_EQ(print->icon().name(), QStringLiteral("document-print")) << "the theme's printer";
+    }
+    const QStyle* style = print->style();
+    const QImage shown = print->icon().pixmap(print->iconSize()).toImage();
+    for (const QStyle::StandardPixmap borrowed :
+         {QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogListView,
+          QStyle::SP_FileDialogContentsView}) {
+        EXPECT_NE(shown, style->standardIcon(borrowed).pixmap(print->iconSize()).toImage())
+            << "a list icon";
+    }
+    for (const char* other : {"showRealPreview", "saveSheet"}) {
+        EXPECT_EQ(print->iconSize(), control<QPushButton>(other)->iconSize()) << other;
+    }
+    EXPECT_EQ(print->text(), QStringLiteral("Drukuj…"));
 }
 
 TEST_F(PagesWindowTest, PrintingToAPdfPrinterGivesEveryPage) {
