@@ -26,7 +26,7 @@ const char* const kChoosePictureTip = "Wybierz plik tła";
 BackgroundTab::BackgroundTab(Dialogs& dialogs, DialogMemory& memory, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_memory(memory) {
     setObjectName(QStringLiteral("backgroundPage"));
-    QLabel* colourLabel = AddLabel(this, "backgroundColourLabel", "Kolor ta : ", {39, 13});
+    QLabel* colourLabel = AddLabel(this, "backgroundColourLabel", "Kolor tła : ", {39, 13});
     m_backgroundColour = new ColourPanel(this);
     m_backgroundColour->setObjectName(QStringLiteral("backgroundColour"));
     m_backgroundColour->setGeometry(39, 37, 59, 21);
