@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", morvel::StartVersionText().c_str());
         return 0;
     case morvel::StartAction::Refuse:
-        std::fprintf(stderr, "morvel: %s\nTry \"morvel --help\".\n", start.refusal.c_str());
+        std::fputs(morvel::StartRefusalText(start).c_str(), stderr);
         return kUsageError;
     case morvel::StartAction::OpenWindow:
         break;

@@ -3,6 +3,7 @@
 #include "files/AtomicFile.h"
 #include "files/FileIdentity.h"
 #include "files/SignalCleanup.h"
+#include "index/Paper.h"
 
 #include <QImage>
 #include <algorithm>
@@ -17,9 +18,11 @@ namespace morvel {
 
 void WriteSheetInBands(SheetComposition& composition, const std::string& path,
                        SheetFileFormat format, int quality,
-                       const std::function<void()>& stopBeforeFinish, const SheetBandHook& onBand) {
+                       const std::function<void()>& stopBeforeFinish, const SheetBandHook& onBand,
+                       std::optional<int> printDpi) {
     const QSize size = composition.size();
-    const std::unique_ptr<SheetWriter> writer = OpenSheetWriter(path, format, size, quality);
+    const std::unique_ptr<SheetWriter> writer =
+        OpenSheetWriter(path, format, size, quality, printDpi);
     QImage band;
     for (int top = 0; top < size.height(); top += kSheetBandRows) {
         const int rows = std::min(kSheetBandRows, size.height() - top);
@@ -96,7 +99,8 @@ void WritePages(const PagedSheet& sheet, const std::string& path, SheetFileForma
     const int pageCount = sheet.pageCount();
     if (pageCount <= 1) {
         const std::unique_ptr<SheetComposition> page = sheet.composePage(0, mode, options);
-        WriteSheetInBands(*page, path, format, quality, stopBeforeFinish);
+        WriteSheetInBands(*page, path, format, quality, stopBeforeFinish, {},
+                          PrintDpi(sheet.setup()));
         return;
     }
     // Every page is written beside its file as "<page file>.tmp-<tag>", the name a killed save
@@ -112,7 +116,8 @@ void WritePages(const PagedSheet& sheet, const std::string& path, SheetFileForma
         for (int k = 0; k < pageCount; ++k) {
             removedOnSignal.grow();
             const std::unique_ptr<SheetComposition> page = sheet.composePage(k, mode, options);
-            WriteSheetInBands(*page, staged(k), format, quality, stopBeforeFinish);
+            WriteSheetInBands(*page, staged(k), format, quality, stopBeforeFinish, {},
+                              PrintDpi(sheet.setup()));
             written = k + 1;
         }
         // The renames go as one: a signal meanwhile waits until every page is in place. Not

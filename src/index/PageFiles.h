@@ -18,19 +18,22 @@ inline constexpr int kSheetBandRows = 256;
 // Draws the sheet kSheetBandRows rows at a time and writes each band to the file as it comes, so
 // that the whole sheet is never held; each band drawn is passed to onBand, when given, before it
 // is written. stopBeforeFinish, when given, is the last chance to stop: it is called once every
-// band is written, before the file is put in place. Either may throw to stop. Throws PictureError
-// naming the file; no file is left behind on failure or stop.
+// band is written, before the file is put in place. Either may throw to stop. With printDpi the
+// file states that print resolution (OpenSheetWriter). Throws PictureError naming the file; no
+// file is left behind on failure or stop.
 void WriteSheetInBands(SheetComposition& composition, const std::string& path,
                        SheetFileFormat format, int quality,
                        const std::function<void()>& stopBeforeFinish = {},
-                       const SheetBandHook& onBand = {});
+                       const SheetBandHook& onBand = {},
+                       std::optional<int> printDpi = std::nullopt);
 
 // Writes every page as its own picture, page k to PageFilePath(path, k, pages), each drawn and
-// written in bands, stopBeforeFinish called before each page's file is finished. All pages are
-// written first beside their files, then put in place together (AtomicFile's PutInPlace): on
-// failure, or when the options' callbacks or stopBeforeFinish throw to stop, or when a signal
-// ends a command-line run, the earlier files of the pages are all left as they were and nothing
-// written is left behind; the exception is passed on.
+// written in bands, stopBeforeFinish called before each page's file is finished. Pages on paper
+// state the DPI they were laid out at as their print resolution (PrintDpi). All pages are written
+// first beside their files, then put in place together (AtomicFile's PutInPlace): on failure, or
+// when the options' callbacks or stopBeforeFinish throw to stop, or when a signal ends a
+// command-line run, the earlier files of the pages are all left as they were and nothing written
+// is left behind; the exception is passed on.
 void WritePages(const PagedSheet& sheet, const std::string& path, SheetFileFormat format,
                 int quality, ComposeMode mode, const ComposeOptions& options,
                 const std::function<void()>& stopBeforeFinish = {});

@@ -77,6 +77,13 @@ FontSpec ScaledFont(FontSpec font, int dpi) {
 
 } // namespace
 
+std::optional<int> PrintDpi(const PageSetup& setup) {
+    if (!setup.paged || !PaperSize(setup)) {
+        return std::nullopt;
+    }
+    return setup.dpi;
+}
+
 std::optional<PaperMillimetres> PaperSize(const PageSetup& setup) {
     std::optional<PaperMillimetres> size;
     if (setup.paper == PaperKind::Custom) {

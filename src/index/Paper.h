@@ -44,6 +44,10 @@ QSize CellSizeForPaper(QSize printable, int columns, int rows, int titleBand);
 // area (CellSizeForPaper). Without paper, or with paging off, the parameters unchanged.
 SheetParameters OnPaper(const SheetParameters& parameters);
 
+// The resolution a page picture is printed at: the DPI of a paged sheet on paper, the one its
+// pages were laid out at; nullopt with paging off or without paper.
+std::optional<int> PrintDpi(const PageSetup& setup);
+
 // The page size of a PDF page at the DPI: the paper, or without paper the sheet's pixel size.
 QSizeF PageSizeMillimetres(const PageSetup& setup, QSize sheetPixels);
 

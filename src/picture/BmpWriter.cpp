@@ -11,7 +11,7 @@ namespace morvel {
 namespace {
 
 constexpr int kHeadersBytes = 14 + 40;
-constexpr uint32_t kPixelsPerMetre = 2835; // 72 dots per inch
+constexpr int kPlainDpi = 72; // what a bitmap without a print resolution states
 
 int64_t RowBytes(int width) {
     return (int64_t(width) * 3 + 3) / 4 * 4;
@@ -27,7 +27,7 @@ void Put32(std::string& out, uint32_t value) {
     Put16(out, value >> 16);
 }
 
-std::string Headers(QSize size) {
+std::string Headers(QSize size, uint32_t pixelsPerMetre) {
     std::string headers = "BM";
     Put32(headers, uint32_t(BmpFileBytes(size)));
     Put32(headers, 0);
@@ -39,8 +39,8 @@ std::string Headers(QSize size) {
     Put16(headers, 24);
     Put32(headers, 0); // no compression
     Put32(headers, uint32_t(RowBytes(size.width()) * size.height()));
-    Put32(headers, kPixelsPerMetre);
-    Put32(headers, kPixelsPerMetre);
+    Put32(headers, pixelsPerMetre);
+    Put32(headers, pixelsPerMetre);
     Put32(headers, 0);
     Put32(headers, 0);
     return headers;
@@ -48,9 +48,9 @@ std::string Headers(QSize size) {
 
 class BmpSheetWriter : public SheetWriter {
 public:
-    BmpSheetWriter(const std::string& path, QSize size)
+    BmpSheetWriter(const std::string& path, QSize size, int dotsPerInch)
         : m_file(path), m_size(size), m_row(size_t(RowBytes(size.width())), '\0') {
-        if (!m_file.write(Headers(size))) {
+        if (!m_file.write(Headers(size, PixelsPerMetre(dotsPerInch)))) {
             m_file.throwFailure();
         }
     }
@@ -87,8 +87,9 @@ int64_t BmpFileBytes(QSize size) {
     return kHeadersBytes + RowBytes(size.width()) * size.height();
 }
 
-std::unique_ptr<SheetWriter> OpenBmpSheetWriter(const std::string& path, QSize size) {
-    return std::make_unique<BmpSheetWriter>(path, size);
+std::unique_ptr<SheetWriter> OpenBmpSheetWriter(const std::string& path, QSize size,
+                                                std::optional<int> printDpi) {
+    return std::make_unique<BmpSheetWriter>(path, size, printDpi.value_or(kPlainDpi));
 }
 
 } // namespace morvel

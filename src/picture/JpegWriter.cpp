@@ -73,15 +73,20 @@ public:
     JpegCompressor(const JpegCompressor&) = delete;
     JpegCompressor& operator=(const JpegCompressor&) = delete;
 
-    void start(QSize size, int quality) {
+    void start(QSize size, int quality, std::optional<int> printDpi) {
         m_row.resize(size_t(size.width()) * 3);
-        run([this, size, quality] {
+        run([this, size, quality, printDpi] {
             m_cinfo.image_width = JDIMENSION(size.width());
             m_cinfo.image_height = JDIMENSION(size.height());
             m_cinfo.input_components = 3;
             m_cinfo.in_color_space = JCS_RGB;
             jpeg_set_defaults(&m_cinfo);
             jpeg_set_quality(&m_cinfo, quality, TRUE);
+            if (printDpi) {
+                m_cinfo.density_unit = 1; // dots per inch
+                m_cinfo.X_density = UINT16(*printDpi);
+                m_cinfo.Y_density = UINT16(*printDpi);
+            }
             jpeg_start_compress(&m_cinfo, TRUE);
         });
     }
@@ -140,9 +145,10 @@ void CheckWritable(const QImage& picture, const std::string& path) {
 // A JPEG file written a band of rows at a time.
 class JpegSheetWriter : public SheetWriter {
 public:
-    JpegSheetWriter(const std::string& path, QSize size, int quality)
+    JpegSheetWriter(const std::string& path, QSize size, int quality,
+                    std::optional<int> printDpi = std::nullopt)
         : m_file(path), m_jpeg(m_file, path) {
-        m_jpeg.start(size, quality);
+        m_jpeg.start(size, quality, printDpi);
     }
 
     void writeBand(const QImage& band) override { m_jpeg.writeRows(band); }
@@ -169,8 +175,9 @@ void WriteJpeg(const QImage& image, const std::string& path, int quality) {
     writer.finish();
 }
 
-std::unique_ptr<SheetWriter> OpenJpegSheetWriter(const std::string& path, QSize size, int quality) {
-    return std::make_unique<JpegSheetWriter>(path, size, quality);
+std::unique_ptr<SheetWriter> OpenJpegSheetWriter(const std::string& path, QSize size, int quality,
+                                                 std::optional<int> printDpi) {
+    return std::make_unique<JpegSheetWriter>(path, size, quality, printDpi);
 }
 
 } // namespace morvel

@@ -60,7 +60,7 @@ struct PngHandles {
 
 class PngSheetWriter : public SheetWriter {
 public:
-    PngSheetWriter(const std::string& path, QSize size)
+    PngSheetWriter(const std::string& path, QSize size, std::optional<int> printDpi)
         : m_path(path), m_file(path), m_row(size_t(size.width()) * 3) {
         m_output.file = &m_file;
         m_handles.png =
@@ -69,13 +69,18 @@ public:
         if (!m_handles.info) {
             fail("Not enough memory.");
         }
-        check(PngGuarded(m_handles.png, [this, size] {
+        check(PngGuarded(m_handles.png, [this, size, printDpi] {
             png_set_write_fn(m_handles.png, &m_output, WriteBytes, FlushNothing);
             // libpng's own default stops at a million pixels a side; PNG holds 2^31 - 1.
             png_set_user_limits(m_handles.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
             png_set_IHDR(m_handles.png, m_handles.info, png_uint_32(size.width()),
                          png_uint_32(size.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                          PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            if (printDpi) {
+                const png_uint_32 perMetre = PixelsPerMetre(*printDpi);
+                png_set_pHYs(m_handles.png, m_handles.info, perMetre, perMetre,
+                             PNG_RESOLUTION_METER);
+            }
             png_write_info(m_handles.png, m_handles.info);
         }));
     }
@@ -119,8 +124,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<SheetWriter> OpenPngSheetWriter(const std::string& path, QSize size) {
-    return std::make_unique<PngSheetWriter>(path, size);
+std::unique_ptr<SheetWriter> OpenPngSheetWriter(const std::string& path, QSize size,
+                                                std::optional<int> printDpi) {
+    return std::make_unique<PngSheetWriter>(path, size, printDpi);
 }
 
 } // namespace morvel

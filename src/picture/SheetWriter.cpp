@@ -77,8 +77,13 @@ std::string SheetSizeRefusal(SheetFileFormat format, QSize size) {
     return {};
 }
 
+uint32_t PixelsPerMetre(int dotsPerInch) {
+    // An inch is 0.0254 m.
+    return uint32_t((int64_t(dotsPerInch) * 10000 + 127) / 254);
+}
+
 std::unique_ptr<SheetWriter> OpenSheetWriter(const std::string& path, SheetFileFormat format,
-                                             QSize size, int quality) {
+                                             QSize size, int quality, std::optional<int> printDpi) {
     if (size.width() < 1 || size.height() < 1) {
         throw PictureError("Cannot create file \"" + path + "\". The picture is empty.");
     }
@@ -88,11 +93,11 @@ std::unique_ptr<SheetWriter> OpenSheetWriter(const std::string& path, SheetFileF
     }
     switch (format) {
     case SheetFileFormat::Jpeg:
-        return OpenJpegSheetWriter(path, size, quality);
+        return OpenJpegSheetWriter(path, size, quality, printDpi);
     case SheetFileFormat::Png:
-        return OpenPngSheetWriter(path, size);
+        return OpenPngSheetWriter(path, size, printDpi);
     case SheetFileFormat::Bmp:
-        return OpenBmpSheetWriter(path, size);
+        return OpenBmpSheetWriter(path, size, printDpi);
     case SheetFileFormat::Pdf:
         throw std::logic_error("A PDF is not written in bands: \"" + path + "\" goes to WritePdf.");
     }

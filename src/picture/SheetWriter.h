@@ -37,10 +37,14 @@ public:
     virtual void finish() = 0;
 };
 
-// Starts the file for a sheet of the size in a picture format; quality is JPEG's (1..100). Throws
-// PictureError naming the file: it cannot be created, or the size is refused (SheetSizeRefusal).
-// A PDF is no picture written in bands: for SheetFileFormat::Pdf it throws std::logic_error.
+// Starts the file for a sheet of the size in a picture format; quality is JPEG's (1..100). With
+// printDpi the file states that print resolution in dots per inch (JFIF density, PNG pHYs, the
+// bitmap's pixels per metre); without it each format keeps its plain header: JFIF 1:1 without a
+// unit, no pHYs, 72 dots per inch in a bitmap. Throws PictureError naming the file: it cannot be
+// created, or the size is refused (SheetSizeRefusal). A PDF is no picture written in bands: for
+// SheetFileFormat::Pdf it throws std::logic_error.
 std::unique_ptr<SheetWriter> OpenSheetWriter(const std::string& path, SheetFileFormat format,
-                                             QSize size, int quality);
+                                             QSize size, int quality,
+                                             std::optional<int> printDpi = std::nullopt);
 
 } // namespace morvel

@@ -16,8 +16,14 @@ inline constexpr int64_t kBmpMaxFileBytes = 0xFFFFFFFFLL;
 // few readers open one (Qt refuses pictures of more than 2^28 pixels).
 inline constexpr int kPngMaxSide = 65500;
 
-std::unique_ptr<SheetWriter> OpenJpegSheetWriter(const std::string& path, QSize size, int quality);
-std::unique_ptr<SheetWriter> OpenPngSheetWriter(const std::string& path, QSize size);
-std::unique_ptr<SheetWriter> OpenBmpSheetWriter(const std::string& path, QSize size);
+// Dots per inch as whole pixels per metre, rounded to the nearest (72 -> 2835, 300 -> 11811).
+uint32_t PixelsPerMetre(int dotsPerInch);
+
+std::unique_ptr<SheetWriter> OpenJpegSheetWriter(const std::string& path, QSize size, int quality,
+                                                 std::optional<int> printDpi);
+std::unique_ptr<SheetWriter> OpenPngSheetWriter(const std::string& path, QSize size,
+                                                std::optional<int> printDpi);
+std::unique_ptr<SheetWriter> OpenBmpSheetWriter(const std::string& path, QSize size,
+                                                std::optional<int> printDpi);
 
 } // namespace morvel

@@ -250,6 +250,8 @@ for option in --unknown-option -style; do
   [ ! -s "$work/refused.out" ] || fail "$option printed on standard output"
   grep -q "unknown option \"$option\"" "$work/refused.err" ||
     fail "$option was refused with: $(cat "$work/refused.err")"
+  grep -q "^morvel: nieznana opcja \"$option\"" "$work/refused.err" ||
+    fail "$option was not refused in Polish: $(cat "$work/refused.err")"
 done
 if visible_window "$main_title" >/dev/null; then
   fail "a window was shown for --version, --help or an unknown option"

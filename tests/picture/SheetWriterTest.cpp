@@ -4,11 +4,14 @@
 #include "picture/JpegCodec.h"
 #include "picture/PictureTestFolder.h"
 #include "support/FileSizeLimit.h"
+#include "support/PrintResolution.h"
 #include "support/TestPhotos.h"
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 
 namespace morvel {
 namespace {
@@ -83,6 +86,55 @@ TEST_P(SheetWriterTest, AFullDiskNamesTheFileAndTheReasonAndKeepsThePreviousFile
 
 INSTANTIATE_TEST_SUITE_P(Formats, SheetWriterTest, ::testing::Values(".jpg", ".png", ".bmp"),
                          [](const auto& info) { return std::string(info.param + 1); });
+
+struct ResolutionCase {
+    const char* extension;
+    std::optional<int> printDpi;
+    const char* stated;
+};
+
+void PrintTo(const ResolutionCase& resolution, std::ostream* out) {
+    *out << resolution.extension << " at "
+         << (resolution.printDpi ? std::to_string(*resolution.printDpi) : std::string("no"))
+         << " dpi";
+}
+
+class PrintResolutionTest : public ::testing::TestWithParam<ResolutionCase> {
+protected:
+    PictureTestFolder m_folder;
+};
+
+// Without a print resolution each header is as it always was; with one, the picture prints at
+// that many dots per inch, as Qt's readers, like a print shop's, take it.
+TEST_P(PrintResolutionTest, TheHeaderStatesTheResolutionGivenAndOnlyThat) {
+    const ResolutionCase& resolution = GetParam();
+    const std::string path = m_folder.path(std::string("page") + resolution.extension);
+    const QImage picture = MakePattern(23, 17, 2);
+    const std::unique_ptr<SheetWriter> writer =
+        OpenSheetWriter(path, *SheetFileFormatOf(path), picture.size(), 90, resolution.printDpi);
+    writer->writeBand(picture);
+    writer->finish();
+
+    EXPECT_EQ(StatedResolution(ReadBytes(path)), resolution.stated);
+    if (resolution.printDpi) {
+        const QImage read(QString::fromStdString(path));
+        const int perMetre = qRound(*resolution.printDpi / 0.0254);
+        EXPECT_EQ(read.dotsPerMeterX(), perMetre);
+        EXPECT_EQ(read.dotsPerMeterY(), perMetre);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PrintResolutionTest,
+    ::testing::Values(ResolutionCase{".jpg", std::nullopt, "JFIF unit 0, 1 x 1"},
+                      ResolutionCase{".jpg", 300, "JFIF unit 1, 300 x 300"},
+                      ResolutionCase{".jpg", 1200, "JFIF unit 1, 1200 x 1200"},
+                      ResolutionCase{".png", std::nullopt, "no pHYs"},
+                      ResolutionCase{".png", 300, "pHYs unit 1, 11811 x 11811"},
+                      ResolutionCase{".png", 72, "pHYs unit 1, 2835 x 2835"},
+                      ResolutionCase{".bmp", std::nullopt, "2835 x 2835 per metre"},
+                      ResolutionCase{".bmp", 300, "11811 x 11811 per metre"},
+                      ResolutionCase{".bmp", 1200, "47244 x 47244 per metre"}));
 
 TEST(SheetWriterLimitTest, SizesAFormatCannotHoldAreRefusedBeforeAnyFileIsMade) {
     PictureTestFolder folder;

@@ -3,6 +3,7 @@
 #include "gui/dialogs/FontChooserDialog.h"
 #include "gui/dialogs/PicturePreviewPane.h"
 
+#include <QAction>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -104,10 +105,25 @@ QString QtDialogs::getSaveFileName(QWidget* parent, const FileDialogSetup& setup
     return dialog.selectedFiles().front();
 }
 
+// Qt's own dialog, which the program can shape: it only chooses a folder, so it offers no way to
+// make one (no create-folder button, no "New Folder" in its menu) nor to rename or delete.
 QString QtDialogs::getExistingDirectory(QWidget* parent, const QString& title,
                                         const QString& preselected) {
     const QString start = QFileInfo(preselected).isDir() ? preselected : QString();
-    return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(parent, title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog |
+                      QFileDialog::ReadOnly);
+    if (auto* createFolder = dialog.findChild<QWidget*>(QStringLiteral("newFolderButton"))) {
+        createFolder->hide();
+    }
+    if (auto* createFolder = dialog.findChild<QAction*>(QStringLiteral("qt_new_folder_action"))) {
+        createFolder->setEnabled(false);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
 }
 
 std::optional<QRgb> QtDialogs::getColor(QWidget* parent, QRgb initial) {

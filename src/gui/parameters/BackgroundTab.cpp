@@ -26,13 +26,14 @@ const char* const kChoosePictureTip = "Wybierz plik tła";
 BackgroundTab::BackgroundTab(Dialogs& dialogs, DialogMemory& memory, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_memory(memory) {
     setObjectName(QStringLiteral("backgroundPage"));
-    QLabel* colourLabel = AddLabel(this, "backgroundColourLabel", "Kolor ta : ", {39, 13});
+    QLabel* colourLabel = AddLabel(this, "backgroundColourLabel", "Kolor tła : ", {39, 13});
     m_backgroundColour = new ColourPanel(this);
     m_backgroundColour->setObjectName(QStringLiteral("backgroundColour"));
     m_backgroundColour->setGeometry(39, 37, 59, 21);
     NameAfterLabel(colourLabel, m_backgroundColour);
-    connect(ClickSignal::on(m_backgroundColour), &ClickSignal::clicked, this,
-            &BackgroundTab::chooseBackgroundColour);
+    m_backgroundColour->setFocusPolicy(Qt::StrongFocus);
+    connect(ClickSignal::on(m_backgroundColour, ClickSignal::Keys::SpaceAndEnter),
+            &ClickSignal::clicked, this, &BackgroundTab::chooseBackgroundColour);
 
     m_useBackgroundPicture =
         AddCheckBox(this, "useBackgroundPicture", "Plik tła", {172, 13, 97, 17}, false);
@@ -69,8 +70,8 @@ BackgroundTab::BackgroundTab(Dialogs& dialogs, DialogMemory& memory, QWidget* pa
 }
 
 std::vector<QWidget*> BackgroundTab::tabOrder() const {
-    return {m_useBackgroundPicture, m_backgroundPicture, m_chooseBackgroundPicture,
-            m_backgroundLayout};
+    return {m_useBackgroundPicture, m_backgroundColour, m_backgroundPicture,
+            m_chooseBackgroundPicture, m_backgroundLayout};
 }
 
 void BackgroundTab::chooseBackgroundColour() {

@@ -23,8 +23,8 @@ class BackgroundTab : public QWidget {
 public:
     BackgroundTab(Dialogs& dialogs, DialogMemory& memory, QWidget* parent = nullptr);
 
-    // The controls in the order Tab visits them: the picture box, its field and button, the
-    // layout. The colour swatch takes no keyboard focus.
+    // The controls in the order Tab visits them: the picture box, the colour swatch (Space or
+    // Enter opens the colour dialog), the picture's field and button, the layout.
     std::vector<QWidget*> tabOrder() const;
 
     void writeInto(SheetParameters& parameters) const;

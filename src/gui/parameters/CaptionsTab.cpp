@@ -40,13 +40,14 @@ CaptionsTab::CaptionsTab(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent)
             [this] { emit edited(ParameterEdit::CaptionAlignment); });
     for (QWidget* clickable :
          {static_cast<QWidget*>(m_fontPanel), static_cast<QWidget*>(m_captionFont)}) {
-        connect(ClickSignal::on(clickable), &ClickSignal::clicked, this,
-                &CaptionsTab::chooseCaptionFont);
+        connect(ClickSignal::on(clickable, ClickSignal::Keys::SpaceAndEnter), &ClickSignal::clicked,
+                this, &CaptionsTab::chooseCaptionFont);
     }
 }
 
 std::vector<QWidget*> CaptionsTab::tabOrder() const {
-    return {m_addCaptions, m_captionName, m_captionDimensions, m_captionSize, m_captionAlignment};
+    return {m_addCaptions, m_captionName, m_captionDimensions,
+            m_captionSize, m_captionFont, m_captionAlignment};
 }
 
 void CaptionsTab::chooseCaptionFont() {

@@ -24,7 +24,7 @@ public:
     CaptionsTab(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent = nullptr);
 
     // The controls in the order Tab visits them: the master box, the lines top to bottom, the
-    // alignment. The font sample takes no keyboard focus.
+    // font sample (Space or Enter opens the font dialog), the alignment.
     std::vector<QWidget*> tabOrder() const;
 
     void writeInto(SheetParameters& parameters) const;

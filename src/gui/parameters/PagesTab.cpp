@@ -6,11 +6,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyle>
 
 namespace morvel {
 
@@ -42,6 +44,37 @@ constexpr int kPaperWidth = 116;
 
 bool IsCustom(const QComboBox& paper) {
     return paper.currentIndex() == static_cast<int>(PaperKind::Custom);
+}
+
+// A printer drawn in the square, a sheet going in at the top and one coming out at the bottom,
+// with a clear pixel column on each side as the style's own icons have.
+QPixmap PaintedPrinter(int side) {
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / 16.0, side / 16.0);
+    const QColor outline(70, 70, 70);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(4.5, 1.5, 7, 5));
+    painter.setBrush(QColor(190, 190, 190));
+    painter.drawRoundedRect(QRectF(1.5, 5.5, 13, 6), 1, 1);
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(4.5, 9.5, 7, 5));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(60, 160, 60));
+    painter.drawRect(QRectF(12, 7, 1, 1));
+    return picture;
+}
+
+// The theme's printer, or without one a printer drawn here.
+QIcon PrinterIcon() {
+    QIcon painted;
+    for (const int side : {16, 24, 32}) {
+        painted.addPixmap(PaintedPrinter(side));
+    }
+    return QIcon::fromTheme(QStringLiteral("document-print"), painted);
 }
 
 } // namespace
@@ -100,8 +133,7 @@ std::vector<QWidget*> PagesTab::tabOrder() const {
 }
 
 void PagesTab::buildPrintCommand() {
-    m_printAction = new QAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
-                                QStringLiteral("Drukuj…"), this);
+    m_printAction = new QAction(PrinterIcon(), QStringLiteral("Drukuj…"), this);
     m_printAction->setObjectName(QStringLiteral("printAction"));
     m_printAction->setShortcut(QKeySequence::Print);
     m_printAction->setShortcutContext(Qt::WindowShortcut);

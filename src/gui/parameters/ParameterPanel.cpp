@@ -24,10 +24,11 @@ constexpr QRect kPanelPlace(8, 355, 552, 102);
 ParameterPanel::ParameterPanel(Dialogs& dialogs, DialogMemory& memory, QWidget* parent)
     : QTabWidget(parent), m_cells(new CellsTab), m_captions(new CaptionsTab(dialogs, memory.font)),
       m_background(new BackgroundTab(dialogs, memory)), m_title(new TitleTab(dialogs, memory.font)),
-      m_options(new OptionsTab), m_photos(new PhotosTab),
-      // Inside the panel from the start, so that its check boxes are measured in the window's
-      // font: they leave the paper list beside them just the room it needs.
-      m_pages(new PagesTab(this)) {
+      m_options(new OptionsTab),
+      // These two inside the panel from the start, so that their check boxes are measured in the
+      // window's font: the photo tab's columns stand side by side by those widths, and the page
+      // tab's boxes leave the paper list beside them just the room it needs.
+      m_photos(new PhotosTab(this)), m_pages(new PagesTab(this)) {
     setObjectName(QStringLiteral("parameterTabs"));
     setGeometry(kPanelPlace);
     addTab(m_cells, QStringLiteral("Ustawienia komórek"));

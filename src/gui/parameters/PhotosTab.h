@@ -10,13 +10,15 @@ class QCheckBox;
 namespace morvel {
 
 // The "Zdjęcia" tab: how photos are read (upright turn, colour profile, smooth shrinking, more
-// formats). Each box is an index parameter, remembered with the others.
+// formats), one check box a row, the rows one table. Each box is an index parameter, remembered
+// with the others.
 class PhotosTab : public QWidget {
     Q_OBJECT
 public:
     explicit PhotosTab(QWidget* parent = nullptr);
 
-    // The controls in the order Tab visits them: top to bottom.
+    // The controls in the order Tab visits them: the rows in their order, down each column, the
+    // columns left to right.
     std::vector<QWidget*> tabOrder() const;
 
     void writeInto(SheetParameters& parameters) const;

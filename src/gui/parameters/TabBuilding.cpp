@@ -80,6 +80,7 @@ ColourPanel* AddFontSamplePanel(QWidget* tab, const char* panelName, const char*
     sample = new FontSample(panel);
     sample->setObjectName(QString::fromUtf8(sampleName));
     sample->move(13, 11);
+    sample->setFocusPolicy(Qt::StrongFocus); // the sample opens the font dialog from the keyboard
     for (QWidget* part : {static_cast<QWidget*>(panel), static_cast<QWidget*>(sample)}) {
         part->setAccessibleName(QString::fromUtf8(accessibleName));
     }

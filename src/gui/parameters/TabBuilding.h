@@ -35,7 +35,7 @@ QComboBox* AddChoice(QWidget* tab, const char* name, QPoint place, int width,
 Spinner* AddSpinner(QWidget* tab, const char* name, QPoint place, int editWidth,
                     ParameterRange range);
 // A flat coloured panel with a font sample at 13,11 inside it; both are named, and both bear the
-// accessible name.
+// accessible name. The sample takes the keyboard focus.
 ColourPanel* AddFontSamplePanel(QWidget* tab, const char* panelName, const char* sampleName,
                                 const char* accessibleName, QRect place, FontSample*& sample);
 

@@ -50,13 +50,13 @@ TitleTab::TitleTab(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent)
             [this] { emit edited(ParameterEdit::TitleAlignment); });
     for (QWidget* clickable :
          {static_cast<QWidget*>(m_fontPanel), static_cast<QWidget*>(m_titleFont)}) {
-        connect(ClickSignal::on(clickable), &ClickSignal::clicked, this,
-                &TitleTab::chooseTitleFont);
+        connect(ClickSignal::on(clickable, ClickSignal::Keys::SpaceAndEnter), &ClickSignal::clicked,
+                this, &TitleTab::chooseTitleFont);
     }
 }
 
 std::vector<QWidget*> TitleTab::tabOrder() const {
-    return {m_addTitle, m_titleText, m_titleAlignment, m_titlePosition};
+    return {m_addTitle, m_titleText, m_titleAlignment, m_titleFont, m_titlePosition};
 }
 
 // Enter applies the text; any other character only goes into the box.

@@ -23,9 +23,9 @@ public:
     // lastFont: the font dialog's memory, shared with the caption font.
     TitleTab(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent = nullptr);
 
-    // The controls in the order Tab visits them: the master box, the text, then the alignment
-    // before the position, though the position stands left of it. The font sample takes no
-    // keyboard focus.
+    // The controls in the order Tab visits them: the master box, the text, then the alignment,
+    // the font sample (Space or Enter opens the font dialog) and the position, though the
+    // position stands left of the other two.
     std::vector<QWidget*> tabOrder() const;
 
     void writeInto(SheetParameters& parameters) const;

@@ -63,7 +63,7 @@ const CommandRow kCommands[] = {
     {C::ShowAbout,
      "showAbout",
      nullptr,
-     "Informacje o programi",
+     "Informacje o programie",
      {},
      QStyle::SP_MessageBoxInformation,
      QPoint(232, 295),

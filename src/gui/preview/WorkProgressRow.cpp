@@ -20,6 +20,8 @@ WorkProgressRow::WorkProgressRow(BusyWork& work, QRect place, QWidget* parent)
     : QWidget(parent), m_work(work) {
     setObjectName(QStringLiteral("workProgressRow"));
     setGeometry(place);
+    // Opaque, so that the command below shows nowhere, not even in the gap before "Przerwij".
+    setAutoFillBackground(true);
 
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("workProgress"));

@@ -1,21 +1,39 @@
 #include "gui/widgets/ClickSignal.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
 namespace morvel {
 
-ClickSignal* ClickSignal::on(QWidget* widget) {
-    return new ClickSignal(widget);
+ClickSignal* ClickSignal::on(QWidget* widget, Keys keys) {
+    return new ClickSignal(widget, keys);
 }
 
-ClickSignal::ClickSignal(QWidget* widget) : QObject(widget) {
+ClickSignal::ClickSignal(QWidget* widget, Keys keys) : QObject(widget), m_keys(keys) {
     widget->installEventFilter(this);
+}
+
+bool ClickSignal::isClickKey(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::NoModifier &&
+           (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return ||
+            key.key() == Qt::Key_Enter);
 }
 
 // The left button's press and release are taken here, so that a click on a label inside a
 // watched panel is reported once, by the label, and never again by the panel.
 bool ClickSignal::eventFilter(QObject* watched, QEvent* event) {
+    if (m_keys == Keys::SpaceAndEnter && isClickKey(*event)) {
+        if (static_cast<QWidget*>(watched)->isEnabled()) {
+            emit clicked();
+        }
+        return true;
+    }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease) {
         return false;
     }

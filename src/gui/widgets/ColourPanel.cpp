@@ -1,5 +1,7 @@
 #include "gui/widgets/ColourPanel.h"
 
+#include "gui/widgets/FocusFrame.h"
+
 #include <QApplication>
 #include <QPainter>
 
@@ -35,6 +37,7 @@ void ColourPanel::setColour(QRgb colour) {
 
 void ColourPanel::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
+    PaintFocusFrame(*this);
     if (isEnabled()) {
         return;
     }

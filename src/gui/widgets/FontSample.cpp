@@ -1,5 +1,6 @@
 #include "gui/widgets/FontSample.h"
 
+#include "gui/widgets/FocusFrame.h"
 #include "index/FontSpec.h"
 
 namespace morvel {
@@ -29,6 +30,11 @@ void FontSample::setFontSpec(const FontSpec& value) {
     colours.setColor(QPalette::Disabled, QPalette::WindowText, fadedColour);
     setPalette(colours);
     adjustSize();
+}
+
+void FontSample::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    PaintFocusFrame(*this);
 }
 
 } // namespace morvel

@@ -8,7 +8,8 @@ namespace morvel {
 
 // The word "Czcionka" drawn in a font of the sheet, in that font's colour, over its panel's
 // colour. The sample holds the font: what it shows is what the composer gets. Disabled, the text
-// is faded: drawn in the font's colour made partly transparent over the panel.
+// is faded: drawn in the font's colour made partly transparent over the panel. With the keyboard
+// focus it shows the style's focus frame.
 class FontSample : public QLabel {
     Q_OBJECT
 public:
@@ -16,6 +17,9 @@ public:
 
     const FontSpec& fontSpec() const { return m_spec; }
     void setFontSpec(const FontSpec& value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     FontSpec m_spec;

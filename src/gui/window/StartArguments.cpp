@@ -43,10 +43,11 @@ std::string FromFolder(const std::string& path, const std::string& currentFolder
     return currentFolder + '/' + path;
 }
 
-StartArguments Refusal(std::string reason) {
+StartArguments Refusal(std::string reasonInPolish, std::string reason) {
     StartArguments refused;
     refused.action = StartAction::Refuse;
     refused.refusal = std::move(reason);
+    refused.refusalInPolish = std::move(reasonInPolish);
     return refused;
 }
 
@@ -67,7 +68,8 @@ StartArguments ParseStartArguments(const std::vector<std::string>& arguments,
         if (!optionsEnded && LooksLikeOption(argument)) {
             const StartOption* option = FindOption(argument);
             if (option == nullptr) {
-                return Refusal("unknown option \"" + argument + "\"");
+                return Refusal("nieznana opcja \"" + argument + "\"",
+                               "unknown option \"" + argument + "\"");
             }
             parsed.action = option->action;
             parsed.sources.clear();
@@ -75,7 +77,8 @@ StartArguments ParseStartArguments(const std::vector<std::string>& arguments,
         }
         const bool isListFile = !optionsEnded && argument.front() == '@';
         if (isListFile && argument.size() == 1) {
-            return Refusal("\"@\" needs a list file name after it (@LIST)");
+            return Refusal("po \"@\" brak nazwy pliku listy (@LISTA)",
+                           "\"@\" needs a list file name after it (@LIST)");
         }
         const std::string path = isListFile ? argument.substr(1) : argument;
         parsed.sources.push_back({FromFolder(path, currentFolder), isListFile});
@@ -99,6 +102,11 @@ const char* StartUsageText() {
 
 std::string StartVersionText() {
     return "morvel " MORVEL_VERSION;
+}
+
+std::string StartRefusalText(const StartArguments& refused) {
+    return "morvel: " + refused.refusalInPolish + "\nZobacz \"morvel --help\".\n" +
+           "morvel: " + refused.refusal + "\nTry \"morvel --help\".\n";
 }
 
 } // namespace morvel

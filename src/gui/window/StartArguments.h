@@ -18,7 +18,9 @@ enum class StartAction {
 struct StartArguments {
     StartAction action = StartAction::OpenWindow;
     std::vector<PhotoSource> sources;
-    std::string refusal; // with Refuse: what was wrong, without the program's name
+    // With Refuse: what was wrong, without the program's name, in English and in Polish.
+    std::string refusal;
+    std::string refusalInPolish;
 };
 
 // Reads the arguments after the program's name. "@LIST" names a list file; after "--" every
@@ -32,5 +34,8 @@ StartArguments ParseStartArguments(const std::vector<std::string>& arguments,
 const char* StartUsageText();
 // The line of --version.
 std::string StartVersionText();
+// What a refused command line prints on standard error: the reason and the way to --help,
+// Polish then English, as in the usage text.
+std::string StartRefusalText(const StartArguments& refused);
 
 } // namespace morvel

@@ -83,5 +83,31 @@ TEST_F(AccessibilityTest, ButtonsShowingOnlyAnIconAreNamedAfterTheirTip) {
     EXPECT_EQ(iconOnly, 9) << "the list group's eight side buttons and the background picture's";
 }
 
+// Texts whose last letters were once lost: what the window shows and what it reads out.
+struct ShownText {
+    const char* control;
+    const char* shown;   // a label's text, or a button's tip
+    const char* readOut; // the accessible name of the control itself or the label's box
+};
+
+TEST_F(AccessibilityTest, LabelsAndTipsAreWholeWordsAndTheNamesFollowThem) {
+    const ShownText texts[] = {
+        {"backgroundColourLabel", "Kolor tła : ", "Kolor tła"},
+        {"showAbout", "Informacje o programie", "Informacje o programie"},
+    };
+    for (const ShownText& text : texts) {
+        SCOPED_TRACE(text.control);
+        const QWidget* shown = control(text.control);
+        if (const auto* label = qobject_cast<const QLabel*>(shown)) {
+            EXPECT_EQ(label->text(), QString::fromUtf8(text.shown));
+            ASSERT_NE(label->buddy(), nullptr);
+            EXPECT_EQ(label->buddy()->accessibleName(), QString::fromUtf8(text.readOut));
+        } else {
+            EXPECT_EQ(shown->toolTip(), QString::fromUtf8(text.shown));
+            EXPECT_EQ(shown->accessibleName(), QString::fromUtf8(text.readOut));
+        }
+    }
+}
+
 } // namespace
 } // namespace morvel::test

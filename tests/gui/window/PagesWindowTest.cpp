@@ -8,6 +8,7 @@
 #include "gui/widgets/Spinner.h"
 #include "picture/JpegCodec.h"
 #include "support/PhotoRecords.h"
+#include "support/PrintResolution.h"
 #include "support/TestPhotos.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QProcess>
@@ -338,6 +340,62 @@ TEST_F(PagesWindowTest, SavingWritesAPdfOfEveryPageOrAPictureFileAPage) {
     EXPECT_TRUE(
         IsNearColour(thirdPage.pixel(thirdPage.width() / 4, thirdPage.height() / 4), kBlue));
     EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// Pages laid on paper say the DPI they were laid out at, so that they print at the paper's size;
+// pages without paper keep the plain headers of a sheet.
+TEST_F(PagesWindowTest, PagePicturesOnPaperStateTheirDpiAndOthersStatePlainHeaders) {
+    struct Saved {
+        PaperKind paper;
+        const char* file;
+        const char* firstPage;
+        const char* stated;
+    };
+    const Saved savedFiles[] = {
+        {PaperKind::A5, "paper.jpg", "paper-1.jpg", "JFIF unit 1, 150 x 150"},
+        {PaperKind::A5, "paper.png", "paper-1.png", "pHYs unit 1, 5906 x 5906"},
+        {PaperKind::A5, "paper.bmp", "paper-1.bmp", "5906 x 5906 per metre"},
+        {PaperKind::SheetSize, "sheet.jpg", "sheet-1.jpg", "JFIF unit 0, 1 x 1"},
+        {PaperKind::SheetSize, "sheet.png", "sheet-1.png", "no pHYs"},
+        {PaperKind::SheetSize, "sheet.bmp", "sheet-1.bmp", "2835 x 2835 per metre"},
+    };
+    addColouredPhotos();
+    pageByTwoByTwo();
+    showPagesTab();
+    typeInto(control<Spinner>("dpi"), QStringLiteral("150"));
+    pressTab(control<Spinner>("dpi"));
+    for (const Saved& saved : savedFiles) {
+        SCOPED_TRACE(saved.file);
+        control<QComboBox>("paper")->setCurrentIndex(static_cast<int>(saved.paper));
+        dialogs->saveAnswers = {pathOf(QString::fromLatin1(saved.file))};
+        clickOn(control<QPushButton>("saveSheet"));
+        waitForWork();
+        EXPECT_EQ(StatedResolution(ReadBytes(bytesOf(QString::fromLatin1(saved.firstPage)))),
+                  saved.stated);
+    }
+}
+
+// "Drukuj…" shows a printer: the theme's, or one drawn by the program where the theme has none;
+// never the list icon it once borrowed. It is drawn at the other commands' icon size, so that the
+// style spaces it from its text as it spaces theirs.
+TEST_F(PagesWindowTest, DrukujShowsAPrinterAtTheIconSizeOfTheOtherCommands) {
+    const QPushButton* print = control<QPushButton>("print");
+    ASSERT_FALSE(print->icon().isNull());
+    if (QIcon::hasThemeIcon(QStringLiteral("document-print"))) {
+        EXPECT_EQ(print->icon().name(), QStringLiteral("document-print")) << "the theme's printer";
+    }
+    const QStyle* style = print->style();
+    const QImage shown = print->icon().pixmap(print->iconSize()).toImage();
+    for (const QStyle::StandardPixmap borrowed :
+         {QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogListView,
+          QStyle::SP_FileDialogContentsView}) {
+        EXPECT_NE(shown, style->standardIcon(borrowed).pixmap(print->iconSize()).toImage())
+            << "a list icon";
+    }
+    for (const char* other : {"showRealPreview", "saveSheet"}) {
+        EXPECT_EQ(print->iconSize(), control<QPushButton>(other)->iconSize()) << other;
+    }
+    EXPECT_EQ(print->text(), QStringLiteral("Drukuj…"));
 }
 
 TEST_F(PagesWindowTest, PrintingToAPdfPrinterGivesEveryPage) {

@@ -8,11 +8,14 @@
 #include "gui/widgets/PathField.h"
 #include "gui/widgets/PreviewArea.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <ostream>
 
 namespace morvel::test {
 namespace {
@@ -140,6 +143,72 @@ TEST_F(PickersTest, UntickingThePictureBoxForgetsThePicture) {
     EXPECT_TRUE(control<PathField>("backgroundPicture")->text().isEmpty());
     EXPECT_TRUE(window->sheetParameters().backgroundFile.empty());
 }
+
+// The swatch and the samples are reached by Tab and opened from the keyboard like a button:
+// Space, Enter or Return opens the dialog once; other keys open nothing.
+struct KeyPickerCase {
+    const char* name;
+    ParameterPanel::Tab tab;
+    const char* master; // ticked first, or nullptr
+    const char* picker;
+    Qt::Key key;
+};
+
+void PrintTo(const KeyPickerCase& picker, std::ostream* out) {
+    *out << picker.name;
+}
+
+class KeyPickerTest : public PickersTest, public ::testing::WithParamInterface<KeyPickerCase> {
+protected:
+    int requests() const {
+        return int(dialogs->fontRequests.size() + dialogs->colourRequests.size());
+    }
+};
+
+TEST_P(KeyPickerTest, TheFocusedPickerOpensItsDialogOnSpaceOrEnter) {
+    const KeyPickerCase& picker = GetParam();
+    if (picker.master != nullptr) {
+        tick(picker.tab, picker.master);
+    }
+    showTab(picker.tab);
+    dialogs->fontAnswers = {ChosenFont()};
+    const QRgb chosenColour = qRgb(10, 120, 200);
+    dialogs->colourAnswers = {chosenColour};
+    QWidget* control = this->control(picker.picker);
+    EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << "Tab reaches it";
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), control);
+
+    for (const Qt::Key other : {Qt::Key_A, Qt::Key_Escape, Qt::Key_Tab}) {
+        QTest::keyClick(control, other);
+        control->setFocus(Qt::TabFocusReason);
+    }
+    EXPECT_EQ(requests(), 0) << "other keys open nothing";
+
+    EXPECT_TRUE(recomposes([&] { QTest::keyClick(control, picker.key); }));
+    EXPECT_EQ(requests(), 1) << "one key press opens the dialog once";
+    if (auto* sample = qobject_cast<FontSample*>(control)) {
+        EXPECT_EQ(sample->fontSpec(), ChosenFont());
+    } else {
+        EXPECT_EQ(qobject_cast<ColourPanel*>(control)->colour(), chosenColour);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pickers, KeyPickerTest,
+    ::testing::Values(KeyPickerCase{"CaptionFontBySpace", ParameterPanel::Captions, "addCaptions",
+                                    "captionFont", Qt::Key_Space},
+                      KeyPickerCase{"CaptionFontByReturn", ParameterPanel::Captions, "addCaptions",
+                                    "captionFont", Qt::Key_Return},
+                      KeyPickerCase{"TitleFontByEnter", ParameterPanel::Title, "addTitle",
+                                    "titleFont", Qt::Key_Enter},
+                      KeyPickerCase{"TitleFontBySpace", ParameterPanel::Title, "addTitle",
+                                    "titleFont", Qt::Key_Space},
+                      KeyPickerCase{"BackgroundColourBySpace", ParameterPanel::Background, nullptr,
+                                    "backgroundColour", Qt::Key_Space},
+                      KeyPickerCase{"BackgroundColourByReturn", ParameterPanel::Background, nullptr,
+                                    "backgroundColour", Qt::Key_Return}),
+    [](const ::testing::TestParamInfo<KeyPickerCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace morvel::test

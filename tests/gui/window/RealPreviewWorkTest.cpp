@@ -102,6 +102,31 @@ TEST_F(RealPreviewWorkTest, TheProgressRowShowsThePhotosDrawnAndGoesWhenTheWorkE
     EXPECT_EQ(preview().size(), QSize(200, 2400));
 }
 
+// The row hides the command it lies over: the panel shows there just what the row shows alone,
+// with no letter or focus frame of the command peeping through between the bar and "Przerwij".
+TEST_F(RealPreviewWorkTest, TheProgressRowCoversTheRealPreviewCommandWhole) {
+    addPhotos(3);
+    std::optional<QImage> inThePanel;
+    std::optional<QImage> alone;
+    watchProgress([&](const ProgressSeen&) {
+        if (inThePanel) {
+            return;
+        }
+        QWidget* row = control("workProgressRow");
+        inThePanel = row->parentWidget()->grab(row->geometry()).toImage();
+        alone = row->grab().toImage();
+    });
+
+    QPushButton* command = control<QPushButton>("showRealPreview");
+    command->setFocus(Qt::TabFocusReason);
+    clickOn(command);
+    waitForWork();
+
+    ASSERT_TRUE(inThePanel.has_value()) << "no progress was reported";
+    EXPECT_EQ(control("workProgressRow")->geometry(), command->geometry());
+    EXPECT_EQ(FirstDifference(*alone, *inThePanel), "");
+}
+
 TEST_F(RealPreviewWorkTest, ThePreviewGrowsBandByBandBeforeTheWorkEnds) {
     // Twelve red photos in one column of 200 x 200 cells: a 200 x 2400 sheet, previewed 20 x 250.
     window->setPhotos(writePhotos(12, SolidPicture(120, 90, kRed)));

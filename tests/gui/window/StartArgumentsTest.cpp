@@ -119,6 +119,29 @@ TEST(StartTextsTest, TheUsageNamesEveryOptionAndTheVersionIsTheProgramsOwn) {
     EXPECT_EQ(StartVersionText(), std::string("morvel ") + MORVEL_VERSION);
 }
 
+struct RefusalCase {
+    std::vector<std::string> arguments;
+    const char* polish;
+    const char* english;
+};
+
+// Standard error says it first in Polish, as the window does, then in English, as --help does.
+TEST(StartTextsTest, ARefusalIsSaidInPolishThenInEnglish) {
+    const RefusalCase cases[] = {
+        {{"a.jpg", "--bogus"},
+         "morvel: nieznana opcja \"--bogus\"\nZobacz \"morvel --help\".\n",
+         "morvel: unknown option \"--bogus\"\nTry \"morvel --help\".\n"},
+        {{"@"},
+         "morvel: po \"@\" brak nazwy pliku listy (@LISTA)\nZobacz \"morvel --help\".\n",
+         "morvel: \"@\" needs a list file name after it (@LIST)\nTry \"morvel --help\".\n"},
+    };
+    for (const RefusalCase& refusal : cases) {
+        const StartArguments parsed = ParseStartArguments(refusal.arguments, kCurrentFolder);
+        ASSERT_EQ(parsed.action, StartAction::Refuse);
+        EXPECT_EQ(StartRefusalText(parsed), std::string(refusal.polish) + refusal.english);
+    }
+}
+
 } // namespace
 } // namespace test
 } // namespace morvel

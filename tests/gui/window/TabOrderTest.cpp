@@ -120,9 +120,10 @@ constexpr Tab kOptions = ParameterPanel::Options;
 constexpr Tab kPhotos = ParameterPanel::Photos;
 constexpr Tab kPages = ParameterPanel::Pages;
 
-// The first five tabs in the order of their rows, but the title tab: its text, then alignment
-// before position. The colour swatch and the font samples take no keyboard focus. The photo
-// and page tabs go down each column, then to the next column on the right.
+// The first five tabs in the order of their rows, but the title tab: its text, then alignment and
+// font sample before position. The caption font sample follows the caption lines, the colour
+// swatch the picture box. The photo and page tabs go down each column, then to the next column on
+// the right.
 INSTANTIATE_TEST_SUITE_P(
     Tabs, TabOrderTest,
     ::testing::Values(
@@ -138,32 +139,32 @@ INSTANTIATE_TEST_SUITE_P(
                        PagedOn(PaperKind::A4),
                        {"columns", "rows", "margin", "enlargeSmall"},
                        "showRealPreview"},
-        FocusChainCase{
-            "Captions",
-            kCaptions,
-            3,
-            Ticking({"addCaptions"}),
-            {"addCaptions", "captionName", "captionDimensions", "captionSize", "captionAlignment"},
-            "showRealPreview"},
+        FocusChainCase{"Captions",
+                       kCaptions,
+                       3,
+                       Ticking({"addCaptions"}),
+                       {"addCaptions", "captionName", "captionDimensions", "captionSize",
+                        "captionFont", "captionAlignment"},
+                       "showRealPreview"},
         FocusChainCase{"CaptionsOff", kCaptions, 3, {}, {"addCaptions"}, "showRealPreview"},
         FocusChainCase{"Background",
                        kBackground,
                        3,
                        Ticking({"useBackgroundPicture"}),
-                       {"useBackgroundPicture", "backgroundPicture", "chooseBackgroundPicture",
-                        "backgroundLayout"},
+                       {"useBackgroundPicture", "backgroundColour", "backgroundPicture",
+                        "chooseBackgroundPicture", "backgroundLayout"},
                        "showRealPreview"},
         FocusChainCase{"BackgroundPictureOff",
                        kBackground,
                        3,
                        {},
-                       {"useBackgroundPicture"},
+                       {"useBackgroundPicture", "backgroundColour"},
                        "showRealPreview"},
         FocusChainCase{"Title",
                        kTitle,
                        3,
                        Ticking({"addTitle"}),
-                       {"addTitle", "titleText", "titleAlignment", "titlePosition"},
+                       {"addTitle", "titleText", "titleAlignment", "titleFont", "titlePosition"},
                        "showRealPreview"},
         FocusChainCase{"TitleOff", kTitle, 3, {}, {"addTitle"}, "showRealPreview"},
         FocusChainCase{"Options",
