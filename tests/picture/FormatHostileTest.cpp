@@ -199,8 +199,8 @@ TEST(LibraryMessagesTest, LibtiffMessagesNameTheFileThroughTheHandler) {
     const size_t stripAt = 8 + 2 * 3;
     cut.erase(stripAt + 100, 64 * 64 * 3 - 100);
     const uint32_t directoryAt = uint32_t(cut.size() - (whole.size() - (stripAt + 64 * 64 * 3)));
-    for (int i = 0; i < 4; ++i) {
-        cut[size_t(4 + i)] = char((directoryAt >> (8 * i)) & 0xFF);
+    for (size_t i = 0; i < 4; ++i) {
+        cut[4 + i] = char((directoryAt >> (8 * i)) & 0xFF);
     }
     WriteBytes(path, cut);
     std::vector<std::pair<std::string, std::string>> messages;
