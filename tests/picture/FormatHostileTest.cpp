@@ -6,6 +6,7 @@
 #include "picture/DecodeMemory.h"
 #include "picture/FormatBytes.h"
 #include "picture/HeifBytes.h"
+#include "picture/LibraryMessages.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureTestFolder.h"
 #include "picture/PngChunks.h"
@@ -184,6 +185,37 @@ TEST(FormatPiecesTest, ReadersAreHandedOnlyThePicture) {
         std::fclose(opened);
         EXPECT_EQ(walk.refusal, "");
         EXPECT_EQ(PiecesBytes(walk.pieces), file.handed) << file.bytes.size();
+    }
+}
+
+// libtiff's complaints about a strip cut short reach the program's handler with the file's name,
+// not standard error on their own.
+TEST(LibraryMessagesTest, LibtiffMessagesNameTheFileThroughTheHandler) {
+    PictureTestFolder folder;
+    const std::string path = folder.path("cut-strip.tif");
+    const std::string whole = TiffWithSamples(64, 64, 3, 8, false);
+    // The directory goes last: cut the strip short by moving the directory over its end.
+    std::string cut = whole;
+    const size_t stripAt = 8 + 2 * 3;
+    cut.erase(stripAt + 100, 64 * 64 * 3 - 100);
+    const uint32_t directoryAt = uint32_t(cut.size() - (whole.size() - (stripAt + 64 * 64 * 3)));
+    for (size_t i = 0; i < 4; ++i) {
+        cut[4 + i] = char((directoryAt >> (8 * i)) & 0xFF);
+    }
+    WriteBytes(path, cut);
+    std::vector<std::pair<std::string, std::string>> messages;
+    SetLibraryMessageHandler([&messages](const std::string& file, const std::string& message) {
+        messages.emplace_back(file, message);
+    });
+    try {
+        (void)LoadPictureSampled(path, 16, 16, AllFormats());
+    } catch (const PictureError&) {
+    }
+    SetLibraryMessageHandler({});
+    ASSERT_FALSE(messages.empty());
+    for (const auto& [file, message] : messages) {
+        EXPECT_EQ(file, path) << message;
+        EXPECT_FALSE(message.empty());
     }
 }
 
