@@ -17,11 +17,11 @@ public:
         clear << "5";
         clear.close();
         m_reset = clear.good();
-        m_start = StatusKilobytes("VmRSS:");
+        m_start = statusKilobytes("VmRSS:");
     }
 
     std::size_t growth() const {
-        const std::size_t peak = StatusKilobytes("VmHWM:");
+        const std::size_t peak = statusKilobytes("VmHWM:");
         return peak > m_start ? (peak - m_start) * 1024 : 0;
     }
 
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    static std::size_t StatusKilobytes(const std::string& field) {
+    static std::size_t statusKilobytes(const std::string& field) {
         std::ifstream status("/proc/self/status");
         std::string name;
         while (status >> name) {
