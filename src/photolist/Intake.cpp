@@ -50,8 +50,10 @@ IntakeResult ProcessPendingPaths(std::vector<std::string>& pendingPaths,
             result.leftOut.push_back({path, LeftOutReason::Unreadable, type, 0, {}});
             continue;
         }
-        result.photos.push_back(
-            {path, size.width(), size.height(), read.header->fileBytes, type, std::nullopt});
+        const QSize stored = read.header->storedSize;
+        result.photos.push_back({path, size.width(), size.height(), read.header->fileBytes, type,
+                                 std::nullopt, stored.width(), stored.height(),
+                                 read.header->orientation});
     }
     return result;
 }

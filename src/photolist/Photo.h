@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace morvel {
 
@@ -23,8 +24,21 @@ struct Photo {
     PictureType type = PictureType::None;
     // Empty until something reads it.
     std::optional<PhotoMetadata> metadata;
+    // The pixel size as the file stores it (0 x 0: not known, the size as shown stays) and the
+    // EXIF orientation the photo carries (1: upright), from intake whatever the options said, so
+    // that the size as shown can follow the upright option when it changes (ShownSize).
+    int storedWidth = 0;
+    int storedHeight = 0;
+    int orientation = 1;
 
     bool operator==(const Photo&) const = default;
 };
+
+// The size a photo shows, turned upright or not: its stored size, turned by its orientation when
+// upright; the size it has when its stored size is not known.
+QSize ShownSize(const Photo& photo, bool upright);
+
+// Gives every photo the size ShownSize gives it; true when any size changed.
+bool SetShownSizes(std::vector<Photo>& photos, bool upright);
 
 } // namespace morvel

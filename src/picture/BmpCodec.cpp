@@ -183,7 +183,8 @@ PictureHeader ReadBmpHeader(const std::string& path, const PhotoOptions& options
         (void)bmp.read();
         bmp.fail("");
     }
-    return {QSize(size.width(), std::abs(size.height())), bmp.fileBytes()};
+    const QSize stored(size.width(), std::abs(size.height()));
+    return {stored, bmp.fileBytes(), stored, 1};
 }
 
 QImage DecodeBmp(const std::string& path) {

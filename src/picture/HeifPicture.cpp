@@ -169,7 +169,7 @@ PictureHeader ReadHeifHeader(const std::string& path, const PhotoOptions& option
         // Refused with the memory a decode of the smallest cell needs, as decoding refuses it.
         file.fail(DecodeMemoryRefusal(file.neededFor(FinishingBytes(file.size(), 1, 1, options))));
     }
-    return {file.size(), file.fileBytes()};
+    return {file.size(), file.fileBytes(), file.size(), 1}; // the reader turns it upright itself
 }
 
 QImage DecodeHeifSampled(const std::string& path, int width, int height,

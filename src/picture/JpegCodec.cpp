@@ -232,12 +232,15 @@ QImage DecodeForCell(JpegDecompressor& jpeg, int width, int height, const PhotoO
     return TurnUpright(picture, orientation);
 }
 
-// The size of a picture the decoder will take; throws for one it refuses.
-QSize DecodableSize(JpegDecompressor& jpeg, const PhotoOptions& options) {
-    jpeg.keepMetadata(options.autoOrient, false);
-    const QSize size = jpeg.readHeader();
+// The header of a picture the decoder will take; throws for one it refuses. The orientation is
+// read whatever the options say.
+PictureHeader DecodableHeader(JpegDecompressor& jpeg, const PhotoOptions& options) {
+    jpeg.keepMetadata(true, false);
+    const QSize stored = jpeg.readHeader();
     jpeg.refuseUndecodable();
-    return options.autoOrient ? UprightSize(size, jpeg.orientation()) : size;
+    const int orientation = jpeg.orientation();
+    const QSize size = options.autoOrient ? UprightSize(stored, orientation) : stored;
+    return {size, 0, stored, orientation};
 }
 
 } // namespace
@@ -254,15 +257,16 @@ std::optional<QSize> ReadJpegSize(const std::string& path, const PhotoOptions& o
 // refuses, so both give one reason.
 PictureHeader ReadJpegHeader(const std::string& path, const PhotoOptions& options) {
     JpegDecompressor jpeg(path);
-    const QSize size = DecodableSize(jpeg, options);
-    return {size, jpeg.inputBytes()};
+    PictureHeader header = DecodableHeader(jpeg, options);
+    header.fileBytes = jpeg.inputBytes();
+    return header;
 }
 
 std::optional<QSize> ReadJpegSizeFromMemory(const uint8_t* data, size_t size,
                                             const PhotoOptions& options) {
     try {
         JpegDecompressor jpeg(data, size, kMemoryName);
-        return DecodableSize(jpeg, options);
+        return DecodableHeader(jpeg, options).size;
     } catch (const std::exception&) {
         return std::nullopt;
     }

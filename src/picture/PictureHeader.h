@@ -11,6 +11,11 @@ namespace morvel {
 struct PictureHeader {
     QSize size;            // as shown: the upright size when the options turn photos upright
     int64_t fileBytes = 0; // the file's size when its header was read
+    // The size as the file stores it and the EXIF orientation the photo carries (1: upright, also
+    // for a format whose reader turns it upright itself), read whatever the options say, so that
+    // the size shown can follow the options later.
+    QSize storedSize;
+    int orientation = 1;
 };
 
 // Why a photo file's header was refused.

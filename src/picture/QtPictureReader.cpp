@@ -178,8 +178,9 @@ PictureHeader ReadQtPictureHeader(const std::string& path, PictureType type,
         // Refused with the memory a decode of the smallest cell needs, as decoding refuses it.
         reader.fail(DecodeMemoryRefusal(reader.neededFor(FinishingBytes(stored, 1, 1, options))));
     }
-    const QSize size = options.autoOrient ? UprightSize(stored, reader.orientation()) : stored;
-    return {size, FileBytes(reader.file())};
+    const int orientation = reader.orientation();
+    const QSize size = options.autoOrient ? UprightSize(stored, orientation) : stored;
+    return {size, FileBytes(reader.file()), stored, orientation};
 }
 
 QImage DecodeQtPictureSampled(const std::string& path, PictureType type, int width, int height,

@@ -89,7 +89,11 @@ void MainWindow::buildPanels() {
     m_preview = new PreviewPanel(
         m_guard, *m_dialogs, m_memory, *m_work,
         [this] {
-            return SheetRequest{m_parameters->parameters(), photoList()};
+            SheetRequest request{m_parameters->parameters(), photoList()};
+            // The option decides what intake takes; the photos in the list are drawn whatever
+            // it says now.
+            request.parameters.photos.allFormats = true;
+            return request;
         },
         this);
     m_intake = new PhotoIntake(m_guard, *m_dialogs, m_memory, m_photoList->model(), *m_work, this);
@@ -197,9 +201,21 @@ void MainWindow::updateControlStates() {
 }
 
 void MainWindow::parameterEdited(ParameterEdit edit) {
-    if (EditRecomposesSketch(edit, m_parameters->parameters())) {
+    const bool sizesChanged = edit == ParameterEdit::PhotoOption && followUprightOption();
+    if (sizesChanged || EditRecomposesSketch(edit, m_parameters->parameters())) {
         recomposeSketch();
     }
+}
+
+// The sizes the photos show follow "Obracaj zdjęcia według EXIF" whenever it changes, whatever
+// it said when they were taken in: in the list, the layout, the captions and the sheet.
+bool MainWindow::followUprightOption() {
+    std::vector<Photo> photos = m_photoList->photos();
+    if (!SetShownSizes(photos, m_parameters->parameters().photos.autoOrient)) {
+        return false;
+    }
+    m_photoList->model().replacePhotos(std::move(photos));
+    return true;
 }
 
 void MainWindow::recomposeSketch() {

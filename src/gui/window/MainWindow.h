@@ -77,6 +77,7 @@ private:
     void updateControlStates();
     void parameterEdited(ParameterEdit edit);
     void recomposeSketch();
+    bool followUprightOption();
     void showPhoto(const std::string& path);
     void showAbout();
     void closeIfAskedDuringWork();

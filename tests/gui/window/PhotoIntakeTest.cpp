@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace morvel::test {
@@ -147,6 +148,87 @@ TEST_F(PhotoIntakeTest, WithEveryFormatTakenInTheDialogOffersThemAndAPngComesIn)
     ASSERT_EQ(dialogs->openRequests.size(), 2u);
     EXPECT_TRUE(dialogs->openRequests[1].filter.contains(QStringLiteral("*.png;")));
     EXPECT_TRUE(dialogs->openRequests[1].filter.contains(QStringLiteral("*.heic")));
+}
+
+// A photo stored 48 x 30 with EXIF orientation 6 shows 30 x 48 upright. The size it shows
+// follows "Obracaj zdjęcia według EXIF" whenever the option changes: the list, the sketch's size
+// label and the saved sheet are those of a photo taken in with the option as it is now.
+TEST_F(PhotoIntakeTest, TheUprightSizeFollowsTheOptionAfterIntake) {
+    const std::string path = bytesOf(QStringLiteral("turned.jpg"));
+    JpegOptions tagged;
+    tagged.exifAndIcc = true; // orientation 6
+    WriteTestJpeg(path, MakePattern(48, 30), tagged);
+    QCheckBox* upright = control<QCheckBox>("autoOrient");
+    const auto sheetSaved = [this](const QString& name) {
+        dialogs->saveAnswers.push_back(pathOf(name));
+        clickOn(control<QPushButton>("saveSheet"));
+        waitForWork();
+        return QImage(pathOf(name));
+    };
+    const auto sizeLabel = [this] { return control<QLabel>("sheetSize")->text(); };
+
+    struct Seen {
+        std::string photo;
+        QString label;
+        QImage sheet;
+    };
+    // What a fresh intake with the option as given shows.
+    std::map<bool, Seen> fresh;
+    for (const bool on : {false, true}) {
+        window->setPhotos({});
+        upright->setChecked(on);
+        addFiles({path});
+        const QString name = QStringLiteral("fresh-%1.bmp").arg(on);
+        fresh[on] = {PathsAndSizes(window->photoList()).at(0), sizeLabel(), sheetSaved(name)};
+    }
+    ASSERT_EQ(fresh[false].photo, path + " 48x30");
+    ASSERT_EQ(fresh[true].photo, path + " 30x48");
+    ASSERT_FALSE(fresh[true].sheet.isNull());
+
+    for (const bool takenInWith : {false, true}) {
+        SCOPED_TRACE(takenInWith ? "taken in upright" : "taken in as stored");
+        window->setPhotos({});
+        upright->setChecked(takenInWith);
+        addFiles({path});
+        for (const bool now : {!takenInWith, takenInWith}) {
+            upright->click(); // as the user ticks or unticks it
+            ASSERT_EQ(upright->isChecked(), now);
+            EXPECT_EQ(PathsAndSizes(window->photoList()).at(0), fresh[now].photo);
+            EXPECT_EQ(sizeLabel(), fresh[now].label);
+            const QString name = QStringLiteral("changed-%1-%2.bmp").arg(takenInWith).arg(now);
+            EXPECT_EQ(FirstDifference(fresh[now].sheet, sheetSaved(name)), "");
+        }
+    }
+}
+
+// The option decides what intake takes; photos already in the list are drawn whatever it says.
+TEST_F(PhotoIntakeTest, PhotosTakenInWithEveryFormatAreDrawnAfterTheOptionIsUnticked) {
+    const QRgb red = qRgb(230, 20, 20);
+    control<QCheckBox>("allFormats")->setChecked(true);
+    for (const char* format : {"png", "webp"}) {
+        SCOPED_TRACE(format);
+        const QString path = folder.path() + QStringLiteral("/red.") + QString::fromUtf8(format);
+        ASSERT_TRUE(SolidPicture(40, 40, red).save(path, format));
+        addFiles({path.toStdString()});
+    }
+    ASSERT_EQ(window->photoList().size(), 2u);
+    control<QCheckBox>("allFormats")->setChecked(false);
+
+    clickOn(control<QPushButton>("showRealPreview"));
+    waitForWork();
+    EXPECT_TRUE(dialogs->messages.empty());
+    const QImage& preview = control<PreviewArea>("preview")->picture();
+    ASSERT_FALSE(preview.isNull());
+    // One column of two rows: each half of the sheet shows its photo in red.
+    for (const int half : {0, 1}) {
+        int redPixels = 0;
+        for (int y = half * preview.height() / 2; y < (half + 1) * preview.height() / 2; ++y) {
+            for (int x = 0; x < preview.width(); ++x) {
+                redPixels += IsNearColour(preview.pixel(x, y), red) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(redPixels, 0) << "photo " << half << " is not drawn";
+    }
 }
 
 TEST_F(PhotoIntakeTest, AFolderTreeIsWalkedInTheFileSystemsOrder) {
