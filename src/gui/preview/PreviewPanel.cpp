@@ -43,10 +43,14 @@ constexpr QSize kPreviewSize(250, 250);
 constexpr QRect kRealPreviewPlace(0, 285, 260, 25);
 // The real preview keeps the whole sheet up to this many bytes; a larger sheet is shown sampled.
 constexpr long long kWholeSheetBytes = 256LL * 1024 * 1024;
-// The page row, right of the size label: the page before, "Strona k z n", the page after.
+// The page row, right of the size label: the page before, "Strona k z n", the page after. The row
+// ends at the panel's right edge; the number is as wide as its longest text needs (at least its
+// first width), and the row grows to the left into the room beside the size label.
 constexpr QRect kPreviousPagePlace(180, 0, 16, 17);
 constexpr QRect kPageNumberPlace(196, 0, 61, 17);
 constexpr QRect kNextPagePlace(257, 0, 16, 17);
+const char* const kLongestPageNumber = "Strona 999 z 999";
+constexpr int kPageNumberPadding = 4; // beside the text, so that it never touches an arrow
 
 long long SheetBytes(QSize size) {
     return static_cast<long long>(size.width()) * size.height() * 4;
@@ -156,7 +160,13 @@ void PreviewPanel::buildPageRow() {
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("pageNumber"));
     m_pageLabel->setAlignment(Qt::AlignCenter);
-    m_pageLabel->setGeometry(kPageNumberPlace);
+    QRect numberPlace = kPageNumberPlace;
+    const int needed =
+        m_pageLabel->fontMetrics().horizontalAdvance(QString::fromUtf8(kLongestPageNumber)) +
+        2 * kPageNumberPadding;
+    numberPlace.setLeft(std::min(numberPlace.left(), numberPlace.right() + 1 - needed));
+    m_pageLabel->setGeometry(numberPlace);
+    m_previousPage->move(numberPlace.left() - m_previousPage->width(), kPreviousPagePlace.top());
     m_nextPage =
         MakePageButton(this, "nextPage", Qt::RightArrow, "Następna strona", kNextPagePlace);
     m_guard.connect(m_nextPage, &QToolButton::clicked, this, &PreviewPanel::showNextPage);

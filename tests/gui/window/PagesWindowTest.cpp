@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QLabel>
 #include <QProcess>
@@ -230,6 +231,31 @@ TEST_F(PagesWindowTest, ThePreviewTurnsThePagesAndShowsEachPagesPhotos) {
     waitForWork();
     EXPECT_EQ(pageNumber(), QStringLiteral("Strona 2 z 3"));
     EXPECT_TRUE(IsNearColour(firstCellCentre(), kGreen));
+}
+
+// The page number is shown whole up to "Strona 999 z 999", in a row that ends at the panel's edge
+// and overlaps neither the size label (which stays where it is) nor the arrows.
+TEST_F(PagesWindowTest, ThePageNumberIsShownWholeBesideTheSizeLabel) {
+    addColouredPhotos();
+    pageByTwoByTwo();
+    const auto* number = control<QLabel>("pageNumber");
+    const auto* sizeLabel = control<QLabel>("sheetSize");
+    const QWidget* previous = control<QToolButton>("previousPage");
+    const QWidget* next = control<QToolButton>("nextPage");
+    const QFontMetrics metrics(number->font());
+    for (const QString& text :
+         {number->text(), QStringLiteral("Strona 13 z 20"), QStringLiteral("Strona 999 z 999")}) {
+        EXPECT_LE(metrics.horizontalAdvance(text), number->contentsRect().width())
+            << text.toStdString();
+    }
+    EXPECT_EQ(sizeLabel->pos(), QPoint(0, 0)) << "the size label stays in its place";
+    EXPECT_FALSE(sizeLabel->geometry().intersects(previous->geometry()))
+        << sizeLabel->text().toStdString();
+    EXPECT_FALSE(previous->geometry().intersects(number->geometry()));
+    EXPECT_FALSE(number->geometry().intersects(next->geometry()));
+    EXPECT_EQ(next->geometry().right() + 1, next->parentWidget()->width())
+        << "the row ends at the panel's edge";
+    EXPECT_EQ(previous->geometry().top(), number->geometry().top());
 }
 
 TEST_F(PagesWindowTest, SavingWritesAPdfOfEveryPageOrAPictureFileAPage) {
