@@ -21,6 +21,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QUrl>
 #include <cstddef>
 #include <vector>
@@ -125,6 +127,7 @@ void MainWindow::connectPanels() {
     // after any drop that waited for the work has started its own.
     connect(m_work.get(), &BusyWork::idle, this, &MainWindow::closeIfAskedDuringWork,
             Qt::QueuedConnection);
+    keepTabsUsableDuringWork();
 }
 
 void MainWindow::applyTabOrder() {
@@ -232,12 +235,13 @@ void MainWindow::showAbout() {
 
 // Runs while the window is still open. When the save fails the report tells the user and the
 // window closes all the same: refusing to close over a folder that cannot be written would leave
-// no way out but killing the program. A close asked for while long work runs is kept, and the
-// window closes once the work has ended and its outcome has been shown: the work may be a sheet
-// the user is saving, which is never cut short.
+// no way out but killing the program. A close asked for while long work runs stops the work as
+// "Przerwij" does (a sheet being saved is not put in place), and the window closes once the work
+// has ended and its end has been handled.
 void MainWindow::closeEvent(QCloseEvent* event) {
     m_closeAskedDuringWork = m_work->isRunning();
     if (m_closeAskedDuringWork) {
+        m_work->requestCancel();
         event->ignore();
         return;
     }
@@ -248,6 +252,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::closeIfAskedDuringWork() {
     if (m_closeAskedDuringWork) {
         close();
+    }
+}
+
+// The parameter tabs can be switched and read while long work runs; the controls on them take no
+// input until it has ended, so no edit composes anything meanwhile.
+void MainWindow::keepTabsUsableDuringWork() {
+    for (auto* tabs : findChildren<QTabWidget*>()) {
+        BusyWork::markUsableDuringWork(tabs->tabBar());
     }
 }
 

@@ -23,8 +23,8 @@ class PreviewPanel;
 // The main window: the photo list group, the preview with the output commands, and the
 // parameter tabs. It starts the program (settings, version check), takes drops, keeps the grid
 // and the enabled states following the photo list, recomposes the sketch after the edits that
-// change it, and saves the settings on closing, which waits for long work to end. Every command
-// runs inside one error guard.
+// change it, and saves the settings on closing, which stops long work and waits for it to end.
+// Every command runs inside one error guard.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -69,6 +69,7 @@ private:
     void connectPanels();
     void applyTabOrder();
     void acceptDroppedFiles();
+    void keepTabsUsableDuringWork();
     void start();
 
     // With photos the grid becomes one column and a row a photo and the sketch is recomposed;

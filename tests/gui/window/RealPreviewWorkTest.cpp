@@ -8,7 +8,9 @@
 #include "gui/fullscreen/FullScreenPreview.h"
 #include "gui/fullscreen/PreviewCanvas.h"
 #include "gui/longwork/BusyWork.h"
+#include "gui/parameters/ParameterPanel.h"
 #include "gui/widgets/PreviewArea.h"
+#include "gui/widgets/Spinner.h"
 #include "index/SheetComposition.h"
 #include "index/SheetPreview.h"
 #include "picture/JpegCodec.h"
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -194,6 +198,59 @@ INSTANTIATE_TEST_SUITE_P(Ways, StopTest,
                                            StopCase{"SaveByStopButton", false, true},
                                            StopCase{"SaveByEscape", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Other input during the work ---------------------------------------------------------------
+
+// While the sheet is drawn the tabs can be switched and read; an edit that would compose the
+// sketch again is held back until the work has ended.
+TEST_F(RealPreviewWorkTest, TabsSwitchDuringTheWorkWhileEditsStayHeld) {
+    addPhotos(40);
+    auto* tabs = control<QTabWidget>("parameterTabs");
+    Spinner* cellWidth = control<Spinner>("cellWidth");
+    tabs->setCurrentIndex(ParameterPanel::Cells);
+    const int widthBefore = cellWidth->value();
+    bool tried = false;
+    int tabDuringWork = -1;
+    int widthDuringWork = -1;
+    watchProgress([&](const ProgressSeen&) {
+        if (tried || !window->longWork().isRunning()) {
+            return;
+        }
+        tried = true;
+        QTest::keyClick(cellWidth, Qt::Key_Up);
+        widthDuringWork = cellWidth->value();
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(ParameterPanel::Options).center());
+        tabDuringWork = tabs->currentIndex();
+    });
+    clickOn(control<QPushButton>("showRealPreview"));
+    waitForWork();
+
+    ASSERT_TRUE(tried) << "no progress came while the work ran";
+    EXPECT_EQ(tabDuringWork, ParameterPanel::Options) << "the tab click took effect at once";
+    EXPECT_EQ(widthDuringWork, widthBefore) << "the edit was held back";
+    EXPECT_EQ(cellWidth->value(), widthBefore);
+    EXPECT_EQ(preview().size(), QSize(200, 8000)) << "the work ran to its end";
+}
+
+// A close asked for during a save stops the save as "Przerwij" does, then the window closes.
+TEST_F(RealPreviewWorkTest, ClosingTheWindowDuringASaveStopsItAndCloses) {
+    addPhotos(40);
+    const QStringList files = folderEntries();
+    const QString target = pathOf(QStringLiteral("index.jpg"));
+    dialogs->saveAnswers = {target};
+    clickOn(control<QPushButton>("saveSheet"));
+    ASSERT_TRUE(window->longWork().isRunning());
+
+    EXPECT_FALSE(window->close()) << "the window waits for the stopped work";
+    EXPECT_TRUE(window->longWork().cancelRequested()) << "the close stopped the work";
+    waitForWork();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000))
+        << "the window did not close after the work";
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(folderEntries(), files) << "no file and no temporary file is left";
+    EXPECT_TRUE(dialogs->messages.empty()) << "a stop is no error";
+}
 
 // --- Full screen of a sheet too large to hold --------------------------------------------------
 

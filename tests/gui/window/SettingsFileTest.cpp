@@ -417,9 +417,9 @@ private:
     std::once_flag m_releaseOnce;
 };
 
-// A close asked for while long work runs (twice, as an impatient user does) is kept: the window
-// stays open until the work has ended and its end has been handled, then saves the settings and
-// closes, reporting a failed save once.
+// A close asked for while long work runs (twice, as an impatient user does) asks the work to stop
+// and is kept: the window stays open until the work has ended and its end has been handled, then
+// saves the settings and closes, reporting a failed save once.
 TEST_F(SettingsFileTest, CloseAskedDuringLongWorkSavesAndClosesOnceTheWorkHasEnded) {
     const struct {
         const char* name;
@@ -440,6 +440,7 @@ TEST_F(SettingsFileTest, CloseAskedDuringLongWorkSavesAndClosesOnceTheWorkHasEnd
         {
             HeldWork held(window.longWork(), [&] { openWhenTheWorkEnded = window.isVisible(); });
             EXPECT_FALSE(window.close());
+            EXPECT_TRUE(window.longWork().cancelRequested()) << "the close stops the work";
             EXPECT_FALSE(window.close());
             EXPECT_TRUE(window.isVisible());
             EXPECT_FALSE(QFileInfo::exists(home.settingsFilePath()))
