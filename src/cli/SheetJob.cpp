@@ -141,8 +141,7 @@ int PhotosLeftOut(const SheetParameters& parameters, int photoCount) {
     if (parameters.pages.paged) {
         return 0;
     }
-    const long long cells = static_cast<long long>(parameters.columns) * parameters.rows;
-    return int(std::max<long long>(photoCount - cells, 0));
+    return PhotosBeyondGrid({parameters.columns, parameters.rows}, photoCount);
 }
 
 void WriteOut(const SheetOptions& options, const std::function<void(const std::string&)>& write) {

@@ -1,5 +1,7 @@
 #include "index/GridRules.h"
 
+#include <algorithm>
+
 namespace morvel {
 
 namespace {
@@ -24,6 +26,12 @@ int ColumnsToHold(int photos, int rows) {
 
 GridSize GridAfterIntake(int photos) {
     return {1, photos};
+}
+
+int PhotosBeyondGrid(GridSize grid, int photos) {
+    const long long cells =
+        static_cast<long long>(std::max(grid.columns, 0)) * std::max(grid.rows, 0);
+    return static_cast<int>(std::max<long long>(photos - cells, 0));
 }
 
 } // namespace morvel

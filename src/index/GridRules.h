@@ -19,4 +19,8 @@ int ColumnsToHold(int photos, int rows);
 // The grid that a list of photos starts with once they are taken in: one column, a row a photo.
 GridSize GridAfterIntake(int photos);
 
+// How many of the photos a sheet of that grid leaves out: those beyond its cells (a list longer
+// than the largest grid's rows, in one column).
+int PhotosBeyondGrid(GridSize grid, int photos);
+
 } // namespace morvel

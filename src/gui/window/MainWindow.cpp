@@ -11,6 +11,7 @@
 #include "gui/photos/PhotoListPanel.h"
 #include "gui/preview/PreviewPanel.h"
 #include "gui/window/UpdateVerdict.h"
+#include "index/GridRules.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -38,6 +39,13 @@ const char* const kTabOrder[] = {
     "moveSelectedDown", "showAbout",   "loadPhotoList", "savePhotoList",  "photoList",
     "addFolder",        "jpegQuality", "parameterTabs",
 };
+
+// The photos a sheet without pages leaves off: its grid, the photos it holds, the photos in the
+// list, the photos left off.
+const char* const kLeftOffCaption = "Informacja";
+const char* const kLeftOffText =
+    "Indeks %1x%2 mieści %3 z %4 zdjęć; pominiętych zdjęć: %5. Zaznaczone „Dziel na strony” "
+    "(zakładka „Strony”) zachowuje wszystkie zdjęcia na kolejnych stronach.";
 
 // The local files and folders of a drop, in drop order.
 std::vector<std::string> DroppedPaths(const QMimeData& dropped) {
@@ -193,6 +201,34 @@ void MainWindow::afterIntake() {
         }
     }
     updateControlStates();
+    reportPhotosLeftOff();
+}
+
+// A sheet without pages has at most 32,767 columns and rows: the photos beyond its cells are
+// left off it. That is said once for each change that leaves photos off (an intake, a removal, a
+// grid edit, paging turned off), not again for edits that leave the same photos off.
+void MainWindow::reportPhotosLeftOff() {
+    const SheetParameters parameters = m_parameters->parameters();
+    const int photos = m_photoList->photoCount();
+    const int leftOff = parameters.pages.paged
+                            ? 0
+                            : PhotosBeyondGrid({parameters.columns, parameters.rows}, photos);
+    if (leftOff == 0) {
+        m_reportedLeftOff.reset();
+        return;
+    }
+    const LeftOffGrid grid{photos, parameters.columns, parameters.rows};
+    if (m_reportedLeftOff == grid) {
+        return;
+    }
+    m_reportedLeftOff = grid;
+    m_dialogs->showMessage(this, MessageIcon::Information, QString::fromUtf8(kLeftOffCaption),
+                           QString::fromUtf8(kLeftOffText)
+                               .arg(parameters.columns)
+                               .arg(parameters.rows)
+                               .arg(photos - leftOff)
+                               .arg(photos)
+                               .arg(leftOff));
 }
 
 // With an empty list every index parameter but the JPEG quality, and both output commands, are
@@ -208,6 +244,7 @@ void MainWindow::parameterEdited(ParameterEdit edit) {
     if (sizesChanged || EditRecomposesSketch(edit, m_parameters->parameters())) {
         recomposeSketch();
     }
+    reportPhotosLeftOff();
 }
 
 // The sizes the photos show follow "Obracaj zdjęcia według EXIF" whenever it changes, whatever

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,10 @@ private:
     // the controls follow the list even when that composition fails.
     void afterIntake();
     void updateControlStates();
+    void reportPhotosLeftOff();
+    bool followUprightOption();
     void parameterEdited(ParameterEdit edit);
     void recomposeSketch();
-    bool followUprightOption();
     void showPhoto(const std::string& path);
     void showAbout();
     void closeIfAskedDuringWork();
@@ -95,6 +97,15 @@ private:
     std::unique_ptr<SettingsSession> m_settings;
     bool m_endRequested = false;
     bool m_closeAskedDuringWork = false;
+    // The list and grid for which the photos beyond the grid were last reported; empty while the
+    // sheet leaves none out.
+    struct LeftOffGrid {
+        int photos = 0;
+        int columns = 0;
+        int rows = 0;
+        bool operator==(const LeftOffGrid&) const = default;
+    };
+    std::optional<LeftOffGrid> m_reportedLeftOff;
 };
 
 } // namespace morvel

@@ -233,6 +233,58 @@ TEST_F(PagesWindowTest, ThePreviewTurnsThePagesAndShowsEachPagesPhotos) {
     EXPECT_TRUE(IsNearColour(firstCellCentre(), kGreen));
 }
 
+// A sheet without pages holds at most 32,767 rows: the photos beyond its cells are left off, which
+// is said once for each change that causes it, with "Dziel na strony" as the way to keep them.
+TEST_F(PagesWindowTest, PhotosBeyondTheLargestGridAreReportedOncePerChange) {
+    constexpr int kPhotos = 32770;
+    std::vector<Photo> photos;
+    photos.reserve(kPhotos);
+    for (int i = 0; i < kPhotos; ++i) {
+        photos.push_back(test::PhotoRecord("/photos/" + std::to_string(i) + ".jpg", 12, 9));
+    }
+    const auto expectReport = [this](const char* grid, int held, int leftOff, const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_EQ(dialogs->messages[0].icon, MessageIcon::Information);
+        EXPECT_EQ(dialogs->messages[0].title, QStringLiteral("Informacja"));
+        EXPECT_EQ(dialogs->messages[0].text,
+                  QStringLiteral("Indeks %1 mieści %2 z %3 zdjęć; pominiętych zdjęć: %4. "
+                                 "Zaznaczone „Dziel na strony” (zakładka „Strony”) zachowuje "
+                                 "wszystkie zdjęcia na kolejnych stronach.")
+                      .arg(QString::fromUtf8(grid))
+                      .arg(held)
+                      .arg(kPhotos)
+                      .arg(leftOff));
+        dialogs->messages.clear();
+    };
+    Spinner* columns = control<Spinner>("columns");
+    Spinner* cellWidth = control<Spinner>("cellWidth");
+
+    window->setPhotos(photos);
+    expectReport("1x32767", 32767, 3, "an intake of more photos than the rows hold");
+    typeInto(cellWidth, QStringLiteral("150"));
+    pressTab(cellWidth);
+    EXPECT_TRUE(dialogs->messages.empty()) << "an edit that leaves the same photos off";
+
+    typeInto(columns, QStringLiteral("2"));
+    pressTab(columns);
+    EXPECT_TRUE(dialogs->messages.empty()) << "two columns hold every photo";
+    typeInto(columns, QStringLiteral("1"));
+    pressTab(columns);
+    expectReport("1x32767", 32767, 3, "back to one column");
+
+    showPagesTab();
+    clickOn(control<QCheckBox>("paged"));
+    EXPECT_TRUE(dialogs->messages.empty()) << "pages keep every photo";
+    clickOn(control<QCheckBox>("paged"));
+    ASSERT_EQ(dialogs->messages.size(), 1u) << "paging off leaves photos off again";
+    dialogs->messages.clear();
+
+    photos.resize(32767);
+    window->setPhotos(photos);
+    EXPECT_TRUE(dialogs->messages.empty()) << "the largest grid holds 32,767 photos";
+}
+
 // The page number is shown whole up to "Strona 999 z 999", in a row that ends at the panel's edge
 // and overlaps neither the size label (which stays where it is) nor the arrows.
 TEST_F(PagesWindowTest, ThePageNumberIsShownWholeBesideTheSizeLabel) {
