@@ -106,11 +106,14 @@ protected:
 };
 
 // The record of a photo taken in: its path, its size, the file's size and the type its name says.
+// The photo carries no orientation: it is stored as it shows.
 Photo Taken(const std::string& path, int width, int height) {
     Photo photo;
     photo.path = path;
     photo.width = width;
     photo.height = height;
+    photo.storedWidth = width;
+    photo.storedHeight = height;
     photo.fileBytes = static_cast<int64_t>(std::filesystem::file_size(path));
     photo.type = PictureTypeOf(path);
     return photo;
@@ -394,6 +397,44 @@ TEST_F(IntakeTest, LeftOutDetailsAreTheReadersReasons) {
 }
 
 // Intake reads a file once: a file it leaves out is not opened a second time to find why.
+// A photo stored 48 x 30 with EXIF orientation 6: intake keeps the stored size and the orientation
+// whatever the options say, so that the size shown can follow them later.
+TEST_F(IntakeTest, KeepsTheStoredSizeAndTheOrientationWhateverTheOptions) {
+    const std::string path = pathOf("turned.jpg");
+    test::JpegOptions tagged;
+    tagged.exifAndIcc = true; // orientation 6
+    test::WriteTestJpeg(path, MakePattern(48, 30), tagged);
+    for (const bool upright : {false, true}) {
+        SCOPED_TRACE(upright ? "upright" : "as stored");
+        PhotoOptions options;
+        options.autoOrient = upright;
+        std::vector<std::string> pending{path};
+        std::vector<Photo> photos = ProcessPendingPaths(pending, options).photos;
+        ASSERT_EQ(photos.size(), 1u);
+        const Photo& photo = photos[0];
+        EXPECT_EQ(QSize(photo.width, photo.height), upright ? QSize(30, 48) : QSize(48, 30));
+        EXPECT_EQ(QSize(photo.storedWidth, photo.storedHeight), QSize(48, 30));
+        EXPECT_EQ(photo.orientation, 6);
+        for (const bool now : {!upright, upright}) {
+            EXPECT_EQ(ShownSize(photo, now), now ? QSize(30, 48) : QSize(48, 30));
+        }
+        EXPECT_TRUE(SetShownSizes(photos, !upright));
+        EXPECT_EQ(QSize(photos[0].width, photos[0].height),
+                  upright ? QSize(48, 30) : QSize(30, 48));
+        EXPECT_FALSE(SetShownSizes(photos, !upright)) << "nothing left to change";
+    }
+}
+
+// A record made without intake knows no stored size and keeps the size it has.
+TEST(ShownSizeTest, ARecordWithoutAStoredSizeKeepsItsSize) {
+    Photo photo;
+    photo.width = 40;
+    photo.height = 20;
+    photo.orientation = 6;
+    EXPECT_EQ(ShownSize(photo, true), QSize(40, 20));
+    EXPECT_EQ(ShownSize(photo, false), QSize(40, 20));
+}
+
 TEST_F(IntakeTest, OpensEachPhotoFileOnce) {
     test::WriteTestJpeg(pathOf("good.jpg"), MakePattern(8, 8));
     WriteText(pathOf("text.jpg"));

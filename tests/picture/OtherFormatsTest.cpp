@@ -196,6 +196,8 @@ TEST(OtherFormatsTest, IntakeTakesInEveryFormatWithTheOptionAndNoneWithout) {
         Photo photo = test::PhotoRecord(paths.back(), 20, 12);
         photo.type = PictureTypeOf(paths.back(), AllFormats());
         photo.fileBytes = static_cast<int64_t>(std::filesystem::file_size(paths.back()));
+        photo.storedWidth = 20; // no orientation: stored as shown
+        photo.storedHeight = 12;
         expected.push_back(photo);
     }
     const std::string pngNamedWebp = folder.path("png.webp");

@@ -278,6 +278,9 @@ TEST_F(GridTest, TheGridFollowsListsPastTheFirstMaximumUpToSixteenBits) {
         EXPECT_EQ(control<Spinner>("rows")->value(), rows);
         EXPECT_EQ(control<QLabel>("sheetSize")->text(),
                   QStringLiteral("Wymiary Indeksu : [1]x[%1]").arg(rows));
+        // The photos beyond the largest grid are left off the sheet, and the window says so.
+        EXPECT_EQ(dialogs->messages.size(), photos > rows ? 1u : 0u);
+        dialogs->messages.clear();
     }
 }
 
