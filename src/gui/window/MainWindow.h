@@ -7,10 +7,13 @@
 #include "gui/window/SettingsSession.h"
 #include "photolist/Photo.h"
 
+#include <QPoint>
 #include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
+
+class QTimer;
 
 namespace morvel {
 
@@ -61,6 +64,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -80,6 +84,10 @@ private:
     void showPhoto(const std::string& path);
     void showAbout();
     void closeIfAskedDuringWork();
+    // The window at the size and state the settings remember.
+    void restoreShape();
+    // The sketch again once the window has kept its new size for a moment.
+    void redrawAfterResize();
 
     std::unique_ptr<Dialogs> m_dialogs;
     QString m_executableFolder;
@@ -93,6 +101,8 @@ private:
     std::unique_ptr<SettingsSession> m_settings;
     bool m_endRequested = false;
     bool m_closeAskedDuringWork = false;
+    QPoint m_parametersPlace; // at the first size
+    QTimer* m_resizeSettled = nullptr;
 };
 
 } // namespace morvel
