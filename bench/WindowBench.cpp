@@ -1,14 +1,22 @@
 // The main window itself on the offscreen platform, timed as a user drives it:
-// window-bench [PHOTOS [REAL_PHOTOS]] (default 20000 list entries, 200 real photos).
+// window-bench [PHOTOS [REAL_PHOTOS [LIVE_PHOTOS [LIVE_WIDTH]]]] (default 20000 list entries, 200
+// real photos, 300 photos of 4000 x 3000 for the photos in the sketch).
 //
 // - A list of PHOTOS entries (their sizes only: the sketch needs no file) is put into the window,
 //   which makes the grid one column at the default 200 x 200 cells; then a photo is moved and a
 //   parameter edited, each recomposing the sketch preview. The same with 100 columns.
 // - REAL_PHOTOS small JPEG files in a temporary folder: the real preview, from the click to the
 //   end of the work.
-// Each figure is the best of five runs (three for the real preview).
+// - The same list changes with "Pokazuj zdjęcia w szkicu" on (the fill runs off the GUI thread).
+// - LIVE_PHOTOS JPEG files of LIVE_WIDTH x 3/4 in a 20 x 15 grid, "Pokazuj zdjęcia w szkicu" on:
+//   from the change to the first photo shown and to the last, cold (decoding), warm (a caption
+//   change, from the memory cache) and in a new window (from the desktop's thumbnails, which the
+//   first window wrote; "Obracaj zdjęcia według EXIF" is on for them).
+// Each figure is the best of five runs (three for the real preview, one for each fill).
 #include "gui/longwork/BusyWork.h"
 #include "gui/photos/PhotoListPanel.h"
+#include "gui/preview/LiveSketch.h"
+#include "gui/preview/PreviewPanel.h"
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
 #include "gui/window/MainWindow.h"
@@ -16,6 +24,7 @@
 #include "photolist/Photo.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -155,6 +164,101 @@ void TimeRealPreview(MainWindow& window, int count) {
     Report(("real preview of " + std::to_string(count) + " photos").c_str(), window, took);
 }
 
+void Tick(MainWindow& window, const char* name) {
+    auto* box = Control<QCheckBox>(window, name);
+    box->click();
+}
+
+// Seconds from the action to the first photo shown and to the whole fill shown.
+struct FillTimes {
+    double first = 0;
+    double all = 0;
+};
+
+FillTimes TimeFill(MainWindow& window, const std::function<void()>& action) {
+    morvel::LiveSketch& live = window.findChild<morvel::PreviewPanel*>()->liveSketch();
+    auto* preview = Control<morvel::PreviewArea>(window, "preview");
+    const int finished = live.finishedFills();
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    const qint64 sketch = preview->picture().cacheKey();
+    FillTimes times;
+    const auto since = [&start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    while (live.finishedFills() == finished || live.busy()) {
+        if (times.first == 0 && preview->picture().cacheKey() != sketch) {
+            times.first = since();
+        }
+        if (since() > 600) {
+            std::fprintf(stderr, "window-bench: the photos were not filled in\n");
+            std::exit(1);
+        }
+        QTest::qWait(1);
+    }
+    times.all = since();
+    if (times.first == 0) {
+        times.first = times.all;
+    }
+    return times;
+}
+
+void ReportFill(const char* what, const MainWindow& window, const FillTimes& times) {
+    Report((std::string(what) + ": first photo").c_str(), window, times.first);
+    Report((std::string(what) + ": all photos").c_str(), window, times.all);
+}
+
+std::vector<morvel::Photo> WriteLivePhotos(const QTemporaryDir& folder, int count, int width) {
+    const int height = width * 3 / 4;
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::vector<morvel::Photo> entries;
+    for (int i = 0; i < count; ++i) {
+        picture.fill(QColor::fromHsv(i * 7 % 360, 160, 220));
+        QPainter(&picture).drawEllipse(width / 8 + i % 200, height / 8, width / 2, height / 2);
+        const std::string path =
+            QFile::encodeName(folder.filePath(QStringLiteral("live%1.jpg").arg(i))).toStdString();
+        morvel::SaveSheetJpeg(picture, path, 90);
+        entries.push_back(JpegPhoto(path, width, height));
+    }
+    return entries;
+}
+
+MainWindow* ShownWindow(MainWindow& window) {
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) {
+        std::fprintf(stderr, "window-bench: the window did not become active\n");
+        std::exit(1);
+    }
+    return &window;
+}
+
+void TimeLiveFill(int count, int width) {
+    QTemporaryDir folder;
+    const std::vector<morvel::Photo> photos = WriteLivePhotos(folder, count, width);
+    {
+        MainWindow window;
+        ShownWindow(window);
+        window.setPhotos(photos);
+        TypeInto(Control<morvel::Spinner>(window, "columns"), QStringLiteral("20"));
+        Tick(window, "autoOrient");
+        Tick(window, "rememberParameters");
+        const std::string grid = std::to_string(count) + " photos " + std::to_string(width) + "w";
+        ReportFill((grid + ", cold").c_str(), window,
+                   TimeFill(window, [&] { Tick(window, "photosInSketch"); }));
+        ReportFill((grid + ", warm caption change").c_str(), window,
+                   TimeFill(window, [&] { Tick(window, "addCaptions"); }));
+        window.close();
+    }
+    MainWindow again; // with the parameters the first remembered
+    ShownWindow(again);
+    ReportFill("new window, from the desktop's thumbnails", again, TimeFill(again, [&] {
+                   again.setPhotos(photos);
+                   TypeInto(Control<morvel::Spinner>(again, "columns"), QStringLiteral("20"));
+               }));
+    again.close();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +277,11 @@ int main(int argc, char** argv) {
     QApplication application(qtArguments, argv);
     const int photoCount = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int realCount = argc > 2 ? std::atoi(argv[2]) : 200;
+    const int liveCount = argc > 3 ? std::atoi(argv[3]) : 300;
+    const int liveWidth = argc > 4 ? std::atoi(argv[4]) : 4000;
+    // The desktop's thumbnails in a folder of their own.
+    const QTemporaryDir cacheHome;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
 
     MainWindow window;
     window.show();
@@ -187,9 +296,15 @@ int main(int argc, char** argv) {
     TimeListChanges(window, "1 column");
     TypeInto(Control<morvel::Spinner>(window, "columns"), QStringLiteral("100"));
     TimeListChanges(window, "100 columns");
+    Tick(window, "photosInSketch");
+    TimeListChanges(window, "100 columns, photos in the sketch");
+    Tick(window, "photosInSketch");
     if (realCount > 0) {
         TimeRealPreview(window, realCount);
     }
     window.close();
+    if (liveCount > 0) {
+        TimeLiveFill(liveCount, liveWidth);
+    }
     return 0;
 }

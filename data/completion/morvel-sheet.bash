@@ -6,7 +6,7 @@ FontName FontCharSet FontColor FontSize FontBold FontItalic FontUnderline FontSt
 Wyrownanie Tlo PlikTla PlikTlaSc Rozlozenie DodajTyt TytTresc TytPoz TytWyr TytFontName
 TytFontCharSet TytFontColor TytFontSize TytFontBold TytFontItalic TytFontUnderline
 TytFontStrikeOut Orientacja ProfilKolorow Wygladzanie InneFormaty Strony Papier
-PapierSzerokosc PapierWysokosc PapierPoziomo Dpi MarginesStrony"
+PapierSzerokosc PapierWysokosc PapierPoziomo Dpi MarginesStrony SzkicZeZdjeciami"
 
 _morvel_sheet_options="--output --format --settings --set --columns --rows --grid --pages --paper
 --landscape --dpi --page-margin --fit --quality

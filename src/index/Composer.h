@@ -11,6 +11,8 @@
 
 namespace morvel {
 
+struct DecodeJob;
+
 struct ComposeOptions {
     // Threads that decode photos in full mode; 0 means one per core.
     int jobs = 0;
@@ -22,6 +24,10 @@ struct ComposeOptions {
     // here (its path, the error's text) on the calling thread and its cell is drawn as a sketch
     // draws it. When not set, the first such photo stops the composition with its error.
     std::function<void(const std::string&, const std::string&)> onPhotoFailed;
+    // When set, full mode reads each photo through it (on the decoding threads) instead of
+    // sampling its file: a picture of the job's size, or a null one for a cell left as it is
+    // (its colour or background showing). It may throw like a decode.
+    std::function<QImage(const DecodeJob&)> loadPhoto;
 };
 
 // Composes the index sheet of a photo list: sizing, colour fill, background picture (full mode),

@@ -14,8 +14,8 @@ int DecodingThreads(int requested) {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-OrderedDecoder::OrderedDecoder(std::vector<DecodeJob> jobs, int threads, int lookahead)
-    : m_jobs(std::move(jobs)), m_slots(m_jobs.size()),
+OrderedDecoder::OrderedDecoder(std::vector<DecodeJob> jobs, int threads, int lookahead, Load load)
+    : m_jobs(std::move(jobs)), m_load(std::move(load)), m_slots(m_jobs.size()),
       m_lookahead(static_cast<std::size_t>(std::max(1, lookahead))) {
     const std::size_t count = std::min<std::size_t>(std::max(1, threads), m_jobs.size());
     m_workers.reserve(count);
@@ -74,7 +74,9 @@ void OrderedDecoder::work() {
         const DecodeJob& job = m_jobs[index];
         try {
             if (job.width > 0 && job.height > 0) {
-                result.picture = LoadPictureSampled(job.path, job.width, job.height, job.options);
+                result.picture =
+                    m_load ? m_load(job)
+                           : LoadPictureSampled(job.path, job.width, job.height, job.options);
             }
         } catch (...) {
             result.error = std::current_exception();

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,7 +28,10 @@ struct DecodeJob {
 // The destructor stops the workers and waits for them.
 class OrderedDecoder {
 public:
-    OrderedDecoder(std::vector<DecodeJob> jobs, int threads, int lookahead);
+    // Reads each job through load; without it, samples the job's file (LoadPictureSampled).
+    using Load = std::function<QImage(const DecodeJob&)>;
+
+    OrderedDecoder(std::vector<DecodeJob> jobs, int threads, int lookahead, Load load = {});
     ~OrderedDecoder();
     OrderedDecoder(const OrderedDecoder&) = delete;
     OrderedDecoder& operator=(const OrderedDecoder&) = delete;
@@ -45,6 +49,7 @@ private:
     void work();
 
     std::vector<DecodeJob> m_jobs;
+    Load m_load;
     std::vector<Slot> m_slots;
     std::size_t m_lookahead;
     std::size_t m_next = 0;

@@ -161,8 +161,8 @@ void SheetComposition::startDecoding() {
         }
     }
     const int threads = DecodingThreads(m_options.jobs);
-    m_decoder =
-        std::make_unique<OrderedDecoder>(std::move(jobs), threads, threads * kLookaheadPerThread);
+    m_decoder = std::make_unique<OrderedDecoder>(
+        std::move(jobs), threads, threads * kLookaheadPerThread, m_options.loadPhoto);
 }
 
 SheetComposition::~SheetComposition() = default;

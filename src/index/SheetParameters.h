@@ -97,6 +97,8 @@ struct SheetParameters {
     int jpegQuality = kJpegQualityRange.initial;
     PhotoOptions photos;
     PageSetup pages;
+    // The window's sketch shows the photos, filled in as they are read; sheets do not change.
+    bool photosInSketch = false;
     bool operator==(const SheetParameters&) const = default;
 };
 

@@ -37,6 +37,8 @@ public:
     void addBand(const QImage& band, int top);
     // The preview from the samples taken; complete once every sampled row has been added.
     const QImage& preview() const { return m_preview; }
+    // Preview rows complete so far, from the top.
+    int finishedRows() const { return int(m_nextSample / kPreviewSamplesPerSide); }
 
 private:
     void addRow(const QRgb* pixels);

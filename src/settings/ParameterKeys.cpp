@@ -141,8 +141,9 @@ constexpr std::array kParameterKeys{
     NumberKey("PapierPoziomo", kTruth, Number<&P::pages, &PageSetup::landscape>()),
     Spinner("Dpi", Number<&P::pages, &PageSetup::dpi>(), kDpiRange),
     Spinner("MarginesStrony", Number<&P::pages, &PageSetup::marginMm>(), kPageMarginRange),
+    NumberKey("SzkicZeZdjeciami", kTruth, Number<&P::photosInSketch>()),
 };
-static_assert(kParameterKeys.size() == 46);
+static_assert(kParameterKeys.size() == 47);
 
 // The colour number of the settings file: red in the low byte.
 int ColourNumber(QRgb colour) {

@@ -13,6 +13,11 @@ namespace morvel {
 
 inline constexpr std::string_view kOptionsSection = "Ustawienia";
 inline constexpr std::string_view kCheckForUpdatesKey = "Wersja"; // truth value, default true
+// The main window's size (logical pixels, its normal size when maximised) and whether it is
+// maximised; written once the window has left its first size.
+inline constexpr std::string_view kWindowWidthKey = "OknoSzerokosc";
+inline constexpr std::string_view kWindowHeightKey = "OknoWysokosc";
+inline constexpr std::string_view kWindowMaximisedKey = "OknoMaksymalne";
 inline constexpr std::string_view kParametersSection = "Parametry";
 
 // How a key's value is stored and read back.

@@ -65,7 +65,8 @@ constexpr const char* kDesignValuesFile = "[Ustawienia]\n"
                                           "PapierWysokosc=297\n"
                                           "PapierPoziomo=0\n"
                                           "Dpi=300\n"
-                                          "MarginesStrony=10\n";
+                                          "MarginesStrony=10\n"
+                                          "SzkicZeZdjeciami=0\n";
 
 // A parameter set in which every stored field differs from its default.
 SheetParameters EveryFieldChanged() {
@@ -95,6 +96,7 @@ SheetParameters EveryFieldChanged() {
         QStringLiteral("Liberation Serif"), 186, qRgb(0, 0, 0xFF), 24, false, true, false, true};
     p.photos = {true, true, true, true};
     p.pages = {true, PaperKind::Custom, 100, 150, true, 600, 5};
+    p.photosInSketch = true;
     return p;
 }
 

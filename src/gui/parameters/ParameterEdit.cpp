@@ -7,7 +7,7 @@ namespace morvel {
 
 namespace {
 
-enum class Recompose { Always, Never, WhenCaptionLineShown };
+enum class Recompose { Always, Never, WhenCaptionLineShown, WhenPhotosShown };
 
 struct EditEffect {
     ParameterEdit edit;
@@ -28,16 +28,17 @@ constexpr EditEffect kEditEffects[] = {
     {E::CaptionFont, R::WhenCaptionLineShown},
     {E::CaptionAlignment, R::Always},
     {E::BackgroundColour, R::Always},
-    {E::UseBackgroundPicture, R::Never},
-    {E::BackgroundPicture, R::Never},
-    {E::BackgroundLayout, R::Never},
+    {E::UseBackgroundPicture, R::WhenPhotosShown},
+    {E::BackgroundPicture, R::WhenPhotosShown},
+    {E::BackgroundLayout, R::WhenPhotosShown},
     {E::AddTitle, R::Always},
     {E::TitleText, R::Always},
     {E::TitlePosition, R::Always},
     {E::TitleAlignment, R::Always},
     {E::TitleFont, R::Always},
-    {E::PhotoOption, R::Never}, // the sketch draws no photo
+    {E::PhotoOption, R::WhenPhotosShown},
     {E::PageSetup, R::Always},
+    {E::PhotosInSketch, R::Always},
 };
 
 } // namespace
@@ -55,6 +56,8 @@ bool EditRecomposesSketch(ParameterEdit edit, const SheetParameters& after) {
         return false;
     case Recompose::WhenCaptionLineShown:
         return after.infoName || after.infoDimensions || after.infoSize;
+    case Recompose::WhenPhotosShown:
+        return after.photosInSketch;
     }
     return false;
 }

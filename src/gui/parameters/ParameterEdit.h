@@ -28,10 +28,11 @@ enum class ParameterEdit {
     TitleFont,
     PhotoOption, // how photos are read: upright turn, colour, smoothing, formats
     PageSetup,   // paging, paper, orientation, resolution or page margins
+    PhotosInSketch,
 };
 
 // Whether the sketch is composed again after the edit, given the parameters after it. The
-// background picture is drawn only by the full composition, so its edits recompose nothing.
+// background picture and the photo options play a part only when the sketch shows the photos.
 bool EditRecomposesSketch(ParameterEdit edit, const SheetParameters& after);
 
 } // namespace morvel

@@ -10,8 +10,8 @@ class QCheckBox;
 namespace morvel {
 
 // The "Zdjęcia" tab: how photos are read (upright turn, colour profile, smooth shrinking, more
-// formats), one check box a row, the rows one table. Each box is an index parameter, remembered
-// with the others.
+// formats), then whether the sketch shows them; one check box a row, the rows one table. Each box
+// is an index parameter, remembered with the others.
 class PhotosTab : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +34,7 @@ private:
         bool PhotoOptions::*option;
     };
     std::vector<Box> m_boxes;
+    QCheckBox* m_photosInSketch = nullptr; // the last row: the window's sketch, not the photos
 };
 
 } // namespace morvel

@@ -7,6 +7,7 @@
 #include "gui/longwork/BusyCursor.h"
 #include "gui/longwork/BusyWork.h"
 #include "gui/preview/GrowingPreview.h"
+#include "gui/preview/LiveSketch.h"
 #include "gui/preview/SheetBandDrawer.h"
 #include "gui/preview/SheetPrinting.h"
 #include "gui/preview/WorkProgressRow.h"
@@ -42,6 +43,10 @@ namespace {
 // In the window: from the size label at the top to the save row at the bottom.
 constexpr QRect kPanelPlace(300, 8, 273, 342);
 constexpr QSize kPreviewSize(250, 250);
+constexpr QRect kPreviewFramePlace(0, 19, 260, 260);
+constexpr QPoint kPreviewPlace(5, 24);
+constexpr QRect kSaveSheetPlace(0, 316, 181, 25);
+constexpr QRect kJpegQualityPlace(187, 316, 56 + 17, 25);
 // The real preview's command; the progress row lies over it while a sheet is drawn.
 constexpr QRect kRealPreviewPlace(0, 285, 260, 25);
 // The real preview keeps the whole sheet up to this many bytes; a larger sheet is shown sampled.
@@ -131,6 +136,9 @@ PreviewPanel::PreviewPanel(ErrorGuard guard, Dialogs& dialogs, DialogMemory& mem
       m_sheetSource(std::move(sheetSource)) {
     setObjectName(QStringLiteral("previewPanel"));
     setGeometry(kPanelPlace);
+    // Before the preview, so that it goes first: nothing of a fill reaches a preview gone.
+    m_liveSketch =
+        new LiveSketch([this](const QImage& filled) { m_preview->setPicture(filled); }, this);
     buildPreview();
     buildPageRow();
     buildOutputCommands();
@@ -143,14 +151,14 @@ void PreviewPanel::buildPreview() {
     m_sheetSize->move(0, 0);
     m_sheetSize->adjustSize();
 
-    auto* frame = new QLabel(this);
-    frame->setObjectName(QStringLiteral("previewFrame"));
-    frame->setGeometry(0, 19, 260, 260);
-    frame->setPixmap(PreviewFramePicture(kPreviewSize));
+    m_previewFrame = new QLabel(this);
+    m_previewFrame->setObjectName(QStringLiteral("previewFrame"));
+    m_previewFrame->setGeometry(kPreviewFramePlace);
+    m_previewFrame->setPixmap(PreviewFramePicture(kPreviewSize));
 
     m_preview = new PreviewArea(this);
     m_preview->setObjectName(QStringLiteral("preview"));
-    m_preview->setGeometry(QRect(QPoint(5, 24), kPreviewSize));
+    m_preview->setGeometry(QRect(kPreviewPlace, kPreviewSize));
     m_preview->setAccessibleName(QStringLiteral("Podgląd indeksu"));
     m_guard.connect(ClickSignal::on(m_preview), &ClickSignal::clicked, this,
                     &PreviewPanel::showFullScreen);
@@ -227,12 +235,12 @@ void PreviewPanel::buildOutputCommands() {
     m_guard.connect(m_showRealPreview, &QPushButton::clicked, this,
                     &PreviewPanel::composeRealPreview);
     m_saveSheet = MakeCommandButton(this, "saveSheet", "Zapisz indeks", QStyle::SP_DialogSaveButton,
-                                    QRect(0, 316, 181, 25));
+                                    kSaveSheetPlace);
     m_guard.connect(m_saveSheet, &QPushButton::clicked, this, &PreviewPanel::saveSheet);
 
     m_jpegQuality = new Spinner(this);
     m_jpegQuality->setObjectName(QStringLiteral("jpegQuality"));
-    m_jpegQuality->setGeometry(187, 316, 56 + 17, 25);
+    m_jpegQuality->setGeometry(kJpegQualityPlace);
     m_jpegQuality->setRange(kJpegQualityRange.minimum, kJpegQualityRange.maximum);
     m_jpegQuality->setValue(kJpegQualityRange.initial);
     m_jpegQuality->setToolTip(QStringLiteral("Jakość kompresji pliku jpg"));
@@ -254,6 +262,24 @@ const QImage& PreviewPanel::picture() const {
     return m_preview->picture();
 }
 
+void PreviewPanel::setGrowth(QSize growth) {
+    growth = growth.expandedTo(QSize(0, 0));
+    if (growth == m_growth) {
+        return;
+    }
+    m_growth = growth;
+    const QPoint down(0, growth.height());
+    setGeometry(QRect(kPanelPlace.topLeft(), kPanelPlace.size() + growth));
+    m_previewFrame->setGeometry(
+        QRect(kPreviewFramePlace.topLeft(), kPreviewFramePlace.size() + growth));
+    m_previewFrame->setPixmap(PreviewFramePicture(kPreviewSize + growth));
+    m_preview->setGeometry(QRect(kPreviewPlace, kPreviewSize + growth));
+    m_showRealPreview->move(kRealPreviewPlace.topLeft() + down);
+    m_progressRow->move(kRealPreviewPlace.topLeft() + down);
+    m_saveSheet->move(kSaveSheetPlace.topLeft() + down);
+    m_jpegQuality->move(kJpegQualityPlace.topLeft() + down);
+}
+
 void PreviewPanel::showSheetSize(QSize sheetSize) {
     m_sheetSize->setText(SheetSizeLabel(sheetSize));
     m_sheetSize->adjustSize();
@@ -263,6 +289,8 @@ void PreviewPanel::showSheetSize(QSize sheetSize) {
 void PreviewPanel::composeSketch() {
     const BusyCursor busy;
     m_realShown = false;
+    m_sketchShown = false;
+    m_liveSketch->cancel();
     const SheetRequest request = pageRequest();
     ComposeOptions options;
     options.onSizeKnown = [this](QSize sheetSize) { showSheetSize(sheetSize); };
@@ -274,15 +302,30 @@ void PreviewPanel::composeSketch() {
         showPicture(ComposePreview(composition, m_preview->size()),
                     RowsOf(request, ComposeMode::Sketch, sheetSize));
     }
+    m_sketchShown = true;
+    if (request.parameters.photosInSketch && !request.photos.empty()) {
+        const qreal ratio = m_preview->devicePixelRatioF();
+        const QSize box(qRound(m_preview->width() * ratio), qRound(m_preview->height() * ratio));
+        m_liveSketch->start(request, box, m_preview->picture());
+    }
+}
+
+void PreviewPanel::redrawForSize() {
+    if (m_sketchShown && !m_sheetSource().photos.empty()) {
+        composeSketch();
+    }
 }
 
 void PreviewPanel::showPicture(const QImage& picture, std::optional<SheetRows> naturalRows) {
+    m_liveSketch->cancel();
     m_preview->setPicture(picture);
+    m_fullScreenPicture = picture;
     m_naturalRows = std::move(naturalRows);
 }
 
 void PreviewPanel::composeRealPreview() {
     m_realShown = true;
+    m_sketchShown = false;
     composeFull({});
 }
 
@@ -401,6 +444,7 @@ void PreviewPanel::printSheet() {
 // left shown, and nothing is saved before the sheet is finished. A stop asked for before the file
 // is put in place leaves no file, however quickly the sheet was drawn.
 void PreviewPanel::composeFull(const QString& outputPath) {
+    m_liveSketch->cancel();
     SheetRequest request = pageRequest();
     request.parameters.jpegQuality = jpegQuality();
     auto outcome = std::make_shared<FullOutcome>();
@@ -474,12 +518,13 @@ void PreviewPanel::composeFull(const QString& outputPath) {
 void PreviewPanel::showPhotoFile(const std::string& path) {
     const BusyCursor busy;
     m_realShown = false;
+    m_sketchShown = false;
     showPicture(LoadPhoto(path, m_sheetSource().parameters.photos));
 }
 
 void PreviewPanel::showFullScreen() {
     if (!m_sheetSource().photos.empty()) {
-        ShowFullScreenPreview(window(), m_preview->picture(), m_naturalRows);
+        ShowFullScreenPreview(window(), m_fullScreenPicture, m_naturalRows);
     }
 }
 

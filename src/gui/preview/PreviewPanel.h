@@ -18,6 +18,7 @@ class QToolButton;
 namespace morvel {
 
 class BusyWork;
+class LiveSketch;
 class PreviewArea;
 class Spinner;
 class WorkProgressRow;
@@ -43,8 +44,12 @@ public:
     // The two output commands need photos.
     void setOutputEnabled(bool enabled);
 
-    // Composes the sketch (white placeholders for the photos) and shows it.
+    // Composes the sketch (white placeholders for the photos) and shows it; with "Pokazuj zdjęcia
+    // w szkicu" on, the photos are then filled in off the GUI thread, and a newer picture
+    // (sketch, real preview or photo) cancels that at once.
     void composeSketch();
+    // The photo fill of the sketch.
+    LiveSketch& liveSketch() const { return *m_liveSketch; }
     // Composes the real sheet and shows it.
     void composeRealPreview();
     // Asks where to save; the extension chosen decides the format. A single JPEG sheet is composed,
@@ -61,6 +66,14 @@ public:
     void showFullScreen();
 
     const QImage& picture() const;
+
+    // Grows the panel by growth beyond its first size: the preview frame right and down, the
+    // commands under it down; nothing moves at growth (0, 0). The preview is drawn again for the
+    // larger area.
+    void setGrowth(QSize growth);
+    QSize growth() const { return m_growth; }
+    // Draws the sketch again for the preview's size, when the sketch is what it shows.
+    void redrawForSize();
 
 private:
     void buildPreview();
@@ -88,7 +101,9 @@ private:
     BusyWork& m_work;
     SheetSource m_sheetSource;
     QLabel* m_sheetSize = nullptr;
+    QLabel* m_previewFrame = nullptr;
     PreviewArea* m_preview = nullptr;
+    QSize m_growth{0, 0};
     QPushButton* m_showRealPreview = nullptr;
     QPushButton* m_saveSheet = nullptr;
     Spinner* m_jpegQuality = nullptr;
@@ -99,9 +114,12 @@ private:
     int m_pageAsked = 0; // the page asked for, kept while the sheet has fewer pages
     int m_pageCount = 1;
     bool m_realShown = false; // turning the page shows the real page, not the sketch
+    bool m_sketchShown = false;
     WorkProgressRow* m_progressRow = nullptr;
     std::optional<SheetRows> m_naturalRows; // of the sheet the preview stands for
     QImage m_pictureBeforeWork;             // shown again when the work stops or fails
+    QImage m_fullScreenPicture; // what the full-screen preview shows: never the photo fill
+    LiveSketch* m_liveSketch = nullptr;
 };
 
 } // namespace morvel

@@ -3,6 +3,8 @@
 #include "gui/widgets/PreviewCanvasFit.h"
 
 #include <QPainter>
+#include <QResizeEvent>
+#include <QtMath>
 
 namespace morvel {
 
@@ -21,16 +23,36 @@ PreviewArea::PreviewArea(QWidget* parent) : QWidget(parent) {
 
 void PreviewArea::setPicture(const QImage& picture) {
     m_picture = picture;
-    m_shownRect = picture.isNull() ? QRect() : FitPictureRect(picture.size(), size());
-    if (m_shownRect.isEmpty()) {
+    fitPicture();
+}
+
+void PreviewArea::fitPicture() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize deviceArea(qRound(width() * ratio), qRound(height() * ratio));
+    const QRect deviceRect =
+        m_picture.isNull() ? QRect() : FitPictureRect(m_picture.size(), deviceArea);
+    if (deviceRect.isEmpty()) {
         m_shown = QPixmap();
-    } else if (m_shownRect.size() == picture.size()) {
-        m_shown = QPixmap::fromImage(picture);
+        m_shownRect = QRect();
+        update();
+        return;
+    }
+    if (deviceRect.size() == m_picture.size()) {
+        m_shown = QPixmap::fromImage(m_picture);
     } else {
         m_shown = QPixmap::fromImage(
-            picture.scaled(m_shownRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_picture.scaled(deviceRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
+    m_shown.setDevicePixelRatio(ratio);
+    m_shownRect =
+        QRect(QPoint(qFloor(deviceRect.left() / ratio), qFloor(deviceRect.top() / ratio)),
+              QSize(qRound(deviceRect.width() / ratio), qRound(deviceRect.height() / ratio)));
     update();
+}
+
+void PreviewArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitPicture();
 }
 
 QRect PreviewArea::shownRect() const {

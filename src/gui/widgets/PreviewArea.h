@@ -11,8 +11,9 @@ namespace morvel {
 QPixmap PreviewFramePicture(QSize previewSize);
 
 // The preview of the main window. It keeps the whole picture (the full-screen preview shows it)
-// and paints a copy shrunk to fit the area when it is larger, centred, never enlarged. The whole
-// picture is never turned into one pixmap.
+// and paints a copy shrunk to fit the area when it is larger, centred, never enlarged; the fitting
+// is in device pixels, so that on a screen of more device pixels than logical ones the picture is
+// shown sharp with as many of its pixels as fit. The whole picture is never turned into one pixmap.
 class PreviewArea : public QWidget {
     Q_OBJECT
 public:
@@ -23,11 +24,16 @@ public:
 
     // Where the picture is painted, in the area's coordinates; empty when there is none.
     QRect shownRect() const;
+    // The device pixels the picture is painted with; empty when there is none.
+    QSize shownPixels() const { return m_shown.size(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitPicture();
+
     QImage m_picture;
     QPixmap m_shown;
     QRect m_shownRect;

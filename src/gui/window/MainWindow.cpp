@@ -21,9 +21,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 #include <cstddef>
 #include <vector>
@@ -47,6 +49,9 @@ const char* const kLeftOffText =
     "Indeks %1x%2 mieści %3 z %4 zdjęć; pominiętych zdjęć: %5. Zaznaczone „Dziel na strony” "
     "(zakładka „Strony”) zachowuje wszystkie zdjęcia na kolejnych stronach.";
 
+// The preview is drawn again for a new size once the window has kept it this long.
+constexpr int kResizeSettleMs = 150;
+
 // The local files and folders of a drop, in drop order.
 std::vector<std::string> DroppedPaths(const QMimeData& dropped) {
     std::vector<std::string> paths;
@@ -62,14 +67,16 @@ std::vector<std::string> DroppedPaths(const QMimeData& dropped) {
 
 MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, QString executableFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>()),
       m_executableFolder(executableFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                     : std::move(executableFolder)),
       m_guard(*m_dialogs, this), m_work(std::make_unique<BusyWork>()) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(MainWindowCaption());
-    setFixedSize(kClientWidth, kClientHeight);
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
     QFont windowFont;
     windowFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
     windowFont.setPixelSize(11);
@@ -78,6 +85,11 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, QString executableFolde
         move(screen->availableGeometry().center() - rect().center());
     }
     buildPanels();
+    m_parametersPlace = m_parameters->pos();
+    m_resizeSettled = new QTimer(this);
+    m_resizeSettled->setSingleShot(true);
+    m_resizeSettled->setInterval(kResizeSettleMs);
+    m_guard.connect(m_resizeSettled, &QTimer::timeout, this, &MainWindow::redrawAfterResize);
     connectPanels();
     applyTabOrder();
     m_guard.run([this] { start(); });
@@ -94,7 +106,8 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildPanels() {
     m_parameters = new ParameterPanel(*m_dialogs, m_memory, this);
-    m_settings = std::make_unique<SettingsSession>(*m_parameters, m_executableFolder);
+    m_settings = std::make_unique<SettingsSession>(*m_parameters, m_executableFolder,
+                                                   QSize(kClientWidth, kClientHeight));
     m_photoList = new PhotoListPanel(m_guard, *m_dialogs, m_memory, m_executableFolder, this);
     m_preview = new PreviewPanel(
         m_guard, *m_dialogs, m_memory, *m_work,
@@ -158,6 +171,7 @@ void MainWindow::applyTabOrder() {
 // at the version check: the window is never shown and nothing is written.
 void MainWindow::start() {
     m_settings->load();
+    restoreShape();
     if (m_parameters->options().checkForUpdates() &&
         UpdateLibrarySaysEnd(*m_dialogs, this, m_executableFolder)) {
         m_endRequested = true;
@@ -282,8 +296,46 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    m_settings->setWindowShape({isMaximized() ? normalGeometry().size() : size(), isMaximized()});
     m_guard.run([this] { m_settings->save(); });
     event->accept();
+}
+
+void MainWindow::restoreShape() {
+    const WindowShape& shape = m_settings->windowShape();
+    QSize wanted = shape.size;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        wanted = wanted.boundedTo(screen->availableGeometry().size());
+    }
+    wanted = wanted.expandedTo(minimumSize());
+    if (wanted != size()) {
+        resize(wanted);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            move(screen->availableGeometry().center() - rect().center());
+        }
+    }
+    if (shape.maximised) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+// The preview frame takes all the room the window gains; the parameter tabs stay under it.
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_preview == nullptr) {
+        return; // sized while being built
+    }
+    const QSize growth = (size() - QSize(kClientWidth, kClientHeight)).expandedTo(QSize(0, 0));
+    if (growth == m_preview->growth()) {
+        return;
+    }
+    m_preview->setGrowth(growth);
+    m_parameters->move(m_parametersPlace + QPoint(0, growth.height()));
+    m_resizeSettled->start();
+}
+
+void MainWindow::redrawAfterResize() {
+    m_preview->redrawForSize();
 }
 
 void MainWindow::closeIfAskedDuringWork() {

@@ -7,11 +7,14 @@
 #include "gui/window/SettingsSession.h"
 #include "photolist/Photo.h"
 
+#include <QPoint>
 #include <QWidget>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QTimer;
 
 namespace morvel {
 
@@ -62,6 +65,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -84,6 +88,10 @@ private:
     void showPhoto(const std::string& path);
     void showAbout();
     void closeIfAskedDuringWork();
+    // The window at the size and state the settings remember.
+    void restoreShape();
+    // The sketch again once the window has kept its new size for a moment.
+    void redrawAfterResize();
 
     std::unique_ptr<Dialogs> m_dialogs;
     QString m_executableFolder;
@@ -106,6 +114,8 @@ private:
         bool operator==(const LeftOffGrid&) const = default;
     };
     std::optional<LeftOffGrid> m_reportedLeftOff;
+    QPoint m_parametersPlace; // at the first size
+    QTimer* m_resizeSettled = nullptr;
 };
 
 } // namespace morvel

@@ -1,5 +1,6 @@
-// The "Zdjęcia" tab laid out as "Inne" is: its rows from the same top, the same step apart, every
-// box whole inside the tab and clear of the others.
+// The "Zdjęcia" tab laid out as "Inne" is: its rows from the same top, evenly spaced with room
+// between them (as far apart as on "Inne" while they fit), every box whole inside the tab and clear
+// of the others.
 #include "MainWindowFixture.h"
 
 #include "gui/parameters/ParameterPanel.h"
@@ -13,7 +14,10 @@ namespace {
 
 using PhotosTabTest = MainWindowFixture;
 
-constexpr const char* kPhotoRows[] = {"autoOrient", "convertToSrgb", "smoothShrink", "allFormats"};
+constexpr const char* kPhotoRows[] = {"autoOrient",   "convertToSrgb", "smoothShrink",
+                                      "allFormats",   "photosInSketch"};
+// The least room between two rows of a column, below the step of "Inne".
+constexpr int kLeastGap = 3;
 
 TEST_F(PhotosTabTest, TheRowsStandAsOnInneAndEachBoxIsWholeInsideTheTab) {
     auto* tabs = control<QTabWidget>("parameterTabs");
@@ -27,12 +31,19 @@ TEST_F(PhotosTabTest, TheRowsStandAsOnInneAndEachBoxIsWholeInsideTheTab) {
 
     std::vector<QRect> placed;
     const QCheckBox* above = nullptr;
+    int rowStep = 0; // the step in the columns, the same in each
     for (const char* name : kPhotoRows) {
         SCOPED_TRACE(name);
         const auto* box = control<QCheckBox>(name);
         const QRect place = box->geometry();
         if (above != nullptr && above->x() == place.x()) {
-            EXPECT_EQ(place.y(), above->y() + step) << "the next row of the column";
+            const int thisStep = place.y() - above->y();
+            EXPECT_GE(thisStep, place.height() + kLeastGap) << "rows too close";
+            EXPECT_LE(thisStep, step) << "rows farther apart than on Inne";
+            if (rowStep == 0) {
+                rowStep = thisStep;
+            }
+            EXPECT_EQ(thisStep, rowStep) << "the columns are spaced alike";
         } else {
             EXPECT_EQ(place.y(), firstTop) << "a column's first row";
             if (above != nullptr) {
