@@ -94,7 +94,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     using namespace morvel;
     SheetParameters parameters = cli::BuildParameters(options);
     SetDecodeMemoryLimit(int64_t(options.decodeMemoryMb) * 1024 * 1024);
-    const cli::SheetInputs inputs = cli::CollectInputs(options, std::cin, parameters.photos);
+    cli::SheetInputs inputs = cli::CollectInputs(options, std::cin, parameters.photos);
     if (!ReportInputs(inputs, options)) {
         return kExitFailed;
     }
@@ -104,6 +104,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
                   << "photos among the inputs\n";
         return kExitFailed;
     }
+    cli::OrderPhotos(options, parameters, inputs.photos);
     cli::ChooseGrid(options, static_cast<int>(inputs.photos.size()), parameters);
 
     ComposeOptions composeOptions;

@@ -2,7 +2,6 @@
 
 #include "photolist/MetadataReader.h"
 #include "photolist/MetadataText.h"
-
 #include "photolist/PhotoEntry.h"
 
 #include <QCollator>
