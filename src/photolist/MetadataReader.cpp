@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <exiv2/exiv2.hpp>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -316,8 +317,9 @@ PhotoMetadata ParseMetadata(const std::uint8_t* data, std::size_t size) {
     PrepareExiv2();
     const DecodeMemoryReservation reservation(need);
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(data, long(size));
-        if (!image.get()) {
+        const std::unique_ptr<Exiv2::Image> image(
+            Exiv2::ImageFactory::open(data, long(size)).release());
+        if (!image) {
             return {};
         }
         image->readMetadata();

@@ -1,6 +1,7 @@
 #include "support/MetadataWriter.h"
 
 #include <exiv2/exiv2.hpp>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -24,15 +25,16 @@ Exiv2::ExifKey ExifKeyOf(const std::string& name) {
 void WriteTestMetadata(const std::string& path, const TestMetadata& metadata) {
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
     Exiv2::XmpParser::initialize();
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path);
-    if (!image.get()) {
+    const std::unique_ptr<Exiv2::Image> image(Exiv2::ImageFactory::open(path).release());
+    if (!image) {
         throw std::runtime_error("exiv2 cannot open " + path);
     }
     image->readMetadata();
     Exiv2::ExifData exif;
     for (const auto& [key, value] : metadata.exif) {
         const Exiv2::ExifKey exifKey = ExifKeyOf(key);
-        Exiv2::Value::AutoPtr typed = Exiv2::Value::create(exifKey.defaultTypeId());
+        const std::unique_ptr<Exiv2::Value> typed(
+            Exiv2::Value::create(exifKey.defaultTypeId()).release());
         if (typed->read(value) != 0) {
             throw std::runtime_error("exiv2 cannot read " + key + " = " + value);
         }
