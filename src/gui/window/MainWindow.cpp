@@ -11,6 +11,7 @@
 #include "gui/photos/PhotoListPanel.h"
 #include "gui/preview/PreviewPanel.h"
 #include "gui/window/UpdateVerdict.h"
+#include "index/CellLayout.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -89,7 +90,12 @@ void MainWindow::buildPanels() {
     m_preview = new PreviewPanel(
         m_guard, *m_dialogs, m_memory, *m_work,
         [this] {
-            return SheetRequest{m_parameters->parameters(), photoList()};
+            SheetParameters parameters = m_parameters->parameters();
+            // Read once into the list's records, which keep it for every later sheet.
+            if (CaptionsNeedMetadata(parameters)) {
+                m_photoList->model().readMissingMetadata();
+            }
+            return SheetRequest{std::move(parameters), photoList()};
         },
         this);
     m_intake = new PhotoIntake(m_guard, *m_dialogs, m_memory, m_photoList->model(), *m_work, this);
