@@ -9,12 +9,12 @@ set -euo pipefail
 
 set_name=${1:-}
 
-# Building: compilers, CMake, Qt, the picture libraries. Running: Qt's Polish texts, the faces
+# Building: compilers, CMake, Qt, the picture libraries, exiv2 for the photos' metadata. Running: Qt's Polish texts, the faces
 # that stand in for Tahoma and Arial, Qt's plugins for GIF, TIFF and WebP photos.
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-  libjpeg62-turbo-dev libpng-dev liblcms2-dev libheif-dev libtiff-dev
+  libjpeg62-turbo-dev libpng-dev liblcms2-dev libheif-dev libtiff-dev libexiv2-dev
   qt6-image-formats-plugins
   fonts-liberation fontconfig
 )
@@ -31,9 +31,10 @@ test_packages=(
   groff-base
   dpkg-dev file desktop-file-utils appstream
 )
-# bench/*.sh: libvips against ImageMagick (in the test set), timed by GNU time.
+# bench/*.sh: libvips against ImageMagick (in the test set), and the date caption against
+# exiftool, timed by GNU time.
 bench_packages=(
-  libvips-tools time
+  libvips-tools time libimage-exiftool-perl
 )
 
 case $set_name in

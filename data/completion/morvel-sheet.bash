@@ -2,6 +2,7 @@
 
 # The keys --set takes: the [Parametry] keys of the settings file but the grid's.
 _morvel_sheet_keys="Szerokosc Wysokosc Margines Powiekszanie DopInfo DopNazw DopWym DopRozm
+DopData DopAparat DopObiektyw DopEkspozycja DopTytul DopOcena SkracajNazwy
 FontName FontCharSet FontColor FontSize FontBold FontItalic FontUnderline FontStrikeOut
 Wyrownanie Tlo PlikTla PlikTlaSc Rozlozenie DodajTyt TytTresc TytPoz TytWyr TytFontName
 TytFontCharSet TytFontColor TytFontSize TytFontBold TytFontItalic TytFontUnderline
@@ -10,7 +11,7 @@ PapierSzerokosc PapierWysokosc PapierPoziomo Dpi MarginesStrony SzkicZeZdjeciami
 
 _morvel_sheet_options="--output --format --settings --set --columns --rows --grid --pages --paper
 --landscape --dpi --page-margin --fit --quality
---sketch --auto-orient --srgb --smooth --all-formats --keep-going --strict --quiet --null --jobs --decode-memory --help --version"
+--sketch --auto-orient --srgb --smooth --all-formats --caption --elide-names --sort --keep-going --strict --quiet --null --jobs --decode-memory --help --version"
 
 _morvel_sheet() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -38,6 +39,13 @@ _morvel_sheet() {
     --paper)
         mapfile -t COMPREPLY < <(compgen -W "A4 A3 A5 Letter Legal" -- "$cur")
         return
+        ;;
+    --sort)
+        mapfile -t COMPREPLY < <(compgen -W "name date none" -- "$cur")
+        return
+        ;;
+    --caption)
+        return # a comma-separated list of lines
         ;;
     --columns | --rows | --grid | --fit | -q | --quality | -j | --jobs | --decode-memory | --dpi | \
         --page-margin)

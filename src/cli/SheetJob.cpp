@@ -3,10 +3,13 @@
 #include "files/AtomicFile.h"
 #include "files/FileDescriptor.h"
 #include "files/SignalCleanup.h"
+#include "index/CellLayout.h"
 #include "index/GridRules.h"
 #include "index/Paper.h"
 #include "index/PdfSheet.h"
 #include "index/SheetPreview.h"
+#include "photolist/ListOperations.h"
+#include "photolist/MetadataReader.h"
 #include "picture/JpegCodec.h"
 #include "settings/BatchSettings.h"
 
@@ -105,7 +108,37 @@ SheetParameters BuildParameters(const SheetOptions& options) {
     photos.smoothShrink = photos.smoothShrink || options.photos.smoothShrink;
     photos.allFormats = photos.allFormats || options.photos.allFormats;
     ApplyPageOptions(options, parameters.pages);
+    if (options.captionLines) {
+        parameters.addCaptions = true;
+        for (const CaptionLineEntry& entry : kCaptionLineTable) {
+            parameters.*entry.shown =
+                std::ranges::find(*options.captionLines, entry.line) != options.captionLines->end();
+        }
+        parameters.captionOrder = *options.captionLines;
+    }
+    parameters.elideNames = parameters.elideNames || options.elideNames;
     return parameters;
+}
+
+void OrderPhotos(const SheetOptions& options, const SheetParameters& parameters,
+                 std::vector<Photo>& photos) {
+    switch (options.order) {
+    case PhotoOrder::AsGiven:
+        break;
+    case PhotoOrder::Name: {
+        ListState list;
+        list.photos = std::move(photos);
+        SortByPath(list);
+        photos = std::move(list.photos);
+        break;
+    }
+    case PhotoOrder::CaptureTime:
+        SortByCaptureTime(photos);
+        break;
+    }
+    if (CaptionsNeedMetadata(parameters)) {
+        ReadMissingMetadata(photos);
+    }
 }
 
 void ChooseGrid(const SheetOptions& options, int photoCount, SheetParameters& parameters) {

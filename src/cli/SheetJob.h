@@ -17,6 +17,11 @@ namespace morvel::cli {
 // Throws UsageError for an unknown key or a value of the wrong form.
 SheetParameters BuildParameters(const SheetOptions& options);
 
+// Puts the photos in the order --sort asks for (reading their metadata for the date), and reads
+// the metadata of the rest when the captions show it, once for every page of the sheet.
+void OrderPhotos(const SheetOptions& options, const SheetParameters& parameters,
+                 std::vector<Photo>& photos);
+
 // The grid for n photos: 1 x n by default; --columns/--rows keep the other side large enough for
 // all photos (both clamped to 1..n, as the window's spinners are); --grid exactly.
 void ChooseGrid(const SheetOptions& options, int photoCount, SheetParameters& parameters);

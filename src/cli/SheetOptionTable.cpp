@@ -1,5 +1,6 @@
 #include "cli/SheetOptionTable.h"
 
+#include "index/CellLayout.h"
 #include "index/Paper.h"
 #include "index/SheetPreview.h"
 #include "picture/JpegCodec.h"
@@ -113,6 +114,47 @@ std::string ParsePaper(const std::string& text) {
     return text;
 }
 
+std::string CaptionNames() {
+    std::string names;
+    for (const CaptionLineEntry& entry : kCaptionLineTable) {
+        names += (names.empty() ? "" : ",") + std::string(entry.name);
+    }
+    return names;
+}
+
+// "name,date,camera": the lines in that order.
+std::vector<CaptionLine> ParseCaptionLines(const std::string& text) {
+    std::vector<CaptionLine> lines;
+    size_t at = 0;
+    for (;;) {
+        const size_t comma = text.find(',', at);
+        const std::string name = text.substr(at, comma == std::string::npos ? comma : comma - at);
+        const auto* entry = std::ranges::find(kCaptionLineTable, name, &CaptionLineEntry::name);
+        if (entry == kCaptionLineTable.end()) {
+            throw UsageError{"--caption takes a list of " + CaptionNames() + ", not \"" + text +
+                             "\""};
+        }
+        lines.push_back(entry->line);
+        if (comma == std::string::npos) {
+            return lines;
+        }
+        at = comma + 1;
+    }
+}
+
+PhotoOrder ParseOrder(const std::string& text) {
+    if (text == "none") {
+        return PhotoOrder::AsGiven;
+    }
+    if (text == "name") {
+        return PhotoOrder::Name;
+    }
+    if (text == "date") {
+        return PhotoOrder::CaptureTime;
+    }
+    throw UsageError{"--sort takes name, date or none, not \"" + text + "\""};
+}
+
 std::string DpiHelp() {
     return "pixels per inch of a page on paper or in a PDF, " + std::to_string(kDpiRange.minimum) +
            "..\n" + std::to_string(kDpiRange.maximum) + " (default " +
@@ -210,6 +252,23 @@ const std::vector<OptionSpec>& Options() {
          [](ParsedOptions& p, const std::string&) { p.options.photos.smoothShrink = true; }},
         {'\0', "all-formats", "", "also takes in PNG, GIF, TIFF, WebP, HEIC/HEIF and AVIF\n",
          [](ParsedOptions& p, const std::string&) { p.options.photos.allFormats = true; }},
+        {'\0', "caption", "LINES",
+         "writes these caption lines under each photo, in this\n"
+         "order, from name,dimensions,size,date,camera,lens,\n"
+         "exposure,title,rating (comma-separated); the last six\n"
+         "come from the photo's metadata, and a photo without one\n"
+         "gets an empty line\n",
+         [](ParsedOptions& p, const std::string& v) {
+             p.options.captionLines = ParseCaptionLines(v);
+         }},
+        {'\0', "elide-names", "",
+         "a file name wider than its cell is shortened in its\n"
+         "middle with \"\u2026\"\n",
+         [](ParsedOptions& p, const std::string&) { p.options.elideNames = true; }},
+        {'\0', "sort", "ORDER",
+         "name, date (when taken; photos without a date follow\n"
+         "in their order) or none (the order given, the default)\n",
+         [](ParsedOptions& p, const std::string& v) { p.options.order = ParseOrder(v); }},
         {'\0', "keep-going", "",
          "a photo that cannot be decoded is named on standard\n"
          "error and drawn as a white placeholder; without it the\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "index/ParameterRanges.h"
+#include "index/SheetParameters.h"
 #include "picture/DecodeMemory.h"
 #include "picture/PhotoOptions.h"
 #include "picture/SheetWriter.h"
@@ -26,6 +27,10 @@ inline bool ReadsStandardInput(std::string_view input) {
 // The names --format takes (SheetFileFormatNamed), for messages.
 inline constexpr std::string_view kSheetFormatNames = "jpg, png, bmp or pdf";
 
+// The order --sort puts the photos in: as given, by name (as the window's header sorts), or by
+// when they were taken.
+enum class PhotoOrder { AsGiven, Name, CaptureTime };
+
 // What the command line asks for, before any file is touched.
 struct SheetOptions {
     std::vector<std::string> inputs; // photo files, folders, @list files, "-" or "@-"
@@ -45,7 +50,11 @@ struct SheetOptions {
     bool landscape = false;          // --landscape
     std::optional<int> dpi;          // --dpi
     std::optional<int> pageMarginMm; // --page-margin
-    PhotoOptions photos;        // the photo options the flags turn on, over those of the settings
+    PhotoOptions photos; // the photo options the flags turn on, over those of the settings
+    // --caption: the caption lines in their order, over those of the settings.
+    std::optional<std::vector<CaptionLine>> captionLines;
+    bool elideNames = false;                // --elide-names
+    PhotoOrder order = PhotoOrder::AsGiven; // --sort
     bool keepGoing = false;     // a photo that cannot be drawn becomes a placeholder, not the end
     bool strict = false;        // an input left out at intake is an error
     bool quiet = false;         // inputs left out are not named

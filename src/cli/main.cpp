@@ -143,7 +143,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     SetDecodeMemoryLimit(int64_t(options.decodeMemoryMb) * 1024 * 1024);
     cli::CheckGridSheetBeforeInputs(options, parameters);
     BlockedErrorText errors;
-    const cli::SheetInputs inputs =
+    cli::SheetInputs inputs =
         cli::CollectInputs(options, std::cin, parameters.photos, ReportTo(errors, options));
     errors.flush();
     if (!InputsAllowASheet(inputs, options)) {
@@ -155,6 +155,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
                   << "photos among the inputs\n";
         return kExitFailed;
     }
+    cli::OrderPhotos(options, parameters, inputs.photos);
     cli::ChooseGrid(options, static_cast<int>(inputs.photos.size()), parameters);
 
     ComposeOptions composeOptions;

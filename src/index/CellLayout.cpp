@@ -1,5 +1,6 @@
 #include "index/CellLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace morvel {
@@ -31,21 +32,49 @@ SheetLayout ComputeSheetLayout(const SheetParameters& parameters, int titleLineH
     return sheet;
 }
 
+// The table is indexed by the line.
+static_assert([] {
+    for (std::size_t j = 0; j < kCaptionLineTable.size(); ++j) {
+        if (static_cast<std::size_t>(kCaptionLineTable[j].line) != j) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+const CaptionLineEntry& CaptionLineEntryOf(CaptionLine line) {
+    return kCaptionLineTable[static_cast<std::size_t>(line)];
+}
+
+bool AnyCaptionLineTicked(const SheetParameters& parameters) {
+    return std::ranges::any_of(
+        kCaptionLineTable, [&](const CaptionLineEntry& entry) { return parameters.*entry.shown; });
+}
+
 std::vector<CaptionLine> EnabledCaptionLines(const SheetParameters& parameters) {
     std::vector<CaptionLine> lines;
     if (!parameters.addCaptions) {
         return lines;
     }
-    if (parameters.infoName) {
-        lines.push_back(CaptionLine::Name);
+    std::vector<CaptionLine> order = parameters.captionOrder;
+    if (order.empty()) {
+        for (const CaptionLineEntry& entry : kCaptionLineTable) {
+            order.push_back(entry.line);
+        }
     }
-    if (parameters.infoDimensions) {
-        lines.push_back(CaptionLine::Dimensions);
-    }
-    if (parameters.infoSize) {
-        lines.push_back(CaptionLine::Size);
+    for (const CaptionLine line : order) {
+        if (parameters.*CaptionLineEntryOf(line).shown &&
+            std::ranges::find(lines, line) == lines.end()) {
+            lines.push_back(line);
+        }
     }
     return lines;
+}
+
+bool CaptionsNeedMetadata(const SheetParameters& parameters) {
+    return std::ranges::any_of(EnabledCaptionLines(parameters), [](CaptionLine line) {
+        return CaptionLineEntryOf(line).fromMetadata;
+    });
 }
 
 PhotoArea ComputePhotoArea(const SheetParameters& parameters, int lineHeight) {

@@ -3,7 +3,9 @@
 #include "index/SheetParameters.h"
 #include "picture/Raster.h"
 
+#include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace morvel {
@@ -20,9 +22,37 @@ struct SheetLayout {
 // titleLineHeight is the text height of "A" in the title font (only used with a title).
 SheetLayout ComputeSheetLayout(const SheetParameters& parameters, int titleLineHeight);
 
-// The caption lines of a cell, in the order they are written.
-enum class CaptionLine { Name, Dimensions, Size };
+// Every caption line: the name --caption gives it, the box that turns it on, and whether its text
+// comes from the photo's metadata.
+struct CaptionLineEntry {
+    CaptionLine line;
+    std::string_view name;
+    bool SheetParameters::*shown;
+    bool fromMetadata;
+};
+inline constexpr std::array kCaptionLineTable{
+    CaptionLineEntry{CaptionLine::Name, "name", &SheetParameters::infoName, false},
+    CaptionLineEntry{CaptionLine::Dimensions, "dimensions", &SheetParameters::infoDimensions,
+                     false},
+    CaptionLineEntry{CaptionLine::Size, "size", &SheetParameters::infoSize, false},
+    CaptionLineEntry{CaptionLine::Date, "date", &SheetParameters::infoDate, true},
+    CaptionLineEntry{CaptionLine::Camera, "camera", &SheetParameters::infoCamera, true},
+    CaptionLineEntry{CaptionLine::Lens, "lens", &SheetParameters::infoLens, true},
+    CaptionLineEntry{CaptionLine::Exposure, "exposure", &SheetParameters::infoExposure, true},
+    CaptionLineEntry{CaptionLine::Title, "title", &SheetParameters::infoTitle, true},
+    CaptionLineEntry{CaptionLine::Rating, "rating", &SheetParameters::infoRating, true},
+};
+const CaptionLineEntry& CaptionLineEntryOf(CaptionLine line);
+
+// Whether any caption line's box is ticked (whether captions are added or not).
+bool AnyCaptionLineTicked(const SheetParameters& parameters);
+
+// The caption lines of a cell, in the order they are written: the ticked ones, in the parameters'
+// caption order, each once.
 std::vector<CaptionLine> EnabledCaptionLines(const SheetParameters& parameters);
+
+// Whether the sheet's captions need the photos' metadata.
+bool CaptionsNeedMetadata(const SheetParameters& parameters);
 
 struct PhotoArea {
     int availableWidth = 0;

@@ -93,7 +93,7 @@ void PaintCaptions(QPainter& painter, const QFontMetrics& metrics, const SheetCo
     const SheetParameters& parameters = page.parameters();
     int y = cell.placement.captionTop;
     for (const CaptionLine line : page.captionLines()) {
-        const QString text = CaptionText(line, cell);
+        const QString text = FittedCaptionText(line, cell, parameters, metrics);
         const int x =
             CaptionX(parameters, cell.col * parameters.cellWidth, metrics.horizontalAdvance(text));
         PaintText(painter, metrics, x, y, text);

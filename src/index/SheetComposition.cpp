@@ -4,6 +4,8 @@
 #include "index/FontSpec.h"
 #include "index/OrderedDecoder.h"
 #include "photolist/FileNamePart.h"
+#include "photolist/MetadataReader.h"
+#include "photolist/MetadataText.h"
 #include "picture/PictureFile.h"
 #include "picture/Raster.h"
 
@@ -80,8 +82,43 @@ QString CaptionText(CaptionLine line, const PlacedCell& cell) {
         return QStringLiteral("[%1]x[%2]").arg(cell.width).arg(cell.height);
     case CaptionLine::Size:
         return FormatFileSize(cell.path);
+    default:
+        break;
+    }
+    if (!cell.metadata) {
+        return {};
+    }
+    const PhotoMetadata& metadata = *cell.metadata;
+    switch (line) {
+    case CaptionLine::Date:
+        return metadata.captured ? CaptureTimeText(*metadata.captured) : QString();
+    case CaptionLine::Camera:
+        return QString::fromStdString(metadata.camera);
+    case CaptionLine::Lens:
+        return QString::fromStdString(metadata.lens);
+    case CaptionLine::Exposure:
+        return ExposureText(metadata);
+    case CaptionLine::Title:
+        return QString::fromStdString(metadata.title);
+    case CaptionLine::Rating:
+        return RatingText(metadata.rating);
+    default:
+        break;
     }
     return {};
+}
+
+QString FittedCaptionText(CaptionLine line, const PlacedCell& cell,
+                          const SheetParameters& parameters, const QFontMetrics& metrics) {
+    const QString text = CaptionText(line, cell);
+    const int width = std::max(0, parameters.cellWidth - 2 * parameters.margin);
+    if (line == CaptionLine::Name) {
+        return parameters.elideNames ? metrics.elidedText(text, Qt::ElideMiddle, width) : text;
+    }
+    if (CaptionLineEntryOf(line).fromMetadata) {
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    }
+    return text;
 }
 
 std::runtime_error OutOfMemoryComposing(QSize sheetSize) {
@@ -176,6 +213,7 @@ void SheetComposition::placeCells(const std::vector<Photo>& photoList) {
     m_textSlack = m_lineHeight + m_captionMetrics.height();
     const int slack = m_textSlack;
     const int captionRows = int(m_captionLines.size()) * m_lineHeight;
+    const bool readsMetadata = CaptionsNeedMetadata(m_parameters);
     m_cells.resize(count);
     for (size_t j = 0; j < count; ++j) {
         PlacedCell& cell = m_cells[j];
@@ -183,6 +221,9 @@ void SheetComposition::placeCells(const std::vector<Photo>& photoList) {
         cell.path = photo.path;
         cell.width = photo.width;
         cell.height = photo.height;
+        if (readsMetadata) {
+            cell.metadata = photo.metadata ? *photo.metadata : ReadPhotoMetadata(photo.path);
+        }
         cell.row = static_cast<int>(j / m_parameters.columns);
         cell.col = static_cast<int>(j % m_parameters.columns);
         cell.placement = PlaceCell(m_parameters, area, m_lineHeight, m_layout.titleBand, cell.row,
@@ -345,7 +386,7 @@ void SheetComposition::writeCaptions(QImage& band, int top, const PlacedCell& ce
                 painter->setFont(m_captionFont);
                 painter->setPen(QColor::fromRgb(m_parameters.captionFont.colour));
             }
-            const QString text = CaptionText(line, cell);
+            const QString text = FittedCaptionText(line, cell, m_parameters, m_captionMetrics);
             const int x =
                 CaptionX(m_parameters, cellLeft, m_captionMetrics.horizontalAdvance(text));
             WriteText(*painter, m_captionMetrics, x, y, top, text);

@@ -3,6 +3,7 @@
 #include "index/CellLayout.h"
 #include "index/Composer.h"
 #include "index/SheetParameters.h"
+#include "photolist/PhotoMetadata.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -41,6 +42,7 @@ struct PlacedCell {
     std::string path;
     int width = 0;
     int height = 0;
+    std::optional<PhotoMetadata> metadata; // read when the captions need it
     int row = 0;
     int col = 0;
     CellPlacement placement;
@@ -48,8 +50,15 @@ struct PlacedCell {
     int inkBottom = 0; // one past the last
 };
 
-// A caption line's text for the cell: its file name, "[w]x[h]" or its file size.
+// A caption line's text for the cell: its file name, "[w]x[h]", its file size, or a field of its
+// metadata (empty when the photo does not have it).
 QString CaptionText(CaptionLine line, const PlacedCell& cell);
+
+// The text as a cell writes it: a metadata line cut at the end to the cell's width between its
+// margins with "…", and the name cut in its middle when the parameters say so; the other lines
+// as they are (they may reach into the neighbouring cells).
+QString FittedCaptionText(CaptionLine line, const PlacedCell& cell,
+                          const SheetParameters& parameters, const QFontMetrics& metrics);
 
 // The index sheet of a photo list, drawn a band of rows at a time: any band comes out exactly as
 // the same rows of the whole sheet (colour, background picture, title, photos or placeholders,

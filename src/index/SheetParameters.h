@@ -6,6 +6,7 @@
 #include <QRgb>
 #include <QString>
 #include <string>
+#include <vector>
 
 namespace morvel {
 
@@ -20,6 +21,9 @@ enum class BackgroundLayout : int {
     Stretched = 3,
     StretchedProportional = 4,
 };
+
+// The caption lines a cell can have, in the order the window writes them.
+enum class CaptionLine { Name, Dimensions, Size, Date, Camera, Lens, Exposure, Title, Rating };
 
 enum class ComposeMode : int { Sketch = 0, Full = 1 };
 
@@ -83,6 +87,16 @@ struct SheetParameters {
     bool infoName = true;
     bool infoDimensions = false;
     bool infoSize = false;
+    bool infoDate = false;     // when the photo was taken
+    bool infoCamera = false;   // the camera's make and model
+    bool infoLens = false;     // the lens model
+    bool infoExposure = false; // shutter, aperture, ISO, focal length
+    bool infoTitle = false;    // the photo's title or description
+    bool infoRating = false;   // its rating in stars
+    // The order of the caption lines; empty: the order of CaptionLine. Lines whose boxes are off
+    // are left out either way.
+    std::vector<CaptionLine> captionOrder;
+    bool elideNames = false; // a file name wider than the cell is shortened in its middle
     FontSpec captionFont;
     TextAlignment infoAlignment = TextAlignment::Centre;
     QRgb backgroundColour = kBlack;

@@ -1,5 +1,7 @@
 #include "photolist/ListOperations.h"
 
+#include "photolist/MetadataReader.h"
+#include "photolist/MetadataText.h"
 #include "photolist/PhotoEntry.h"
 
 #include <QCollator>
@@ -134,6 +136,33 @@ void SortByPath(ListState& list, const QLocale& locale) {
         sorted.push_back(std::move(list.photos[index]));
     }
     list.photos = std::move(sorted);
+    list.selected.assign(list.photos.size(), false);
+}
+
+void SortByCaptureTime(std::vector<Photo>& photos) {
+    ReadMissingMetadata(photos);
+    std::vector<std::pair<std::optional<int64_t>, std::size_t>> keys;
+    keys.reserve(photos.size());
+    for (std::size_t j = 0; j < photos.size(); ++j) {
+        keys.emplace_back(CaptureOrderKey(*photos[j].metadata), j);
+    }
+    // Dated before undated; among the dated, the earlier first; ties keep the list's order.
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        if (a.first.has_value() != b.first.has_value()) {
+            return a.first.has_value();
+        }
+        return a.first.has_value() && *a.first < *b.first;
+    });
+    std::vector<Photo> sorted;
+    sorted.reserve(photos.size());
+    for (const auto& key : keys) {
+        sorted.push_back(std::move(photos[key.second]));
+    }
+    photos = std::move(sorted);
+}
+
+void SortByCaptureTime(ListState& list) {
+    SortByCaptureTime(list.photos);
     list.selected.assign(list.photos.size(), false);
 }
 

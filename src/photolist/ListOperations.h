@@ -33,5 +33,11 @@ void SelectAll(ListState& list);
 void SortByPath(ListState& list);
 // The same under the collation of the given locale.
 void SortByPath(ListState& list, const QLocale& locale);
+// Sorts by when the photos were taken (CaptureOrderKey), reading the metadata of photos whose
+// records have none; photos taken at the same moment keep their order, and photos whose metadata
+// has no date follow the dated ones in their own order. Nothing is selected afterwards; the focus
+// mark stays at its index.
+void SortByCaptureTime(ListState& list);
+void SortByCaptureTime(std::vector<Photo>& photos);
 
 } // namespace morvel

@@ -104,6 +104,13 @@ constexpr std::array kParameterKeys{
     NumberKey("DopNazw", kTruth, Number<&P::infoName>()),
     NumberKey("DopWym", kTruth, Number<&P::infoDimensions>()),
     NumberKey("DopRozm", kTruth, Number<&P::infoSize>()),
+    NumberKey("DopData", kTruth, Number<&P::infoDate>()),
+    NumberKey("DopAparat", kTruth, Number<&P::infoCamera>()),
+    NumberKey("DopObiektyw", kTruth, Number<&P::infoLens>()),
+    NumberKey("DopEkspozycja", kTruth, Number<&P::infoExposure>()),
+    NumberKey("DopTytul", kTruth, Number<&P::infoTitle>()),
+    NumberKey("DopOcena", kTruth, Number<&P::infoRating>()),
+    NumberKey("SkracajNazwy", kTruth, Number<&P::elideNames>()),
     TextKey("FontName", ValueForm::FaceName, Text<&P::captionFont, &F::name>()),
     NumberKey("FontCharSet", ValueForm::Charset, Number<&P::captionFont, &F::charset>()),
     NumberKey("FontColor", ValueForm::Colour, Number<&P::captionFont, &F::colour>()),
@@ -143,7 +150,7 @@ constexpr std::array kParameterKeys{
     Spinner("MarginesStrony", Number<&P::pages, &PageSetup::marginMm>(), kPageMarginRange),
     NumberKey("SzkicZeZdjeciami", kTruth, Number<&P::photosInSketch>()),
 };
-static_assert(kParameterKeys.size() == 47);
+static_assert(kParameterKeys.size() == 54);
 
 // The colour number of the settings file: red in the low byte.
 int ColourNumber(QRgb colour) {

@@ -1,5 +1,6 @@
 #include "cli/SheetOptions.h"
 #include "cli/SheetJob.h"
+#include "index/CellLayout.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -126,6 +127,40 @@ TEST(PageOptions, APaperImpliesPagesAndAPdfComesFromTheNameOrTheFormat) {
     EXPECT_EQ(options.pageMarginMm, 0);
 }
 
+// --caption names the lines in their order and turns the others off, over the settings.
+TEST(CaptionOptions, GiveTheLinesInTheirOrder) {
+    struct Case {
+        const char* line;
+        std::vector<CaptionLine> lines;
+    };
+    using L = CaptionLine;
+    const std::vector<Case> cases{
+        {"--caption name", {L::Name}},
+        {"--caption date,name", {L::Date, L::Name}},
+        {"--caption=rating,title,exposure,lens,camera,date,size,dimensions,name",
+         {L::Rating, L::Title, L::Exposure, L::Lens, L::Camera, L::Date, L::Size, L::Dimensions,
+          L::Name}},
+        {"--set DopInfo=0 --set DopWym=1 --caption camera,size", {L::Camera, L::Size}},
+    };
+    for (const Case& c : cases) {
+        const SheetOptions options = ParseSheetOptions(Split(std::string(c.line) + " -o x.jpg a"));
+        ASSERT_TRUE(options.captionLines.has_value()) << c.line;
+        EXPECT_EQ(*options.captionLines, c.lines) << c.line;
+        const SheetParameters parameters = BuildParameters(options);
+        EXPECT_TRUE(parameters.addCaptions) << c.line;
+        EXPECT_EQ(EnabledCaptionLines(parameters), c.lines) << c.line;
+    }
+    const SheetOptions plain = ParseSheetOptions(Split("-o x.jpg a"));
+    EXPECT_FALSE(plain.captionLines.has_value());
+    EXPECT_FALSE(plain.elideNames);
+    EXPECT_EQ(plain.order, PhotoOrder::AsGiven);
+    EXPECT_EQ(BuildParameters(plain), SheetParameters{}); // the options off: today's parameters
+    EXPECT_TRUE(BuildParameters(ParseSheetOptions(Split("--elide-names -o x.jpg a"))).elideNames);
+    EXPECT_EQ(ParseSheetOptions(Split("--sort date -o x.jpg a")).order, PhotoOrder::CaptureTime);
+    EXPECT_EQ(ParseSheetOptions(Split("--sort=name -o x.jpg a")).order, PhotoOrder::Name);
+    EXPECT_EQ(ParseSheetOptions(Split("--sort none -o x.jpg a")).order, PhotoOrder::AsGiven);
+}
+
 TEST(SheetOptions, RefusesWhatItCannotTakeAndSaysWhy) {
     struct Case {
         const char* line;
@@ -152,7 +187,14 @@ TEST(SheetOptions, RefusesWhatItCannotTakeAndSaysWhy) {
         {"-o x.jpg --frobnicate a.jpg", "unknown option --frobnicate"},
         {"-o x.jpg -x a.jpg", "unknown option -x"},
         {"-o x.jpg --s=1 a.jpg",
-         "--s is ambiguous (--settings, --set, --sketch, --srgb, --smooth, --strict"},
+         "--s is ambiguous (--settings, --set, --sketch, --srgb, --smooth, --sort, --strict"},
+        {"-o x.jpg --caption name,colour a.jpg",
+         "--caption takes a list of name,dimensions,size,date,camera,lens,exposure,title,rating, "
+         "not \"name,colour\""},
+        {"-o x.jpg --caption name, a.jpg", "--caption takes a list of"},
+        {"-o x.jpg --caption= a.jpg", "--caption takes a list of"},
+        {"-o x.jpg --sort size a.jpg", "--sort takes name, date or none, not \"size\""},
+        {"--elide-names=1 -o x.jpg a.jpg", "--elide-names takes no value"},
         {"-o", "-o needs a value"},
         {"-o x.jpg -q", "-q needs a value"},
         {"--sketch=1 -o x.jpg a.jpg", "--sketch takes no value"},

@@ -30,6 +30,13 @@ constexpr const char* kDesignValuesFile = "[Ustawienia]\n"
                                           "DopNazw=1\n"
                                           "DopWym=0\n"
                                           "DopRozm=0\n"
+                                          "DopData=0\n"
+                                          "DopAparat=0\n"
+                                          "DopObiektyw=0\n"
+                                          "DopEkspozycja=0\n"
+                                          "DopTytul=0\n"
+                                          "DopOcena=0\n"
+                                          "SkracajNazwy=0\n"
                                           "FontName=Arial\n"
                                           "FontCharSet=238\n"
                                           "FontColor=16777215\n"
@@ -81,6 +88,9 @@ SheetParameters EveryFieldChanged() {
     p.infoName = false;
     p.infoDimensions = true;
     p.infoSize = true;
+    p.infoDate = p.infoCamera = p.infoLens = true;
+    p.infoExposure = p.infoTitle = p.infoRating = true;
+    p.elideNames = true;
     p.captionFont = {
         QStringLiteral("DejaVu Sans"), 0, qRgb(0x12, 0x34, 0x56), 11, true, false, true, false};
     p.infoAlignment = TextAlignment::Right;

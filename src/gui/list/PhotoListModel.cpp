@@ -1,6 +1,8 @@
 #include "gui/list/PhotoListModel.h"
 
 #include "photolist/FileNamePart.h"
+#include "photolist/MetadataReader.h"
+#include "photolist/MetadataText.h"
 
 #include <QFile>
 #include <algorithm>
@@ -22,12 +24,30 @@ QVariant PhotoListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return QFile::decodeName(QByteArray::fromStdString(FileNamePart(photo.path)));
     case Qt::ToolTipRole:
-        return QFile::decodeName(QByteArray::fromStdString(photo.path));
+        return toolTip(static_cast<std::size_t>(index.row()));
     case kPhotoRole:
         return QVariant::fromValue(photo);
     default:
         return {};
     }
+}
+
+// The path, and under it when the photo was taken; the metadata is read the first time a tip asks
+// for it, and kept in the photo's record.
+QString PhotoListModel::toolTip(std::size_t row) const {
+    Photo& photo = m_photos[row];
+    QString tip = QFile::decodeName(QByteArray::fromStdString(photo.path));
+    if (!photo.metadata) {
+        photo.metadata = ReadPhotoMetadata(photo.path);
+    }
+    if (photo.metadata->captured) {
+        tip += QStringLiteral("\nData wykonania: ") + CaptureTimeText(*photo.metadata->captured);
+    }
+    return tip;
+}
+
+void PhotoListModel::readMissingMetadata() {
+    ReadMissingMetadata(m_photos);
 }
 
 void PhotoListModel::setPhotos(std::vector<Photo> photos) {

@@ -28,9 +28,15 @@ public:
     // rows that changed are reported, so the view keeps its selection model and scroll position);
     // a list of another length replaces the old one.
     void replacePhotos(std::vector<Photo> photos);
+    // Reads the metadata of the photos whose records have none, into the records; the rows show
+    // the same, so nothing is reported.
+    void readMissingMetadata();
 
 private:
-    std::vector<Photo> m_photos;
+    QString toolTip(std::size_t row) const;
+
+    // Mutable: a tooltip reads a photo's metadata when first shown and keeps it in the record.
+    mutable std::vector<Photo> m_photos;
 };
 
 } // namespace morvel

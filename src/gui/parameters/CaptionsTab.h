@@ -6,8 +6,10 @@
 #include <QWidget>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
+class QToolButton;
 
 namespace morvel {
 
@@ -16,15 +18,17 @@ class Dialogs;
 class FontSample;
 
 // The "Informacje" tab: whether captions are written under the photos, which lines (file name,
-// dimensions, file size), their font and their alignment.
+// dimensions, file size as boxes; the lines from the photo's metadata in the menu of a button),
+// whether long names are shortened, their font and their alignment.
 class CaptionsTab : public QWidget {
     Q_OBJECT
 public:
     // lastFont: the font dialog's memory, shared with the title font.
     CaptionsTab(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent = nullptr);
 
-    // The controls in the order Tab visits them: the master box, the lines top to bottom, the
-    // font sample (Space or Enter opens the font dialog), the alignment.
+    // The controls in the order Tab visits them: the master box, the metadata lines' button, the
+    // lines top to bottom, shortening names, the font sample (Space or Enter opens the font
+    // dialog), the alignment.
     std::vector<QWidget*> tabOrder() const;
 
     void writeInto(SheetParameters& parameters) const;
@@ -47,6 +51,13 @@ private:
     QCheckBox* m_captionName = nullptr;
     QCheckBox* m_captionDimensions = nullptr;
     QCheckBox* m_captionSize = nullptr;
+    QCheckBox* m_elideNames = nullptr;
+    QToolButton* m_metadataLines = nullptr;
+    struct MetadataLine {
+        QAction* action;
+        bool SheetParameters::*shown;
+    };
+    std::vector<MetadataLine> m_metadataActions;
     ColourPanel* m_fontPanel = nullptr;
     FontSample* m_captionFont = nullptr;
     QComboBox* m_captionAlignment = nullptr;

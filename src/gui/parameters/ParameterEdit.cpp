@@ -1,5 +1,7 @@
 #include "gui/parameters/ParameterEdit.h"
 
+#include "index/CellLayout.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -55,7 +57,7 @@ bool EditRecomposesSketch(ParameterEdit edit, const SheetParameters& after) {
     case Recompose::Never:
         return false;
     case Recompose::WhenCaptionLineShown:
-        return after.infoName || after.infoDimensions || after.infoSize;
+        return AnyCaptionLineTicked(after);
     case Recompose::WhenPhotosShown:
         return after.photosInSketch;
     }

@@ -55,6 +55,14 @@ const CommandRow kCommands[] = {
      false},
     {C::RemoveSelected, "removeSelected", "Usuń zaznaczone pliki z listy",
      "Usuń wybrany plik z listy", Qt::Key_Delete, QStyle::SP_TrashIcon, QPoint(232, 113), true},
+    {C::SortByCaptureTime,
+     "sortByCaptureTime",
+     "Sortuj według daty wykonania",
+     nullptr,
+     {},
+     QStyle::SP_FileDialogDetailedView,
+     std::nullopt,
+     true},
     {C::LoadPhotoList, "loadPhotoList", "Wczytaj listę plików", "Wczytaj listę plików",
      Qt::CTRL | Qt::Key_O, QStyle::SP_DialogOpenButton, QPoint(232, 223), true},
     {C::SavePhotoList, "savePhotoList", "Zapisz listę plików", "Zapisz listę plików",
@@ -155,6 +163,7 @@ void PhotoListPanel::buildCommands() {
         {C::MoveSelectedUp, &PhotoListPanel::moveSelectedUp},
         {C::MoveSelectedDown, &PhotoListPanel::moveSelectedDown},
         {C::RemoveSelected, &PhotoListPanel::removeSelected},
+        {C::SortByCaptureTime, &PhotoListPanel::sortByCaptureTime},
         {C::SavePhotoList, &PhotoListPanel::savePhotoList},
     };
     for (const auto& [command, method] : ownCommands) {
@@ -219,6 +228,14 @@ void PhotoListPanel::selectAll() {
 void PhotoListPanel::sortByName() {
     ListState list = listState();
     SortByPath(list);
+    showListState(std::move(list));
+    emit orderChanged();
+}
+
+// Reads the metadata of the photos that have none yet, once: the records keep it.
+void PhotoListPanel::sortByCaptureTime() {
+    ListState list = listState();
+    SortByCaptureTime(list);
     showListState(std::move(list));
     emit orderChanged();
 }

@@ -12,6 +12,7 @@
 #include "gui/preview/PreviewPanel.h"
 #include "gui/window/UpdateVerdict.h"
 #include "index/GridRules.h"
+#include "index/CellLayout.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -112,7 +113,12 @@ void MainWindow::buildPanels() {
     m_preview = new PreviewPanel(
         m_guard, *m_dialogs, m_memory, *m_work,
         [this] {
-            SheetRequest request{m_parameters->parameters(), photoList()};
+            SheetParameters parameters = m_parameters->parameters();
+            // Read once into the list's records, which keep it for every later sheet.
+            if (CaptionsNeedMetadata(parameters)) {
+                m_photoList->model().readMissingMetadata();
+            }
+            SheetRequest request{std::move(parameters), photoList()};
             // The option decides what intake takes; the photos in the list are drawn whatever
             // it says now.
             request.parameters.photos.allFormats = true;

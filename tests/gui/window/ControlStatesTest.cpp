@@ -37,9 +37,9 @@ const ControlNames kControlsNeedingPhotos = {"showRealPreview",
                                              "backgroundColourLabel",
                                              "backgroundColour"};
 
-const ControlNames kCaptionGroup = {
-    "captionName", "captionDimensions",     "captionSize",     "captionFontPanel",
-    "captionFont", "captionAlignmentLabel", "captionAlignment"};
+const ControlNames kCaptionGroup = {"captionName", "captionDimensions",     "captionSize",
+                                    "elideNames",  "metadataLines",         "captionFontPanel",
+                                    "captionFont", "captionAlignmentLabel", "captionAlignment"};
 
 const ControlNames kBackgroundPictureGroup = {"backgroundPicture", "chooseBackgroundPicture",
                                               "backgroundLayoutLabel", "backgroundLayout"};

@@ -4,6 +4,7 @@
 
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
+#include "support/MetadataWriter.h"
 #include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
 
@@ -276,6 +277,37 @@ TEST_F(ListOperationsTest, APhotoAddedAfterSortingComesLast) {
 
     addFiles({m});
     EXPECT_EQ(names(), (Names{"a.jpg", "z.jpg", "m.jpg"}));
+}
+
+// The menu's date order reads the photos' metadata once, into the list's records; the photos
+// without a date follow in their order.
+TEST_F(ListOperationsTest, SortingByCaptureTimeFromTheMenuPutsDatedPhotosFirst) {
+    const auto dated = [&](const char* name, const char* date) {
+        const std::string path = writePhoto(QString::fromLatin1(name));
+        test::TestMetadata fields;
+        if (date) {
+            fields.exif = {{"Exif.Photo.DateTimeOriginal", date}};
+        }
+        test::WriteTestMetadata(path, fields);
+        return path;
+    };
+    addFiles({dated("noon.jpg", "2026:05:16 12:00:00"), dated("plain.jpg", nullptr),
+              dated("dawn.jpg", "2026:05:16 05:00:00"), dated("other.jpg", nullptr),
+              dated("dusk.jpg", "2026:05:16 21:00:00")});
+    select({0, 1}, 3);
+
+    EXPECT_TRUE(recomposes([&] { control<QAction>("sortByCaptureTimeAction")->trigger(); }));
+    EXPECT_EQ(names(), (Names{"dawn.jpg", "noon.jpg", "dusk.jpg", "plain.jpg", "other.jpg"}));
+    EXPECT_EQ(selectedRows(), Rows{});
+    EXPECT_EQ(focusRow(), 3) << "the focus mark stays at its index";
+    const QModelIndex dawn = listView()->model()->index(0, 0);
+    EXPECT_TRUE(listView()
+                    ->model()
+                    ->data(dawn, Qt::ToolTipRole)
+                    .toString()
+                    .endsWith(QStringLiteral("\nData wykonania: 16.05.2026 05:00")));
+    EXPECT_EQ(control<QAction>("sortByCaptureTimeAction")->text(),
+              QStringLiteral("Sortuj według daty wykonania"));
 }
 
 TEST_F(ListOperationsTest, ClickingDimensionsDoesNothing) {

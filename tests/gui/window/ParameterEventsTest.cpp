@@ -6,6 +6,7 @@
 #include "gui/widgets/EditBox.h"
 #include "gui/widgets/Spinner.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -59,6 +60,11 @@ Action EnterIn(const char* name) {
 
 Action Clicking(const char* name) {
     return [name](MainWindowFixture& f) { f.clickOn(f.control(name)); };
+}
+
+// A checkable item of a menu, as a click on it toggles it.
+Action Toggling(const char* name) {
+    return [name](MainWindowFixture& f) { f.control<QAction>(name)->trigger(); };
 }
 
 Action ChoosingTheNextItemOf(const char* name) {
@@ -138,6 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"CaptionNameBox", kCaptions, Clicking("captionName"), true},
         EventCase{"CaptionDimensionsBox", kCaptions, Clicking("captionDimensions"), true},
         EventCase{"CaptionSizeBox", kCaptions, Clicking("captionSize"), true},
+        EventCase{"ElideNamesBox", kCaptions, Clicking("elideNames"), true},
+        EventCase{"CaptionDateItem", kCaptions, Toggling("captionDate"), true},
+        EventCase{"CaptionRatingItem", kCaptions, Toggling("captionRating"), true},
         EventCase{"EnlargeSmallBox", kCells, Clicking("enlargeSmall"), true},
         EventCase{"UseBackgroundPictureBox", kBackground, Clicking("useBackgroundPicture"), false},
         EventCase{"AddTitleBox", kTitle, Clicking("addTitle"), true},

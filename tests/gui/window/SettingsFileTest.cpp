@@ -200,20 +200,21 @@ TEST_F(SettingsFileTest, ClosingWithTheOptionOffLeavesOnlyTheVersionKey) {
 // Every key away from its design value, in the window and order a close writes them. Columns and
 // rows disagree on purpose: an edit of a number box reported by loading would make one follow the
 // other.
-const char kEveryKey[] = "Szerokosc=310\r\nWysokosc=220\r\nKolumny=3\r\nRzedy=5\r\n"
-                         "Margines=12\r\nPowiekszanie=1\r\nDopInfo=1\r\nDopNazw=0\r\nDopWym=1\r\n"
-                         "DopRozm=1\r\nFontName=Liberation Serif\r\nFontCharSet=0\r\n"
-                         "FontColor=255\r\nFontSize=11\r\nFontBold=1\r\nFontItalic=0\r\n"
-                         "FontUnderline=1\r\nFontStrikeOut=0\r\nWyrownanie=2\r\nTlo=16711680\r\n"
-                         "PlikTla=1\r\nPlikTlaSc=/srv/tla/płótno.jpg\r\nRozlozenie=3\r\n"
-                         "DodajTyt=1\r\nTytTresc=Wycieczka 2024\r\nTytPoz=1\r\nTytWyr=0\r\n"
-                         "TytFontName=Liberation Mono\r\nTytFontCharSet=204\r\n"
-                         "TytFontColor=65280\r\nTytFontSize=14\r\nTytFontBold=0\r\n"
-                         "TytFontItalic=1\r\nTytFontUnderline=0\r\nTytFontStrikeOut=1\r\n"
-                         "Orientacja=1\r\nProfilKolorow=0\r\nWygladzanie=1\r\nInneFormaty=1\r\n"
-                         "Strony=0\r\nPapier=0\r\nPapierSzerokosc=210\r\nPapierWysokosc=297\r\n"
-                         "PapierPoziomo=0\r\nDpi=300\r\nMarginesStrony=10\r\n"
-                         "SzkicZeZdjeciami=1\r\n";
+const char kEveryKey[] =
+    "Szerokosc=310\r\nWysokosc=220\r\nKolumny=3\r\nRzedy=5\r\n"
+    "Margines=12\r\nPowiekszanie=1\r\nDopInfo=1\r\nDopNazw=0\r\nDopWym=1\r\n"
+    "DopRozm=1\r\nDopData=1\r\nDopAparat=0\r\nDopObiektyw=1\r\nDopEkspozycja=0\r\n"
+    "DopTytul=1\r\nDopOcena=0\r\nSkracajNazwy=1\r\nFontName=Liberation Serif\r\nFontCharSet=0\r\n"
+    "FontColor=255\r\nFontSize=11\r\nFontBold=1\r\nFontItalic=0\r\n"
+    "FontUnderline=1\r\nFontStrikeOut=0\r\nWyrownanie=2\r\nTlo=16711680\r\n"
+    "PlikTla=1\r\nPlikTlaSc=/srv/tla/płótno.jpg\r\nRozlozenie=3\r\n"
+    "DodajTyt=1\r\nTytTresc=Wycieczka 2024\r\nTytPoz=1\r\nTytWyr=0\r\n"
+    "TytFontName=Liberation Mono\r\nTytFontCharSet=204\r\n"
+    "TytFontColor=65280\r\nTytFontSize=14\r\nTytFontBold=0\r\n"
+    "TytFontItalic=1\r\nTytFontUnderline=0\r\nTytFontStrikeOut=1\r\n"
+    "Orientacja=1\r\nProfilKolorow=0\r\nWygladzanie=1\r\nInneFormaty=1\r\n"
+    "Strony=0\r\nPapier=0\r\nPapierSzerokosc=210\r\nPapierWysokosc=297\r\n"
+    "PapierPoziomo=0\r\nDpi=300\r\nMarginesStrony=10\r\nSzkicZeZdjeciami=1\r\n";
 
 SheetParameters EveryKeyParameters() {
     SheetParameters p;
@@ -223,6 +224,7 @@ SheetParameters EveryKeyParameters() {
     p.rows = 5;
     p.margin = 12;
     p.enlargeSmall = p.addCaptions = p.infoDimensions = p.infoSize = true;
+    p.infoDate = p.infoLens = p.infoTitle = p.elideNames = true;
     p.infoName = false;
     p.captionFont = {
         QStringLiteral("Liberation Serif"), 0, qRgb(255, 0, 0), 11, true, false, true, false};
