@@ -9,12 +9,12 @@ set -euo pipefail
 
 set_name=${1:-}
 
-# Building: compilers, CMake, Qt, the picture libraries. Running: Qt's Polish texts, the faces
+# Building: compilers, CMake, Qt, the picture libraries (LibRaw for camera RAW files). Running: Qt's Polish texts, the faces
 # that stand in for Tahoma and Arial, Qt's plugins for GIF, TIFF and WebP photos.
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-  libjpeg62-turbo-dev libpng-dev liblcms2-dev libheif-dev
+  libjpeg62-turbo-dev libpng-dev liblcms2-dev libheif-dev libraw-dev
   qt6-image-formats-plugins
   fonts-liberation fontconfig
 )
