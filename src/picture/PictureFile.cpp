@@ -143,8 +143,12 @@ QImage LoadPhoto(const std::string& path, const PhotoOptions& options) {
     if (options == PhotoOptions{}) {
         return LoadPicture(path);
     }
-    if (PictureTypeOf(path, options) == PictureType::None) {
+    const PictureType type = PictureTypeOf(path, options);
+    if (type == PictureType::None) {
         return {};
+    }
+    if (type == PictureType::Raw) {
+        return DecodeRawPreview(path, options);
     }
     // Sampling at the natural size keeps every pixel as it is.
     PhotoOptions natural = options;

@@ -49,7 +49,8 @@ QImage LoadPicture(const std::string& path);
 // LoadPicture as the photo options read it: the formats they take in, turned upright and in sRGB
 // as they ask, at the natural (upright) size; smoothing does not apply at the natural size. With
 // the default options it is LoadPicture. Throws PictureError naming the file when the photo cannot
-// be read.
+// be read. A camera RAW file gives its embedded preview at the preview's own size (its half-size
+// develop when it embeds none), not a develop of its whole sensor.
 QImage LoadPhoto(const std::string& path, const PhotoOptions& options);
 
 // Decodes the picture sampled by nearest neighbour straight into a width x height Format_RGB32

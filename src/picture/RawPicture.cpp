@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvel {
 namespace {
@@ -95,17 +96,16 @@ struct EmbeddedPreview {
 class RawFile {
 public:
     explicit RawFile(const std::string& path)
-        : m_name(path), m_file(OpenForReading(path)), m_libRaw(std::make_unique<LibRaw>(0)) {
-        m_fileBytes = FileBytes(m_file.get());
-        m_stream = std::make_unique<FileDatastream>(m_file.get());
+        : m_name(path), m_file(OpenForReading(path)), m_fileBytes(FileBytes(m_file.get())),
+          m_stream(std::make_unique<FileDatastream>(m_file.get())),
+          m_libRaw(std::make_unique<LibRaw>(0)) {
         setUp();
         check(m_libRaw->open_datastream(m_stream.get()));
         checkIdentified();
     }
 
     RawFile(const uint8_t* data, size_t size)
-        : m_name(kMemoryName), m_libRaw(std::make_unique<LibRaw>(0)) {
-        m_fileBytes = int64_t(size);
+        : m_name(kMemoryName), m_fileBytes(int64_t(size)), m_libRaw(std::make_unique<LibRaw>(0)) {
         setUp();
         check(m_libRaw->open_buffer(const_cast<uint8_t*>(data), size));
         checkIdentified();
@@ -234,8 +234,9 @@ private:
     std::string m_name;
     FileHandle m_file;
     int64_t m_fileBytes = 0;
-    std::unique_ptr<LibRaw> m_libRaw;
+    // LibRaw reads the stream, the stream the file: each goes before what it reads.
     std::unique_ptr<FileDatastream> m_stream;
+    std::unique_ptr<LibRaw> m_libRaw;
     std::unique_ptr<libraw_processed_image_t, ImageDeleter> m_image;
     std::optional<DecodeMemoryReservation> m_memory;
     bool m_dataError = false;
@@ -315,6 +316,11 @@ QImage Sampled(RawFile& raw, int width, int height, const PhotoOptions& options)
 }
 
 } // namespace
+
+const std::vector<std::string>& RawExtensions() {
+    static const std::vector<std::string> extensions(kRawExtensions.begin(), kRawExtensions.end());
+    return extensions;
+}
 
 bool IsRawExtension(const std::string& lowerExtension) {
     return std::find(kRawExtensions.begin(), kRawExtensions.end(), lowerExtension) !=

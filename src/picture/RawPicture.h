@@ -7,6 +7,7 @@
 #include <QSize>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace morvel {
 
@@ -23,6 +24,7 @@ namespace morvel {
 
 // The extensions of the RAW files taken in, lower-case with their dot (".cr2", ".dng", ...).
 bool IsRawExtension(const std::string& lowerExtension);
+const std::vector<std::string>& RawExtensions();
 
 // The photo's size as shown and the file's size, from LibRaw's identification (no pixels read).
 // Throws PictureError naming the file with the reason a decode gives (FileOpenError when it

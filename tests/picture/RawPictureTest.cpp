@@ -154,14 +154,14 @@ TEST_F(RawPictureTest, FocusedPreviewIsTheEmbeddedPreviewAtItsSize) {
     dng.preview = Halves(96, 72, kPreviewGreen, kPreviewYellow);
     dng.orientation = 6;
     WriteTestDng(withPreview, Halves(160, 120, kSensorRed, kSensorBlue), dng);
-    const QImage turned = DecodeRawPreview(withPreview, RawOptions(true));
+    const QImage turned = LoadPhoto(withPreview, RawOptions(true));
     EXPECT_EQ(turned.size(), QSize(72, 96));
     EXPECT_EQ(QuarterColours(turned), "ggyy");
-    EXPECT_EQ(DecodeRawPreview(withPreview, RawOptions()).size(), QSize(96, 72));
+    EXPECT_EQ(LoadPhoto(withPreview, RawOptions()).size(), QSize(96, 72));
 
     const std::string withoutPreview = m_folder.path("without.dng");
     WriteTestDng(withoutPreview, Halves(160, 120, kSensorRed, kSensorBlue));
-    const QImage developed = DecodeRawPreview(withoutPreview, RawOptions());
+    const QImage developed = LoadPhoto(withoutPreview, RawOptions());
     EXPECT_EQ(developed.size(), QSize(80, 60));
     EXPECT_EQ(QuarterColours(developed), "rbrb");
 }
