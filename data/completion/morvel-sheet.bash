@@ -5,12 +5,12 @@ _morvel_sheet_keys="Szerokosc Wysokosc Margines Powiekszanie DopInfo DopNazw Dop
 FontName FontCharSet FontColor FontSize FontBold FontItalic FontUnderline FontStrikeOut
 Wyrownanie Tlo PlikTla PlikTlaSc Rozlozenie DodajTyt TytTresc TytPoz TytWyr TytFontName
 TytFontCharSet TytFontColor TytFontSize TytFontBold TytFontItalic TytFontUnderline
-TytFontStrikeOut Orientacja ProfilKolorow Wygladzanie InneFormaty Strony Papier
+TytFontStrikeOut Orientacja ProfilKolorow Wygladzanie InneFormaty PlikiRaw Strony Papier
 PapierSzerokosc PapierWysokosc PapierPoziomo Dpi MarginesStrony"
 
 _morvel_sheet_options="--output --format --settings --set --columns --rows --grid --pages --paper
 --landscape --dpi --page-margin --fit --quality
---sketch --auto-orient --srgb --smooth --all-formats --keep-going --strict --quiet --null --jobs --decode-memory --help --version"
+--sketch --auto-orient --srgb --smooth --all-formats --raw --keep-going --strict --quiet --null --jobs --decode-memory --help --version"
 
 _morvel_sheet() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}

@@ -203,6 +203,11 @@ const std::vector<OptionSpec>& Options() {
          [](ParsedOptions& p, const std::string&) { p.options.photos.smoothShrink = true; }},
         {'\0', "all-formats", "", "also takes in PNG, GIF, TIFF, WebP, HEIC/HEIF and AVIF\n",
          [](ParsedOptions& p, const std::string&) { p.options.photos.allFormats = true; }},
+        {'\0', "raw", "",
+         "also takes in camera RAW files (CR2, CR3, NEF, ARW, DNG,\n"
+         "RAF, ORF, RW2 and the others LibRaw reads), drawn from\n"
+         "their embedded previews\n",
+         [](ParsedOptions& p, const std::string&) { p.options.photos.rawFiles = true; }},
         {'\0', "keep-going", "",
          "a photo that cannot be decoded is named on standard\n"
          "error and drawn as a white placeholder; without it the\n"

@@ -134,6 +134,7 @@ constexpr std::array kParameterKeys{
     NumberKey("ProfilKolorow", kTruth, Number<&P::photos, &PhotoOptions::convertToSrgb>()),
     NumberKey("Wygladzanie", kTruth, Number<&P::photos, &PhotoOptions::smoothShrink>()),
     NumberKey("InneFormaty", kTruth, Number<&P::photos, &PhotoOptions::allFormats>()),
+    NumberKey("PlikiRaw", kTruth, Number<&P::photos, &PhotoOptions::rawFiles>()),
     NumberKey("Strony", kTruth, Number<&P::pages, &PageSetup::paged>()),
     ListIndex("Papier", Number<&P::pages, &PageSetup::paper>(), PaperKind::Custom),
     Spinner("PapierSzerokosc", Number<&P::pages, &PageSetup::paperWidthMm>(), kPaperWidthRange),
@@ -142,7 +143,7 @@ constexpr std::array kParameterKeys{
     Spinner("Dpi", Number<&P::pages, &PageSetup::dpi>(), kDpiRange),
     Spinner("MarginesStrony", Number<&P::pages, &PageSetup::marginMm>(), kPageMarginRange),
 };
-static_assert(kParameterKeys.size() == 46);
+static_assert(kParameterKeys.size() == 47);
 
 // The colour number of the settings file: red in the low byte.
 int ColourNumber(QRgb colour) {

@@ -20,6 +20,7 @@ constexpr PhotoOptionControl kControls[] = {
     {"convertToSrgb", "Zamieniaj profil kolorów na sRGB", &PhotoOptions::convertToSrgb},
     {"smoothShrink", "Wygładzaj pomniejszone zdjęcia", &PhotoOptions::smoothShrink},
     {"allFormats", "Przyjmuj także PNG, GIF, TIFF, WebP i HEIC", &PhotoOptions::allFormats},
+    {"rawFiles", "Przyjmuj pliki RAW aparatów", &PhotoOptions::rawFiles},
 };
 
 constexpr int kBoxLeft = 24;
