@@ -9,12 +9,13 @@ set -euo pipefail
 
 set_name=${1:-}
 
-# Building: compilers, CMake, Qt, the picture libraries, exiv2 for the photos' metadata. Running: Qt's Polish texts, the faces
+# Building: compilers, CMake, Qt, the picture libraries (LibRaw for camera RAW files), exiv2 for
+# the photos' metadata. Running: Qt's Polish texts, the faces
 # that stand in for Tahoma and Arial, Qt's plugins for GIF, TIFF and WebP photos.
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
-  libjpeg62-turbo-dev libpng-dev liblcms2-dev libheif-dev libtiff-dev libexiv2-dev
+  libjpeg62-turbo-dev libpng-dev liblcms2-dev libheif-dev libtiff-dev libexiv2-dev libraw-dev
   qt6-image-formats-plugins
   fonts-liberation fontconfig
 )

@@ -6,7 +6,7 @@ DopData DopAparat DopObiektyw DopEkspozycja DopTytul DopOcena SkracajNazwy
 FontName FontCharSet FontColor FontSize FontBold FontItalic FontUnderline FontStrikeOut
 Wyrownanie Tlo PlikTla PlikTlaSc Rozlozenie DodajTyt TytTresc TytPoz TytWyr TytFontName
 TytFontCharSet TytFontColor TytFontSize TytFontBold TytFontItalic TytFontUnderline
-TytFontStrikeOut Orientacja ProfilKolorow Wygladzanie InneFormaty Strony Papier
+TytFontStrikeOut Orientacja ProfilKolorow Wygladzanie InneFormaty PlikiRaw Strony Papier
 PapierSzerokosc PapierWysokosc PapierPoziomo Dpi MarginesStrony SzkicZeZdjeciami"
 
 _morvel_sheet_options="--output --format --settings --set --columns --rows --grid --pages --paper

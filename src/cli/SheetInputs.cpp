@@ -184,9 +184,14 @@ std::string WhyLeftOut(const LeftOut& leftOut, const PhotoOptions& photoOptions)
     }
     switch (leftOut.reason) {
     case LeftOutReason::NotAPhotoType:
-        return photoOptions.allFormats
-                   ? "not a photo (JPEG, BMP, PNG, GIF, TIFF, WebP, HEIC/HEIF or AVIF)"
-                   : "not a JPEG or BMP photo";
+        if (photoOptions.allFormats) {
+            return photoOptions.rawFiles ? "not a photo (JPEG, BMP, PNG, GIF, TIFF, WebP, "
+                                           "HEIC/HEIF, AVIF or camera RAW)"
+                                         : "not a photo (JPEG, BMP, PNG, GIF, TIFF, WebP, "
+                                           "HEIC/HEIF or AVIF)";
+        }
+        return photoOptions.rawFiles ? "not a JPEG, BMP or camera RAW photo"
+                                     : "not a JPEG or BMP photo";
     case LeftOutReason::CannotOpen:
         return "cannot be read: " + SystemReason(leftOut.errnoValue);
     case LeftOutReason::Unreadable:

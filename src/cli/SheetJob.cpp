@@ -107,6 +107,7 @@ SheetParameters BuildParameters(const SheetOptions& options) {
     photos.convertToSrgb = photos.convertToSrgb || options.photos.convertToSrgb;
     photos.smoothShrink = photos.smoothShrink || options.photos.smoothShrink;
     photos.allFormats = photos.allFormats || options.photos.allFormats;
+    photos.rawFiles = photos.rawFiles || options.photos.rawFiles;
     ApplyPageOptions(options, parameters.pages);
     if (options.captionLines) {
         parameters.addCaptions = true;

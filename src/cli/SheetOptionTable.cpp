@@ -269,6 +269,11 @@ const std::vector<OptionSpec>& Options() {
          "name, date (when taken; photos without a date follow\n"
          "in their order) or none (the order given, the default)\n",
          [](ParsedOptions& p, const std::string& v) { p.options.order = ParseOrder(v); }},
+        {'\0', "raw", "",
+         "also takes in camera RAW files (CR2, CR3, NEF, ARW, DNG,\n"
+         "RAF, ORF, RW2 and the others LibRaw reads), drawn from\n"
+         "their embedded previews\n",
+         [](ParsedOptions& p, const std::string&) { p.options.photos.rawFiles = true; }},
         {'\0', "keep-going", "",
          "a photo that cannot be decoded is named on standard\n"
          "error and drawn as a white placeholder; without it the\n"

@@ -151,7 +151,9 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     }
     if (inputs.photos.empty()) {
         std::cerr << "morvel-sheet: no readable "
-                  << (parameters.photos.allFormats ? "" : "JPEG or BMP ")
+                  << (parameters.photos.allFormats ? ""
+                      : parameters.photos.rawFiles ? "JPEG, BMP or camera RAW "
+                                                   : "JPEG or BMP ")
                   << "photos among the inputs\n";
         return kExitFailed;
     }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <libheif/heif.h>
 #include <memory>
+#include <vector>
 
 namespace morvel {
 namespace {
@@ -103,6 +104,41 @@ public:
         return DecodeBytes(pixels) + dataBytes;
     }
 
+    // Draws from the smallest thumbnail item at least the cell's size (as shown) instead of the
+    // primary picture, when the file holds one; the picture's ICC profile stays the primary's.
+    void chooseThumbnailFor(QSize cell) {
+        const int count = heif_image_handle_get_number_of_thumbnails(m_handle.get());
+        if (count <= 0) {
+            return;
+        }
+        std::vector<heif_item_id> ids(static_cast<size_t>(count));
+        heif_image_handle_get_list_of_thumbnail_IDs(m_handle.get(), ids.data(), count);
+        HeifPointer<heif_image_handle> chosen;
+        QSize chosenSize;
+        for (const heif_item_id id : ids) {
+            heif_image_handle* thumbnail = nullptr;
+            if (heif_image_handle_get_thumbnail(m_handle.get(), id, &thumbnail).code !=
+                heif_error_Ok) {
+                continue;
+            }
+            HeifPointer<heif_image_handle> handle(thumbnail);
+            const QSize size(heif_image_handle_get_width(thumbnail),
+                             heif_image_handle_get_height(thumbnail));
+            const bool largeEnough = size.width() >= cell.width() && size.height() >= cell.height();
+            if (largeEnough &&
+                (chosenSize.isEmpty() || int64_t(size.width()) * size.height() <
+                                             int64_t(chosenSize.width()) * chosenSize.height())) {
+                chosen = std::move(handle);
+                chosenSize = size;
+            }
+        }
+        if (chosen) {
+            m_primary = std::move(m_handle);
+            m_handle = std::move(chosen);
+            m_size = chosenSize;
+        }
+    }
+
     [[noreturn]] void fail(const std::string& reason) const {
         throw PictureError("Cannot read HEIF file \"" + m_path + "\". " + reason);
     }
@@ -178,23 +214,23 @@ private:
     FileHandle m_file;
     HeifPointer<heif_context> m_context;
     HeifPointer<heif_image_handle> m_handle;
+    HeifPointer<heif_image_handle> m_primary; // when m_handle is a thumbnail
     HeifPointer<heif_image> m_image;
     QSize m_size;
     std::optional<HeifLayout> m_layout;
     std::optional<DecodeMemoryReservation> m_memory;
 
     QByteArray iccProfile() const {
-        const heif_color_profile_type type =
-            heif_image_handle_get_color_profile_type(m_handle.get());
-        const size_t bytes = heif_image_handle_get_raw_color_profile_size(m_handle.get());
+        const heif_image_handle* handle = m_primary ? m_primary.get() : m_handle.get();
+        const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+        const size_t bytes = heif_image_handle_get_raw_color_profile_size(handle);
         if ((type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) ||
             bytes > size_t(kMaxHeifProfileBytes)) {
             return {};
         }
         QByteArray profile(qsizetype(bytes), '\0');
         if (profile.isEmpty() ||
-            heif_image_handle_get_raw_color_profile(m_handle.get(), profile.data()).code !=
-                heif_error_Ok) {
+            heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok) {
             return {};
         }
         return profile;
@@ -223,6 +259,9 @@ PictureHeader ReadHeifHeader(const std::string& path, const PhotoOptions& option
 QImage DecodeHeifSampled(const std::string& path, int width, int height,
                          const PhotoOptions& options) {
     HeifFile file(path);
+    if (options.smoothShrink) {
+        file.chooseThumbnailFor(QSize(width, height));
+    }
     file.reserveMemory(FinishingBytes(file.size(), width, height, options));
     return FinishSampled(file.decode(options.convertToSrgb), width, height, options);
 }

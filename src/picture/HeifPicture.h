@@ -25,8 +25,10 @@ std::optional<QSize> ReadHeifSize(const std::string& path);
 PictureHeader ReadHeifHeader(const std::string& path, const PhotoOptions& options = {});
 
 // The primary picture decoded, then sampled into width x height as FinishSampled does (alpha drawn
-// over white; with options.convertToSrgb its ICC profile converted to sRGB). Throws PictureError
-// naming the file on any failure.
+// over white; with options.convertToSrgb its ICC profile converted to sRGB). With
+// options.smoothShrink a thumbnail item the file holds at least width x height (a phone's HEIC
+// holds one) is decoded instead of the primary picture, the smallest such one, as a JPEG is
+// decoded reduced. Throws PictureError naming the file on any failure.
 QImage DecodeHeifSampled(const std::string& path, int width, int height,
                          const PhotoOptions& options);
 

@@ -16,6 +16,9 @@ struct PhotoOptions {
     bool smoothShrink = false;
     // Also takes in PNG, GIF (first frame), TIFF, WebP, HEIC/HEIF and AVIF.
     bool allFormats = false;
+    // Also takes in camera RAW files (CR2, CR3, NEF, ARW, DNG, RAF, ORF, RW2 and the other
+    // formats LibRaw reads), drawn from the preview the camera embeds.
+    bool rawFiles = false;
 
     bool operator==(const PhotoOptions&) const = default;
 };

@@ -5,6 +5,7 @@
 #include "picture/HeifPicture.h"
 #include "picture/JpegCodec.h"
 #include "picture/QtPictureReader.h"
+#include "picture/RawPicture.h"
 
 #include <array>
 #include <string_view>
@@ -52,6 +53,8 @@ std::optional<PictureHeader> ReadHeaderOfType(const std::string& path, PictureTy
         return ReadQtPictureHeader(path, type, options);
     case PictureType::Heif:
         return ReadHeifHeader(path, options);
+    case PictureType::Raw:
+        return ReadRawHeader(path, options);
     default:
         break;
     }
@@ -83,6 +86,9 @@ std::string LowerExtension(const std::string& path) {
 }
 
 const char* PictureTypeName(PictureType type) {
+    if (type == PictureType::Raw) {
+        return "RAW";
+    }
     for (const ExtensionType& entry : kExtensionTypes) {
         if (entry.type == type) {
             return entry.name;
@@ -93,6 +99,9 @@ const char* PictureTypeName(PictureType type) {
 
 PictureType PictureTypeOf(const std::string& path, const PhotoOptions& options) {
     const std::string extension = LowerExtension(path);
+    if (options.rawFiles && IsRawExtension(extension)) {
+        return PictureType::Raw;
+    }
     for (const ExtensionType& entry : kExtensionTypes) {
         if (entry.extension == extension) {
             return !entry.onlyWithAllFormats || options.allFormats ? entry.type : PictureType::None;
@@ -134,8 +143,12 @@ QImage LoadPhoto(const std::string& path, const PhotoOptions& options) {
     if (options == PhotoOptions{}) {
         return LoadPicture(path);
     }
-    if (PictureTypeOf(path, options) == PictureType::None) {
+    const PictureType type = PictureTypeOf(path, options);
+    if (type == PictureType::None) {
         return {};
+    }
+    if (type == PictureType::Raw) {
+        return DecodeRawPreview(path, options);
     }
     // Sampling at the natural size keeps every pixel as it is.
     PhotoOptions natural = options;
@@ -163,6 +176,8 @@ QImage LoadPictureSampled(const std::string& path, int width, int height,
         return DecodeQtPictureSampled(path, type, width, height, options);
     case PictureType::Heif:
         return DecodeHeifSampled(path, width, height, options);
+    case PictureType::Raw:
+        return DecodeRawSampled(path, width, height, options);
     default:
         break;
     }

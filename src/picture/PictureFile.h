@@ -12,19 +12,20 @@ namespace morvel {
 
 // The kinds of picture file the program reads, chosen by the path's extension alone. Only JPEG and
 // BMP are photos unless the options take in all formats.
-enum class PictureType { None, Jpeg, Bmp, Png, Gif, Tiff, WebP, Heif };
+enum class PictureType { None, Jpeg, Bmp, Png, Gif, Tiff, WebP, Heif, Raw };
 
 // The extension of a path: from the last "." after the last "/" to the end, dot included,
 // lower-cased (ASCII letters only); empty when the file name has no dot.
 std::string LowerExtension(const std::string& path);
 
 // ".jpg"/".jpeg" -> Jpeg, ".bmp" -> Bmp; with options.allFormats also ".png" -> Png, ".gif" ->
-// Gif, ".tif"/".tiff" -> Tiff, ".webp" -> WebP, ".heic"/".heif"/".avif" -> Heif; anything else ->
-// None.
+// Gif, ".tif"/".tiff" -> Tiff, ".webp" -> WebP, ".heic"/".heif"/".avif" -> Heif; with
+// options.rawFiles the camera RAW extensions (".cr2", ".nef", ".dng", ...) -> Raw; anything else
+// -> None.
 PictureType PictureTypeOf(const std::string& path, const PhotoOptions& options = {});
 
-// The type as messages name it: "JPEG", "BMP", "PNG", "GIF", "TIFF", "WebP", "HEIF"; empty for
-// None.
+// The type as messages name it: "JPEG", "BMP", "PNG", "GIF", "TIFF", "WebP", "HEIF", "RAW";
+// empty for None.
 const char* PictureTypeName(PictureType type);
 
 // The pixel size of a photo file from its header only (JPEG: jpeg_read_header on a stream;
@@ -48,7 +49,8 @@ QImage LoadPicture(const std::string& path);
 // LoadPicture as the photo options read it: the formats they take in, turned upright and in sRGB
 // as they ask, at the natural (upright) size; smoothing does not apply at the natural size. With
 // the default options it is LoadPicture. Throws PictureError naming the file when the photo cannot
-// be read.
+// be read. A camera RAW file gives its embedded preview at the preview's own size (its half-size
+// develop when it embeds none), not a develop of its whole sensor.
 QImage LoadPhoto(const std::string& path, const PhotoOptions& options);
 
 // Decodes the picture sampled by nearest neighbour straight into a width x height Format_RGB32

@@ -141,6 +141,7 @@ constexpr std::array kParameterKeys{
     NumberKey("ProfilKolorow", kTruth, Number<&P::photos, &PhotoOptions::convertToSrgb>()),
     NumberKey("Wygladzanie", kTruth, Number<&P::photos, &PhotoOptions::smoothShrink>()),
     NumberKey("InneFormaty", kTruth, Number<&P::photos, &PhotoOptions::allFormats>()),
+    NumberKey("PlikiRaw", kTruth, Number<&P::photos, &PhotoOptions::rawFiles>()),
     NumberKey("Strony", kTruth, Number<&P::pages, &PageSetup::paged>()),
     ListIndex("Papier", Number<&P::pages, &PageSetup::paper>(), PaperKind::Custom),
     Spinner("PapierSzerokosc", Number<&P::pages, &PageSetup::paperWidthMm>(), kPaperWidthRange),
@@ -150,7 +151,7 @@ constexpr std::array kParameterKeys{
     Spinner("MarginesStrony", Number<&P::pages, &PageSetup::marginMm>(), kPageMarginRange),
     NumberKey("SzkicZeZdjeciami", kTruth, Number<&P::photosInSketch>()),
 };
-static_assert(kParameterKeys.size() == 54);
+static_assert(kParameterKeys.size() == 55);
 
 // The colour number of the settings file: red in the low byte.
 int ColourNumber(QRgb colour) {

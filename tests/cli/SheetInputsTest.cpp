@@ -3,6 +3,7 @@
 #include "files/FileHandle.h"
 #include "support/ChildWithin.h"
 #include "support/PeakMemory.h"
+#include "support/TestDng.h"
 #include "support/TestPhotos.h"
 
 #include <QDir>
@@ -143,6 +144,48 @@ TEST_F(SheetInputsTest, ListOfMillionsOfNamesIsTakenInWithinASmallMultipleOfItsS
                                                        std::to_string(names) + " counted, " +
                                                        "0 held, first: " + c.firstReason)
             << c.name;
+    }
+}
+
+// The reason for a file of no photo type names the types the options take in; a RAW file is
+// read only with them.
+TEST_F(SheetInputsTest, LeftOutReasonsNameTheTypesTheOptionsTakeIn) {
+    struct ReasonCase {
+        bool allFormats;
+        bool rawFiles;
+        const char* notesReason;
+        const char* dngReason;
+    };
+    const std::vector<ReasonCase> cases = {
+        {false, false, "not a JPEG or BMP photo", "not a JPEG or BMP photo"},
+        {true, false, "not a photo (JPEG, BMP, PNG, GIF, TIFF, WebP, HEIC/HEIF or AVIF)",
+         "not a photo (JPEG, BMP, PNG, GIF, TIFF, WebP, HEIC/HEIF or AVIF)"},
+        {false, true, "not a JPEG, BMP or camera RAW photo",
+         "not a readable RAW photo: It is not a RAW file LibRaw reads"},
+        {true, true,
+         "not a photo (JPEG, BMP, PNG, GIF, TIFF, WebP, HEIC/HEIF, AVIF or camera RAW)",
+         "not a readable RAW photo: It is not a RAW file LibRaw reads"},
+    };
+    test::WriteBytes(path("notes.txt"), "not a photo");
+    test::WriteBytes(path("text.dng"), std::string(2048, 'x'));
+    test::WriteTestDng(path("shot.dng"), test::MakePattern(64, 48));
+    for (const ReasonCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.allFormats) + std::to_string(c.rawFiles));
+        SheetOptions options;
+        options.inputs = {path("notes.txt"), path("text.dng"), path("shot.dng")};
+        PhotoOptions photos;
+        photos.allFormats = c.allFormats;
+        photos.rawFiles = c.rawFiles;
+        std::istringstream standardInput;
+        const SheetInputs inputs = CollectInputs(options, standardInput, photos);
+        ASSERT_EQ(inputs.leftOut.size(), c.rawFiles ? 2u : 3u);
+        EXPECT_EQ(inputs.leftOut[0].reason, c.notesReason);
+        EXPECT_EQ(inputs.leftOut[1].reason, c.dngReason);
+        ASSERT_EQ(inputs.photos.size(), c.rawFiles ? 1u : 0u);
+        if (c.rawFiles) {
+            EXPECT_EQ(inputs.photos[0].width, 64);
+            EXPECT_EQ(inputs.photos[0].height, 48);
+        }
     }
 }
 

@@ -212,7 +212,7 @@ for line in 'Wersja=0' 'Szerokosc=300' 'TytTresc=Wycieczka' 'PlikTlaSc=' 'TytFon
 done
 keys=$(sed -n '/^\[Parametry\]/,$p' "$settings" | grep -c '=')
 # 35 keys of the sheet, 4 photo options, 7 of the page setup, the photos in the sketch.
-[ "$keys" -eq 54 ] || fail "the close wrote $keys parameter keys instead of 54"
+[ "$keys" -eq 55 ] || fail "the close wrote $keys parameter keys instead of 55"
 cp "$settings" "$work/written-by-b.ini"
 start_program
 main=$(wait_for_main_window)

@@ -9,11 +9,13 @@ namespace morvel::test {
 enum class HeifCodec { Hevc, Av1 };
 
 // Writes the picture as a HEIC (HEVC) or AVIF (AV1) file through libheif's encoders at a high
-// quality, with the ICC profile embedded when one is given; throws std::runtime_error on failure.
+// quality, with the ICC profile embedded when one is given and the thumbnail given (any picture
+// of the primary's shape, so that tests can tell which one was drawn) as the primary picture's
+// thumbnail item; throws std::runtime_error on failure.
 // x265's encoder keeps memory to the process's end: tests that run under LeakSanitizer read HEIC
 // fixtures instead.
 void WriteTestHeif(const std::string& path, const QImage& picture, HeifCodec codec,
-                   const QByteArray& iccProfile = {});
+                   const QByteArray& iccProfile = {}, const QImage& thumbnail = {});
 
 } // namespace morvel::test
 

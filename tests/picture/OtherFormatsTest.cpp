@@ -371,5 +371,41 @@ TEST(OtherFormatsTest, AvifWithADisplayP3ProfileIsConvertedToSrgb) {
     ExpectConvertedFromDisplayP3(path, 3);
 }
 
+// A HEIC's thumbnail item draws the cell when the photos are shrunk smoothly and the thumbnail is
+// at least the cell's size; the primary picture otherwise. The thumbnail here is of other colours
+// than the primary picture, so that the cell shows which one was decoded.
+TEST(OtherFormatsTest, HeifThumbnailDrawsTheCellWhenLargeEnough) {
+    PictureTestFolder folder;
+    const std::string path = folder.path("phone.avif");
+    const QImage primary = SolidPicture(64, 48, qRgb(200, 40, 40));
+    const QImage thumbnail = SolidPicture(32, 24, qRgb(40, 40, 200));
+    WriteTestHeif(path, primary, HeifCodec::Av1, {}, thumbnail);
+    PhotoOptions smooth = AllFormats();
+    smooth.smoothShrink = true;
+    struct ThumbnailCase {
+        const char* name;
+        bool smoothShrink;
+        QSize cell;
+        QRgb expected;
+    };
+    const std::vector<ThumbnailCase> cases = {
+        {"smooth, thumbnail larger than the cell", true, {16, 12}, qRgb(40, 40, 200)},
+        {"smooth, thumbnail the cell's size", true, {32, 24}, qRgb(40, 40, 200)},
+        {"smooth, thumbnail too narrow", true, {33, 20}, qRgb(200, 40, 40)},
+        {"smooth, thumbnail too low", true, {30, 25}, qRgb(200, 40, 40)},
+        {"sampled: always the primary", false, {16, 12}, qRgb(200, 40, 40)},
+    };
+    EXPECT_EQ(ReadPictureSize(path, smooth), QSize(64, 48));
+    for (const ThumbnailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhotoOptions options = AllFormats();
+        options.smoothShrink = c.smoothShrink;
+        const QImage cell = LoadPictureSampled(path, c.cell.width(), c.cell.height(), options);
+        ASSERT_EQ(cell.size(), c.cell);
+        EXPECT_TRUE(IsNearColour(cell.pixel(c.cell.width() / 2, c.cell.height() / 2), c.expected))
+            << std::hex << cell.pixel(c.cell.width() / 2, c.cell.height() / 2);
+    }
+}
+
 } // namespace
 } // namespace morvel

@@ -1,5 +1,9 @@
 #include "gui/dialogs/DialogMemory.h"
 
+#include "picture/RawPicture.h"
+
+#include <QStringList>
+
 namespace morvel {
 
 namespace {
@@ -35,6 +39,27 @@ DialogMemory DialogMemory::atStart() {
 
 QString AllFormatsPictureFilter() {
     return QString::fromUtf8(kAllFormatsOpenFilter);
+}
+
+QString PhotoPictureFilter(const QString& ownFilter, bool allFormats, bool rawFiles) {
+    const QString filter = allFormats ? AllFormatsPictureFilter() : ownFilter;
+    if (!rawFiles) {
+        return filter;
+    }
+    QStringList rawPatterns;
+    for (const std::string& extension : RawExtensions()) {
+        rawPatterns.push_back(QLatin1Char('*') + QString::fromStdString(extension));
+    }
+    const QString raw = rawPatterns.join(QLatin1Char(';'));
+    // "All (patterns)|patterns|the other entries": the RAW patterns join both halves of "All".
+    QStringList parts = filter.split(QLatin1Char('|'));
+    if (parts.size() >= 2 && parts[0].startsWith(QStringLiteral("All ("))) {
+        parts[0] = QStringLiteral("All (") + parts[1] + QLatin1Char(';') + raw + QLatin1Char(')');
+        parts[1] += QLatin1Char(';') + raw;
+    }
+    parts.push_back(QStringLiteral("RAW (") + raw + QLatin1Char(')'));
+    parts.push_back(raw);
+    return parts.join(QLatin1Char('|'));
 }
 
 } // namespace morvel

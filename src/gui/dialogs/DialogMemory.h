@@ -24,4 +24,9 @@ struct DialogMemory {
 // The picture dialog's filter for adding photos when every format is taken in.
 QString AllFormatsPictureFilter();
 
+// The picture dialog's filter for adding photos in the formats the options take in: its own
+// filter (JPEG and BMP), AllFormatsPictureFilter with every format, and with camera RAW files
+// their extensions added to "All" and offered as "RAW" too.
+QString PhotoPictureFilter(const QString& ownFilter, bool allFormats, bool rawFiles);
+
 } // namespace morvel

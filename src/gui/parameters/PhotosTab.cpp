@@ -23,6 +23,7 @@ constexpr PhotoOptionControl kControls[] = {
     {"convertToSrgb", "Zamieniaj profil kolorów na sRGB", &PhotoOptions::convertToSrgb},
     {"smoothShrink", "Wygładzaj pomniejszone zdjęcia", &PhotoOptions::smoothShrink},
     {"allFormats", "Przyjmuj także PNG, GIF, TIFF, WebP, HEIC i AVIF", &PhotoOptions::allFormats},
+    {"rawFiles", "Przyjmuj pliki RAW aparatów", &PhotoOptions::rawFiles},
 };
 
 // The rows start where those of "Inne" do, 16 px down. The tab is 76 px high in the window's font:

@@ -86,8 +86,9 @@ void PhotoIntake::addPhotos() {
     // filter is widened only while photos are added in every format.
     FileDialogSetup& setup = m_memory.openPictures;
     const QString ownFilter = setup.filter;
-    if (m_photoOptions && m_photoOptions().allFormats) {
-        setup.filter = AllFormatsPictureFilter();
+    if (m_photoOptions) {
+        const PhotoOptions options = m_photoOptions();
+        setup.filter = PhotoPictureFilter(ownFilter, options.allFormats, options.rawFiles);
     }
     const QStringList chosen = RunOpenDialog(m_dialogs, m_window, setup);
     setup.filter = ownFilter;

@@ -119,9 +119,10 @@ void MainWindow::buildPanels() {
                 m_photoList->model().readMissingMetadata();
             }
             SheetRequest request{std::move(parameters), photoList()};
-            // The option decides what intake takes; the photos in the list are drawn whatever
-            // it says now.
+            // The options decide what intake takes; the photos in the list are drawn whatever
+            // they say now.
             request.parameters.photos.allFormats = true;
+            request.parameters.photos.rawFiles = true;
             return request;
         },
         this);

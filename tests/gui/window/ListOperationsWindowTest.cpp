@@ -6,10 +6,12 @@
 #include "gui/widgets/Spinner.h"
 #include "support/MetadataWriter.h"
 #include "support/PhotoRecords.h"
+#include "support/TestDng.h"
 #include "support/TestPhotos.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -354,6 +356,26 @@ TEST_F(ShowPhotoTest, MovingWithTheKeyboardShowsThePhotoWithTheFocusMark) {
     QTest::keyClick(listView(), Qt::Key_End, Qt::ShiftModifier);
     EXPECT_EQ(shownSize(), QSize(50, 50));
     EXPECT_EQ(selectedRows(), (Rows{1, 2}));
+}
+
+// A RAW photo shows the preview its camera embedded, at the preview's size, turned as the photo
+// options turn photos: not a develop of its sensor data, whose colours differ here.
+TEST_F(ShowPhotoTest, ARawPhotoShowsItsEmbeddedPreview) {
+    control<QCheckBox>("rawFiles")->setChecked(true);
+    control<QCheckBox>("autoOrient")->setChecked(true);
+    const std::string raw = (folder.path() + QStringLiteral("/shot.dng")).toStdString();
+    test::DngOptions dng;
+    dng.preview = test::SolidPicture(96, 64, qRgb(30, 200, 40));
+    dng.orientation = 6;
+    test::WriteTestDng(raw, test::SolidPicture(192, 128, qRgb(220, 40, 30)), dng);
+    addFiles({raw});
+    ASSERT_EQ(window->photoList().size(), photoPaths.size() + 1);
+    QTest::mouseClick(listView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      rowCentre(int(photoPaths.size())));
+    const QImage shown = control<PreviewArea>("preview")->picture();
+    EXPECT_EQ(shown.size(), QSize(64, 96));
+    EXPECT_TRUE(test::IsNearColour(shown.pixel(32, 48), qRgb(30, 200, 40)))
+        << std::hex << shown.pixel(32, 48);
 }
 
 TEST_F(ShowPhotoTest, CommandsThatChangeTheSelectionShowNoPhoto) {

@@ -6,6 +6,7 @@
 #include "gui/photos/PhotoIntake.h"
 #include "gui/widgets/PreviewArea.h"
 #include "gui/widgets/Spinner.h"
+#include "support/TestDng.h"
 #include "support/TestPhotos.h"
 
 #include <QApplication>
@@ -229,6 +230,25 @@ TEST_F(PhotoIntakeTest, PhotosTakenInWithEveryFormatAreDrawnAfterTheOptionIsUnti
         }
         EXPECT_GT(redPixels, 0) << "photo " << half << " is not drawn";
     }
+}
+
+TEST_F(PhotoIntakeTest, WithRawFilesTakenInTheDialogOffersThemAndADngComesIn) {
+    const std::string jpeg = writePhoto(QStringLiteral("photo.jpg"), {64, 16});
+    const std::string dng = (folder.path() + QStringLiteral("/shot.dng")).toStdString();
+    test::WriteTestDng(dng, test::SolidPicture(40, 32, qRgb(90, 120, 200)));
+    addFiles({dng, jpeg});
+    EXPECT_EQ(PathsAndSizes(window->photoList()), (Names{jpeg + " 64x16"}));
+
+    control<QCheckBox>("rawFiles")->setChecked(true);
+    addFiles({dng});
+    EXPECT_EQ(PathsAndSizes(window->photoList()), (Names{jpeg + " 64x16", dng + " 40x32"}));
+    ASSERT_EQ(dialogs->openRequests.size(), 2u);
+    const QString filter = dialogs->openRequests[1].filter;
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("All (*.jpg;*.jpeg;*.bmp;*.3fr;")))
+        << filter.toStdString();
+    EXPECT_TRUE(filter.contains(QStringLiteral("*.dng;"))) << filter.toStdString();
+    EXPECT_FALSE(filter.contains(QStringLiteral("*.heic"))) << filter.toStdString();
+    EXPECT_TRUE(filter.contains(QStringLiteral("|RAW (*.3fr;"))) << filter.toStdString();
 }
 
 TEST_F(PhotoIntakeTest, AFolderTreeIsWalkedInTheFileSystemsOrder) {

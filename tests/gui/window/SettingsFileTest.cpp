@@ -213,6 +213,7 @@ const char kEveryKey[] =
     "TytFontColor=65280\r\nTytFontSize=14\r\nTytFontBold=0\r\n"
     "TytFontItalic=1\r\nTytFontUnderline=0\r\nTytFontStrikeOut=1\r\n"
     "Orientacja=1\r\nProfilKolorow=0\r\nWygladzanie=1\r\nInneFormaty=1\r\n"
+    "PlikiRaw=1\r\n"
     "Strony=0\r\nPapier=0\r\nPapierSzerokosc=210\r\nPapierWysokosc=297\r\n"
     "PapierPoziomo=0\r\nDpi=300\r\nMarginesStrony=10\r\nSzkicZeZdjeciami=1\r\n";
 
@@ -243,6 +244,7 @@ SheetParameters EveryKeyParameters() {
     p.photos.smoothShrink = true;
     p.photos.allFormats = true;
     p.photosInSketch = true;
+    p.photos.rawFiles = true;
     return p;
 }
 
