@@ -19,14 +19,15 @@ run_packages=(
   qt6-image-formats-plugins
   fonts-liberation fontconfig
 )
-# The suites (GoogleTest), the fuzzers (clang, its runtime), the format and clang-tidy checks;
+# The suites (GoogleTest), the fuzzers (clang, its runtime, its OpenMP for LibRaw), the format
+# and clang-tidy checks;
 # the end-to-end run (Xvfb, openbox, xdotool, xprop; ImageMagick's import, identify, convert);
 # PDF pages read back (poppler-utils); the manual page (groff); the package check (dpkg-dev,
 # file for cpack, desktop-file-utils, appstream); git for the list of files to format.
 test_packages=(
   git
   googletest libgtest-dev
-  clang libclang-rt-dev clang-format clang-tidy
+  clang libclang-rt-dev libomp-dev clang-format clang-tidy
   xvfb xdotool x11-utils openbox imagemagick
   poppler-utils
   groff-base
