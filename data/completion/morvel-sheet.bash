@@ -8,7 +8,8 @@ TytFontCharSet TytFontColor TytFontSize TytFontBold TytFontItalic TytFontUnderli
 TytFontStrikeOut Orientacja ProfilKolorow Wygladzanie InneFormaty Strony Papier
 PapierSzerokosc PapierWysokosc PapierPoziomo Dpi MarginesStrony"
 
-_morvel_sheet_options="--output --format --settings --set --columns --rows --grid --pages --paper
+_morvel_sheet_options="--output --format --settings --set --title --background --text-colour
+--font --columns --rows --grid --pages --paper
 --landscape --dpi --page-margin --fit --quality
 --sketch --auto-orient --srgb --smooth --all-formats --keep-going --strict --quiet --null --jobs --decode-memory --help --version"
 
@@ -38,6 +39,13 @@ _morvel_sheet() {
     --paper)
         mapfile -t COMPREPLY < <(compgen -W "A4 A3 A5 Letter Legal" -- "$cur")
         return
+        ;;
+    --background | --text-colour)
+        mapfile -t COMPREPLY < <(compgen -W "white black grey silver navy" -- "$cur")
+        return
+        ;;
+    --title | --font)
+        return # a text
         ;;
     --columns | --rows | --grid | --fit | -q | --quality | -j | --jobs | --decode-memory | --dpi | \
         --page-margin)

@@ -119,8 +119,14 @@ SheetInputs CollectInputs(const SheetOptions& options, std::istream& standardInp
     std::vector<std::string> pending = PendingPaths(options, standardInput, inputs);
     IntakeResult intake = ProcessPendingPaths(pending, photoOptions);
     inputs.photos = std::move(intake.photos);
+    PhotoOptions everyFormat = photoOptions;
+    everyFormat.allFormats = true;
     for (const LeftOut& leftOut : intake.leftOut) {
         inputs.leftOut.push_back({leftOut.path, WhyLeftOut(leftOut, photoOptions)});
+        if (!photoOptions.allFormats && leftOut.reason == LeftOutReason::NotAPhotoType &&
+            PictureTypeOf(leftOut.path, everyFormat) != PictureType::None) {
+            ++inputs.otherFormats;
+        }
     }
     return inputs;
 }

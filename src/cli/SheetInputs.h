@@ -20,6 +20,7 @@ struct SheetInputs {
     std::vector<Photo> photos;         // in order
     std::vector<LeftOutInput> leftOut; // in the order they were met
     std::vector<LeftOutInput> missing; // named on the command line, not found
+    int otherFormats = 0; // left out for their type alone, of a type --all-formats would take
 };
 
 // Takes the inputs in as the window does: files as given, folders walked, @files read as lists

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace morvel::cli {
 
@@ -26,6 +27,18 @@ void WriteSheet(const QImage& sheet, const std::string& path, SheetFileFormat fo
 
 // Photos that a sheet without pages leaves out because its grid holds fewer cells; 0 with pages.
 int PhotosLeftOut(const SheetParameters& parameters, int photoCount);
+
+// The smallest side of a cell worth looking at, in pixels.
+inline constexpr int kSmallestUsefulCell = 32;
+// Photos one column holds before a sheet of them needs a grid.
+inline constexpr int kMostPhotosInOneColumn = 20;
+
+// Warnings about a layout that makes a sheet hard to use, each naming the option that fixes it:
+// cells under kSmallestUsefulCell pixels a side, and one column of more than
+// kMostPhotosInOneColumn photos when no grid was given. drawn: the parameters the pages are drawn
+// with (on paper, with the cell size the paper gives).
+std::vector<std::string> LayoutWarnings(const SheetOptions& options, const SheetParameters& drawn,
+                                        int photoCount);
 
 // Writes to the output the options name with write(path): the file itself, or for "-" a
 // temporary file then copied to standard output (so that a failure writes nothing there).

@@ -57,6 +57,12 @@ bool ReportInputs(const morvel::cli::SheetInputs& inputs,
             std::cerr << "morvel-sheet: " << path << ": " << reason << ending;
         }
     }
+    if (inputs.otherFormats > 0 && (options.strict || !options.quiet)) {
+        std::cerr << "morvel-sheet: " << inputs.otherFormats
+                  << (inputs.otherFormats == 1 ? " file" : " files")
+                  << " of other formats skipped: --all-formats takes PNG, GIF, TIFF, WebP, HEIC "
+                     "and AVIF\n";
+    }
     if (!inputs.missing.empty()) {
         return false;
     }
@@ -76,6 +82,13 @@ void WarnOfPhotosLeftOut(const morvel::SheetParameters& parameters, int photoCou
                   << " grid holds " << photoCount - leftOut << " of " << photoCount << " photos; "
                   << leftOut << " left out (--pages would put them on further "
                   << "pages)\n";
+    }
+}
+
+void WarnOfLayout(const morvel::cli::SheetOptions& options, const morvel::SheetParameters& drawn,
+                  int photoCount) {
+    for (const std::string& warning : morvel::cli::LayoutWarnings(options, drawn, photoCount)) {
+        std::cerr << "morvel-sheet: " << warning << "\n";
     }
 }
 
@@ -120,6 +133,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     const ComposeMode mode = options.sketch ? ComposeMode::Sketch : ComposeMode::Full;
     WarnOfPhotosLeftOut(parameters, static_cast<int>(inputs.photos.size()));
     if (options.fit) {
+        WarnOfLayout(options, parameters, static_cast<int>(inputs.photos.size()));
         SheetComposition composition(parameters, inputs.photos, mode, composeOptions);
         const QImage preview = ComposePreview(composition, *options.fit);
         cli::WriteOut(options, [&](const std::string& path) {
@@ -129,6 +143,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
         return 0;
     }
     const PagedSheet sheet(parameters, inputs.photos);
+    WarnOfLayout(options, sheet.parameters(), static_cast<int>(inputs.photos.size()));
     if (options.toStandardOutput() && !options.writesPdf() && sheet.pageCount() > 1) {
         std::cerr << "morvel-sheet: the sheet has " << sheet.pageCount()
                   << " pages, one file each: -o - takes one picture (write a PDF or files)\n";

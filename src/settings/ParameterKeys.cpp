@@ -1,5 +1,7 @@
 #include "settings/ParameterKeys.h"
 
+#include "settings/ColourText.h"
+
 #include <QColor>
 #include <algorithm>
 #include <array>
@@ -143,11 +145,6 @@ constexpr std::array kParameterKeys{
     Spinner("MarginesStrony", Number<&P::pages, &PageSetup::marginMm>(), kPageMarginRange),
 };
 static_assert(kParameterKeys.size() == 46);
-
-// The colour number of the settings file: red in the low byte.
-int ColourNumber(QRgb colour) {
-    return qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16;
-}
 
 // A number with its top byte set names a Windows system colour, which has no fixed value here;
 // such a number, like any beyond 24 bits, is not taken.
