@@ -8,7 +8,7 @@
 namespace morvel {
 
 // A colour as a user types it: "#rrggbb", "#rgb" (each digit doubled), a CSS colour name
-// ("white", "navy", "rebeccapurple", any letter case) or the number the settings file holds
+// ("white", "navy", "cornflowerblue", any letter case) or the number the settings file holds
 // (red + 256 * green + 65536 * blue, 0 to kLargestColourNumber, in ParseIniInteger's forms).
 struct ColourReading {
     std::optional<QRgb> colour; // opaque

@@ -94,7 +94,7 @@ TEST(ManualPage, DescribesEverySettingsKeyWithItsDefault) {
     IniStore defaults({});
     WriteParameters(defaults, SheetParameters{});
     for (const ParameterKey& key : ParameterKeys()) {
-        const std::string head = ".BR " + std::string(key.name) + " \"(";
+        const std::string head = ".BR " + std::string(key.name) + " \" (";
         const size_t at = source.find(head);
         ASSERT_NE(at, std::string::npos) << key.name << " has no entry";
         const std::string entry = source.substr(at, source.find('\n', at) - at);

@@ -186,11 +186,11 @@ TEST_F(PlainSheetCommand, WarnsOfALayoutAndNamesTheOptionThatFixesIt) {
          "many",
          "morvel-sheet: 21 photos in one column (21 rows): --grid CxR lays them out in more "
          "columns, e.g. --grid 4x5\n"},
-        // 277 mm at 72 pixels an inch is 785 pixels: 26 for each of 30 rows.
+        // 190 x 277 mm at 72 pixels an inch is 539 x 785 pixels: 26 for each of 30 rows.
         {"cells under 32 pixels on paper",
          {"--paper", "A4", "--dpi", "72", "--grid", "1x30"},
          "twenty",
-         "morvel-sheet: the cells come out 567x26 pixels on the paper, under 32 a side: --grid CxR "
+         "morvel-sheet: the cells come out 539x26 pixels on the paper, under 32 a side: --grid CxR "
          "with fewer cells a page makes them larger\n"},
         {"cells under 32 pixels without paper",
          {"--set", "Wysokosc=31", "--grid", "5x4"},

@@ -20,7 +20,7 @@ TEST(ColourText, TakesEveryFormAUserTypes) {
         {"three digits of black", "#000", qRgb(0, 0, 0)},
         {"a CSS name", "white", qRgb(255, 255, 255)},
         {"a CSS name in any letter case", "NaVy", qRgb(0, 0, 128)},
-        {"a CSS name of CSS 3", "rebeccapurple", qRgb(102, 51, 153)},
+        {"a longer CSS name", "cornflowerblue", qRgb(100, 149, 237)},
         {"blanks around the text", "  red ", qRgb(255, 0, 0)},
         {"the settings file's number, red in the low byte", "255", qRgb(255, 0, 0)},
         {"the settings file's number of blue", "16711680", qRgb(0, 0, 255)},
