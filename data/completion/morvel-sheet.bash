@@ -9,7 +9,8 @@ TytFontCharSet TytFontColor TytFontSize TytFontBold TytFontItalic TytFontUnderli
 TytFontStrikeOut Orientacja ProfilKolorow Wygladzanie InneFormaty PlikiRaw Strony Papier
 PapierSzerokosc PapierWysokosc PapierPoziomo Dpi MarginesStrony SzkicZeZdjeciami"
 
-_morvel_sheet_options="--output --format --settings --set --columns --rows --grid --pages --paper
+_morvel_sheet_options="--output --format --settings --set --title --background --text-colour
+--font --columns --rows --grid --pages --paper
 --landscape --dpi --page-margin --fit --quality
 --sketch --auto-orient --srgb --smooth --all-formats --caption --elide-names --sort --keep-going --strict --quiet --null --jobs --decode-memory --help --version"
 
@@ -46,6 +47,13 @@ _morvel_sheet() {
         ;;
     --caption)
         return # a comma-separated list of lines
+        ;;
+    --background | --text-colour)
+        mapfile -t COMPREPLY < <(compgen -W "white black grey silver navy" -- "$cur")
+        return
+        ;;
+    --title | --font)
+        return # a text
         ;;
     --columns | --rows | --grid | --fit | -q | --quality | -j | --jobs | --decode-memory | --dpi | \
         --page-margin)

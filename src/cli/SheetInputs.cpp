@@ -63,10 +63,23 @@ public:
                                std::make_move_iterator(intake.photos.end()));
         for (const LeftOut& left : intake.leftOut) {
             leftOut(left.path, WhyLeftOut(left, m_photoOptions));
+            countOtherFormat(left);
         }
     }
 
 private:
+    // A file left out for its type alone, of a type --all-formats would take.
+    void countOtherFormat(const LeftOut& left) {
+        if (m_photoOptions.allFormats || left.reason != LeftOutReason::NotAPhotoType) {
+            return;
+        }
+        PhotoOptions everyFormat = m_photoOptions;
+        everyFormat.allFormats = true;
+        if (PictureTypeOf(left.path, everyFormat) != PictureType::None) {
+            ++m_inputs.otherFormats;
+        }
+    }
+
     SheetInputs& m_inputs;
     const PhotoOptions& m_photoOptions;
     const InputReport& m_report;

@@ -23,6 +23,7 @@ struct SheetInputs {
     std::vector<LeftOutInput> leftOut; // in the order they were met (none when reported)
     std::vector<LeftOutInput> missing; // named on the command line, not found
     std::size_t leftOutCount = 0;      // inputs left out, also those reported
+    int otherFormats = 0; // left out for their type alone, of a type --all-formats would take
 };
 
 // Told of each input as soon as it is known to be missing (missing: true; every missing one comes

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -89,6 +90,22 @@ void ApplyPageOptions(const SheetOptions& options, PageSetup& setup) {
     }
 }
 
+// --title, --background, --text-colour and --font over the settings.
+void ApplyLookOptions(const SheetOptions& options, SheetParameters& parameters) {
+    if (options.title) {
+        parameters.addTitle = true;
+        parameters.titleText = QString::fromStdString(*options.title);
+    }
+    parameters.backgroundColour = options.background.value_or(parameters.backgroundColour);
+    for (FontSpec* font : {&parameters.captionFont, &parameters.titleFont}) {
+        font->colour = options.textColour.value_or(font->colour);
+        if (options.fontFamily) {
+            font->name = QString::fromStdString(*options.fontFamily);
+        }
+        font->size = options.fontSize.value_or(font->size);
+    }
+}
+
 } // namespace
 
 SheetParameters BuildParameters(const SheetOptions& options) {
@@ -102,6 +119,7 @@ SheetParameters BuildParameters(const SheetOptions& options) {
             throw UsageError{error};
         }
     }
+    ApplyLookOptions(options, parameters);
     PhotoOptions& photos = parameters.photos;
     photos.autoOrient = photos.autoOrient || options.photos.autoOrient;
     photos.convertToSrgb = photos.convertToSrgb || options.photos.convertToSrgb;
@@ -214,6 +232,33 @@ void CheckOutputs(const SheetOptions& options, int pageCount, const std::vector<
                                  "\". It is the input \"" + clash->input +
                                  "\": an input is never written over");
     }
+}
+
+std::vector<std::string> LayoutWarnings(const SheetOptions& options, const SheetParameters& drawn,
+                                        int photoCount) {
+    std::vector<std::string> warnings;
+    const bool onPaper = drawn.pages.paged && PaperSize(drawn.pages);
+    const std::string cell =
+        std::to_string(drawn.cellWidth) + "x" + std::to_string(drawn.cellHeight) + " pixels";
+    if (std::min(drawn.cellWidth, drawn.cellHeight) < kSmallestUsefulCell) {
+        warnings.push_back(
+            onPaper ? "the cells come out " + cell + " on the paper, under " +
+                          std::to_string(kSmallestUsefulCell) +
+                          " a side: --grid CxR with fewer cells a page makes them larger"
+                    : "the cells are " + cell + ", under " + std::to_string(kSmallestUsefulCell) +
+                          " a side: --set Szerokosc=W --set Wysokosc=H makes them larger");
+    }
+    const bool gridGiven = options.grid || options.columns || options.rows;
+    if (!gridGiven && drawn.columns == 1 && photoCount > kMostPhotosInOneColumn) {
+        const int columns = static_cast<int>(std::ceil(std::sqrt(double(photoCount))));
+        const std::string example = onPaper ? "4x5"
+                                            : std::to_string(columns) + "x" +
+                                                  std::to_string(RowsToHold(photoCount, columns));
+        warnings.push_back(
+            std::to_string(photoCount) + " photos in one column (" + std::to_string(photoCount) +
+            " rows): --grid CxR lays them out in more columns, e.g. --grid " + example);
+    }
+    return warnings;
 }
 
 void WriteOut(const SheetOptions& options, const std::function<void(const std::string&)>& write) {

@@ -38,6 +38,18 @@ int PhotosLeftOut(const SheetParameters& parameters, int photoCount);
 // for standard output. Throws std::runtime_error.
 void CheckOutputs(const SheetOptions& options, int pageCount, const std::vector<Photo>& photos);
 
+// The smallest side of a cell worth looking at, in pixels.
+inline constexpr int kSmallestUsefulCell = 32;
+// Photos one column holds before a sheet of them needs a grid.
+inline constexpr int kMostPhotosInOneColumn = 20;
+
+// Warnings about a layout that makes a sheet hard to use, each naming the option that fixes it:
+// cells under kSmallestUsefulCell pixels a side, and one column of more than
+// kMostPhotosInOneColumn photos when no grid was given. drawn: the parameters the pages are drawn
+// with (on paper, with the cell size the paper gives).
+std::vector<std::string> LayoutWarnings(const SheetOptions& options, const SheetParameters& drawn,
+                                        int photoCount);
+
 // Writes to the output the options name with write(path): the file itself, or for "-" a
 // temporary file then copied to standard output (so that a failure writes nothing there); the
 // temporary file is removed however the run ends, by a signal too. Throws std::runtime_error.

@@ -4,6 +4,7 @@
 #include "index/Paper.h"
 #include "index/SheetPreview.h"
 #include "picture/JpegCodec.h"
+#include "settings/ColourText.h"
 #include "settings/IniValue.h"
 #include "settings/ParameterKeys.h"
 
@@ -76,6 +77,32 @@ std::pair<std::string, std::string> ParseSetting(const std::string& text) {
     std::pair<std::string, std::string> setting{text.substr(0, equals), text.substr(equals + 1)};
     RefuseOutOfRange(setting.first, setting.second);
     return setting;
+}
+
+QRgb ParseColour(const std::string& option, const std::string& text) {
+    const ColourReading reading = ReadColourText(text);
+    if (!reading.colour) {
+        throw UsageError{option + ": " + reading.problem};
+    }
+    return *reading.colour;
+}
+
+// Font sizes --font takes, in points.
+constexpr int kLeastFontSize = 1;
+constexpr int kMostFontSize = 1000;
+
+// "FAMILY" or "FAMILY:SIZE"; a family may hold spaces, not colons.
+void ParseFont(SheetOptions& options, const std::string& text) {
+    const size_t colon = text.rfind(':');
+    const std::string family = text.substr(0, colon);
+    if (family.empty()) {
+        throw UsageError{"--font takes FAMILY or FAMILY:SIZE, not \"" + text + "\""};
+    }
+    options.fontFamily = family;
+    if (colon != std::string::npos) {
+        options.fontSize =
+            ParseNumber("--font's size", text.substr(colon + 1), kLeastFontSize, kMostFontSize);
+    }
 }
 
 // The box of --fit: up to the largest side a JPEG file holds, and up to kLargestPreviewPixels in
@@ -193,11 +220,30 @@ const std::vector<OptionSpec>& Options() {
          [](ParsedOptions& p, const std::string& v) { p.options.settingsFile = v; }},
         {'\0', "set", "KEY=VALUE",
          "one parameter in the settings file's form, e.g.\n"
-         "--set DopInfo=1 --set Tlo=16777215 (repeatable); a\n"
-         "value outside the window's range is refused\n",
+         "--set DopInfo=1 --set Tlo=white (repeatable); colours\n"
+         "also as #rrggbb, #rgb or CSS names; a value outside\n"
+         "the window's range is refused\n",
          [](ParsedOptions& p, const std::string& v) {
              p.options.settings.push_back(ParseSetting(v));
          }},
+        {'\0', "title", "TEXT",
+         "a title on the sheet with this text (%p and %n: the\n"
+         "page number and count with --pages)\n",
+         [](ParsedOptions& p, const std::string& v) { p.options.title = v; }},
+        {'\0', "background", "COLOUR",
+         "the sheet's background colour: #rrggbb, #rgb, a CSS\n"
+         "name (white, navy, ...) or the settings file's number\n",
+         [](ParsedOptions& p, const std::string& v) {
+             p.options.background = ParseColour("--background", v);
+         }},
+        {'\0', "text-colour", "COLOUR", "the colour of the captions and the title\n",
+         [](ParsedOptions& p, const std::string& v) {
+             p.options.textColour = ParseColour("--text-colour", v);
+         }},
+        {'\0', "font", "FAMILY[:SIZE]",
+         "the font of the captions and the title, e.g. \"DejaVu\n"
+         "Sans:10\" (size in points)\n",
+         [](ParsedOptions& p, const std::string& v) { ParseFont(p.options, v); }},
         {'\0', "columns", "K", "K columns; rows = photos / K rounded up\n",
          [](ParsedOptions& p, const std::string& v) {
              p.options.columns = ParseGridCount("--columns", v);

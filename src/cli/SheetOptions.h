@@ -6,6 +6,7 @@
 #include "picture/PhotoOptions.h"
 #include "picture/SheetWriter.h"
 
+#include <QRgb>
 #include <QSize>
 #include <optional>
 #include <string>
@@ -45,11 +46,16 @@ struct SheetOptions {
     std::optional<QSize> fit;                // --fit WxH: the preview of the sheet in that box
     int quality = kJpegQualityRange.initial;
     bool sketch = false;
-    bool pages = false;              // --pages (or --paper): the grid is one page's
-    std::string paper;               // --paper as given; empty: the settings' paper
-    bool landscape = false;          // --landscape
-    std::optional<int> dpi;          // --dpi
-    std::optional<int> pageMarginMm; // --page-margin
+    bool pages = false;                    // --pages (or --paper): the grid is one page's
+    std::string paper;                     // --paper as given; empty: the settings' paper
+    bool landscape = false;                // --landscape
+    std::optional<int> dpi;                // --dpi
+    std::optional<int> pageMarginMm;       // --page-margin
+    std::optional<std::string> title;      // --title: the title on, with this text
+    std::optional<QRgb> background;        // --background
+    std::optional<QRgb> textColour;        // --text-colour: the captions' and the title's
+    std::optional<std::string> fontFamily; // --font FAMILY[:SIZE]: the captions' and the title's
+    std::optional<int> fontSize;
     PhotoOptions photos; // the photo options the flags turn on, over those of the settings
     // --caption: the caption lines in their order, over those of the settings.
     std::optional<std::vector<CaptionLine>> captionLines;

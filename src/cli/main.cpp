@@ -91,6 +91,17 @@ morvel::cli::InputReport ReportTo(BlockedErrorText& errors,
     };
 }
 
+// Files left out for their type alone, of types --all-formats takes, said once in a summary.
+void ReportOtherFormats(const morvel::cli::SheetInputs& inputs,
+                        const morvel::cli::SheetOptions& options) {
+    if (inputs.otherFormats > 0 && (options.strict || !options.quiet)) {
+        std::cerr << "morvel-sheet: " << inputs.otherFormats
+                  << (inputs.otherFormats == 1 ? " file" : " files")
+                  << " of other formats skipped: --all-formats takes PNG, GIF, TIFF, WebP, HEIC "
+                     "and AVIF\n";
+    }
+}
+
 // Returns false when what intake left out ends the run: a named file that does not exist always
 // does, any input left out does under --strict.
 bool InputsAllowASheet(const morvel::cli::SheetInputs& inputs,
@@ -126,6 +137,13 @@ void WarnOfStalePages(const std::string& output, int pageCount) {
     }
 }
 
+void WarnOfLayout(const morvel::cli::SheetOptions& options, const morvel::SheetParameters& drawn,
+                  int photoCount) {
+    for (const std::string& warning : morvel::cli::LayoutWarnings(options, drawn, photoCount)) {
+        std::cerr << "morvel-sheet: " << warning << "\n";
+    }
+}
+
 // "Wymiary Indeksu : [W]x[H]" of a page, and with several pages their count; on standard error
 // when the sheet goes to standard output.
 void ReportSize(const morvel::cli::SheetOptions& options, QSize size, int pageCount) {
@@ -146,6 +164,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     cli::SheetInputs inputs =
         cli::CollectInputs(options, std::cin, parameters.photos, ReportTo(errors, options));
     errors.flush();
+    ReportOtherFormats(inputs, options);
     if (!InputsAllowASheet(inputs, options)) {
         return kExitFailed;
     }
@@ -176,6 +195,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
     WarnOfPhotosLeftOut(parameters, static_cast<int>(inputs.photos.size()));
     if (options.fit) {
         cli::CheckOutputs(options, 1, inputs.photos);
+        WarnOfLayout(options, parameters, static_cast<int>(inputs.photos.size()));
         SheetComposition composition(parameters, inputs.photos, mode, composeOptions);
         const QImage preview = ComposePreview(composition, *options.fit);
         cli::WriteOut(options, [&](const std::string& path) {
@@ -185,6 +205,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
         return 0;
     }
     const PagedSheet sheet(parameters, inputs.photos);
+    WarnOfLayout(options, sheet.parameters(), static_cast<int>(inputs.photos.size()));
     if (options.toStandardOutput() && !options.writesPdf() && sheet.pageCount() > 1) {
         std::cerr << "morvel-sheet: the sheet has " << sheet.pageCount()
                   << " pages, one file each: -o - takes one picture (write a PDF or files)\n";

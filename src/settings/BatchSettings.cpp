@@ -1,5 +1,6 @@
 #include "settings/BatchSettings.h"
 
+#include "settings/ColourText.h"
 #include "settings/IniValue.h"
 #include "settings/ParameterKeys.h"
 
@@ -20,23 +21,33 @@ std::string ValueProblem(const ParameterKey& key, const std::string& value) {
     if (IsTextForm(key.form)) {
         return {};
     }
+    if (key.form == ValueForm::Colour) {
+        return ReadColourText(UnquoteIniValue(value)).problem;
+    }
     const auto number = ParseIniInteger(UnquoteIniValue(value));
     if (!number) {
         return "not a number";
-    }
-    if (key.form == ValueForm::Colour && (*number < 0 || *number > kLargestColourNumber)) {
-        return "not a colour number from 0 to " + std::to_string(kLargestColourNumber);
     }
     return {};
 }
 
 } // namespace
 
+std::string SettableKeyNames() {
+    std::string names;
+    for (const ParameterKey& key : ParameterKeys()) {
+        if (!IsGridKey(key)) {
+            names += (names.empty() ? "" : ", ") + std::string(key.name);
+        }
+    }
+    return names;
+}
+
 bool ApplyParameterSetting(SheetParameters& parameters, const std::string& key,
                            const std::string& value, std::string& error) {
     const ParameterKey* found = FindParameterKey(key);
     if (found == nullptr) {
-        error = "unknown setting '" + key + "'";
+        error = "unknown setting '" + key + "'; the settings are " + SettableKeyNames();
         return false;
     }
     if (IsGridKey(*found)) {
@@ -48,7 +59,12 @@ bool ApplyParameterSetting(SheetParameters& parameters, const std::string& key,
         return false;
     }
     IniStore scratch({}); // in memory only: the value goes through the file's read rules
-    scratch.writeString(kParametersSection, found->name, value);
+    if (found->form == ValueForm::Colour) {
+        const QRgb colour = *ReadColourText(UnquoteIniValue(value)).colour;
+        scratch.writeInteger(kParametersSection, found->name, ColourNumber(colour));
+    } else {
+        scratch.writeString(kParametersSection, found->name, value);
+    }
     if (found->form == ValueForm::FontStyle) {
         found->number.set(parameters, 0); // an override can also take a style away
     }

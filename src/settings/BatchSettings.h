@@ -8,10 +8,13 @@ namespace morvel {
 
 // Index parameters for the batch command, in the settings file's keys and value forms.
 
+// The keys an override takes (every key but the grid's), in table order, separated by ", ".
+std::string SettableKeyNames();
+
 // Applies one "KEY=VALUE" override: the key of the "Parametry" section, compared without letter
 // case, with a value in the file's form. Unlike a file, an override is checked: an unknown key, a
 // grid key (the grid comes from the command's own options), a value that is not a number where
-// one is needed and a colour outside 0 to kLargestColourNumber are refused with a reason in error.
+// one is needed and a colour ReadColourText does not take are refused with a reason in error.
 bool ApplyParameterSetting(SheetParameters& parameters, const std::string& key,
                            const std::string& value, std::string& error);
 

@@ -1,5 +1,7 @@
 #include "settings/ParameterKeys.h"
 
+#include "settings/ColourText.h"
+
 #include <QColor>
 #include <algorithm>
 #include <array>
@@ -152,11 +154,6 @@ constexpr std::array kParameterKeys{
     NumberKey("SzkicZeZdjeciami", kTruth, Number<&P::photosInSketch>()),
 };
 static_assert(kParameterKeys.size() == 55);
-
-// The colour number of the settings file: red in the low byte.
-int ColourNumber(QRgb colour) {
-    return qRed(colour) | qGreen(colour) << 8 | qBlue(colour) << 16;
-}
 
 // A number with its top byte set names a Windows system colour, which has no fixed value here;
 // such a number, like any beyond 24 bits, is not taken.

@@ -85,6 +85,27 @@ TEST(ManualPage, RendersWithoutWarningsAndDescribesEveryOption) {
     }
 }
 
+// Each key of the table has its entry, '.BR Key " (range; default D)"', with the default a
+// sheet's parameters start from as the settings file stores it ("empty" for an empty text).
+TEST(ManualPage, DescribesEverySettingsKeyWithItsDefault) {
+    QFile page(kManualPage);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const std::string source = page.readAll().toStdString();
+    IniStore defaults({});
+    WriteParameters(defaults, SheetParameters{});
+    for (const ParameterKey& key : ParameterKeys()) {
+        const std::string head = ".BR " + std::string(key.name) + " \" (";
+        const size_t at = source.find(head);
+        ASSERT_NE(at, std::string::npos) << key.name << " has no entry";
+        const std::string entry = source.substr(at, source.find('\n', at) - at);
+        const size_t defaultAt = entry.find("; default ");
+        ASSERT_NE(defaultAt, std::string::npos) << entry;
+        const std::string shown = entry.substr(defaultAt + 10, entry.size() - defaultAt - 12);
+        const std::string stored = defaults.readString(kParametersSection, key.name, {});
+        EXPECT_EQ(shown, stored.empty() ? "empty" : stored) << key.name;
+    }
+}
+
 TEST(BashCompletion, OffersTheOptionsTheirValuesAndTheSettingsKeys) {
     struct Case {
         const char* meaning;

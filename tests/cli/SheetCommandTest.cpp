@@ -101,6 +101,8 @@ TEST_F(SheetCommand, NamesEveryInputLeftOutAndTakesListsOnStandardInput) {
         return "morvel-sheet: " + name + ": " + reason + ", skipped\n";
     };
     const std::string notAPhoto = "not a JPEG or BMP photo";
+    const std::string onePng = "morvel-sheet: 1 file of other formats skipped: --all-formats "
+                               "takes PNG, GIF, TIFF, WebP, HEIC and AVIF\n";
     struct Case {
         const char* meaning;
         QStringList arguments; // the output, sheet.jpg, comes first
@@ -115,7 +117,7 @@ TEST_F(SheetCommand, NamesEveryInputLeftOutAndTakesListsOnStandardInput) {
          "",
          0,
          one,
-         skipped("x.png", notAPhoto)},
+         skipped("x.png", notAPhoto) + onePng},
         {"a damaged photo",
          {"a.jpg", "damaged.jpg"},
          "",
@@ -148,15 +150,15 @@ TEST_F(SheetCommand, NamesEveryInputLeftOutAndTakesListsOnStandardInput) {
          "",
          1,
          "",
-         "morvel-sheet: x.png: " + notAPhoto +
-             "\nmorvel-sheet: 1 input(s) left out; no sheet is made under --strict\n"},
+         "morvel-sheet: x.png: " + notAPhoto + "\n" + onePng +
+             "morvel-sheet: 1 input(s) left out; no sheet is made under --strict\n"},
         {"--strict names the inputs even with --quiet",
          {"--strict", "--quiet", "x.png", "a.jpg"},
          "",
          1,
          "",
-         "morvel-sheet: x.png: " + notAPhoto +
-             "\nmorvel-sheet: 1 input(s) left out; no sheet is made under --strict\n"},
+         "morvel-sheet: x.png: " + notAPhoto + "\n" + onePng +
+             "morvel-sheet: 1 input(s) left out; no sheet is made under --strict\n"},
         {"--strict with every input a photo", {"--strict", "a.jpg", "b.bmp"}, "", 0, two, ""},
         {"a missing file is an error, with or without --quiet",
          {"--quiet", "a.jpg", "missing.jpg", "x.png"},
@@ -177,7 +179,7 @@ TEST_F(SheetCommand, NamesEveryInputLeftOutAndTakesListsOnStandardInput) {
          "x.png\na.jpg",
          0,
          two,
-         skipped("x.png", notAPhoto)},
+         skipped("x.png", notAPhoto) + onePng},
         {"NUL-separated names, a line break inside one",
          {"-0"},
          std::string("line\nbreak.jpg\0a.jpg\0", 20),

@@ -1,5 +1,6 @@
 #include "settings/BatchSettings.h"
 
+#include "settings/ParameterKeys.h"
 #include "settings/SettingsTestSupport.h"
 #include "support/TestPhotos.h"
 
@@ -48,12 +49,29 @@ INSTANTIATE_TEST_SUITE_P(
                      [](SheetParameters& p) { p.backgroundColour = qRgb(255, 0, 0); }},
         AcceptedCase{"BlueBackground", "tlo", "$FF0000",
                      [](SheetParameters& p) { p.backgroundColour = qRgb(0, 0, 255); }},
+        AcceptedCase{"HexadecimalBackground", "Tlo", "#ffffff",
+                     [](SheetParameters& p) { p.backgroundColour = qRgb(255, 255, 255); }},
+        AcceptedCase{"ShortHexadecimalCaptionColour", "FontColor", "#f00",
+                     [](SheetParameters& p) { p.captionFont.colour = qRgb(255, 0, 0); }},
+        AcceptedCase{"NamedTitleColour", "TytFontColor", "navy",
+                     [](SheetParameters& p) { p.titleFont.colour = qRgb(0, 0, 128); }},
         AcceptedCase{"AlignmentOutOfList", "Wyrownanie", "7",
                      [](SheetParameters& p) { p.infoAlignment = TextAlignment::None; }},
         AcceptedCase{"Bold", "FontBold", "1",
                      [](SheetParameters& p) { p.captionFont.bold = true; }},
         AcceptedCase{"FlagOff", "DopNazw", "0", [](SheetParameters& p) { p.infoName = false; }}),
     [](const auto& info) { return std::string(info.param.title); });
+
+TEST(ParameterSetting, UnknownKeyListsEveryKeyButTheGrid) {
+    SheetParameters parameters;
+    std::string error;
+    ASSERT_FALSE(ApplyParameterSetting(parameters, "Title", "1", error));
+    EXPECT_EQ(error, "unknown setting 'Title'; the settings are " + SettableKeyNames());
+    for (const ParameterKey& key : ParameterKeys()) {
+        const bool listed = SettableKeyNames().find(std::string(key.name)) != std::string::npos;
+        EXPECT_EQ(listed, !IsGridKey(key)) << key.name;
+    }
+}
 
 TEST(ParameterSetting, CanTakeAStyleAway) {
     SheetParameters parameters;
@@ -81,17 +99,20 @@ TEST_P(RefusedSettingTest, ChangesNothingAndSaysWhy) {
     EXPECT_EQ(parameters, SheetParameters{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, RefusedSettingTest,
-                         ::testing::Values(RefusedCase{"UnknownKey", "Nieznany", "1", "Nieznany"},
-                                           RefusedCase{"OptionKey", "Wersja", "0", "Wersja"},
-                                           RefusedCase{"NotANumber", "Szerokosc", "abc", "abc"},
-                                           RefusedCase{"EmptyNumber", "DopInfo", "", "DopInfo"},
-                                           RefusedCase{"Columns", "Kolumny", "3", "Kolumny"},
-                                           RefusedCase{"Rows", "rzedy", "3", "rzedy"},
-                                           RefusedCase{"NegativeColour", "Tlo", "-1", "-1"},
-                                           RefusedCase{"ColourBeyond24Bits", "FontColor",
-                                                       "16777216", "16777216"}),
-                         [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(
+    Errors, RefusedSettingTest,
+    ::testing::Values(RefusedCase{"UnknownKey", "Nieznany", "1", "Nieznany"},
+                      RefusedCase{"OptionKey", "Wersja", "0", "Wersja"},
+                      RefusedCase{"NotANumber", "Szerokosc", "abc", "abc"},
+                      RefusedCase{"EmptyNumber", "DopInfo", "", "DopInfo"},
+                      RefusedCase{"Columns", "Kolumny", "3", "Kolumny"},
+                      RefusedCase{"Rows", "rzedy", "3", "rzedy"},
+                      RefusedCase{"NegativeColour", "Tlo", "-1", "-1"},
+                      RefusedCase{"ColourBeyond24Bits", "FontColor", "16777216", "16777216"},
+                      RefusedCase{"UnknownColourName", "Tlo", "notacolour",
+                                  "is not a colour: give #rrggbb"},
+                      RefusedCase{"ShortHexadecimal", "Tlo", "#12", "3 or 6 hexadecimal digits"}),
+    [](const auto& info) { return std::string(info.param.title); });
 
 class ParameterFileTest : public test::SettingsFolderFixture {};
 
