@@ -45,6 +45,12 @@ OrderedDecoder::~OrderedDecoder() {
 
 QImage OrderedDecoder::take(std::size_t index) {
     std::unique_lock lock(m_mutex);
+    // The photos before this one that were never taken (cells that draw nothing) are passed
+    // over: the workers may run on to this photo and their lookahead beyond it.
+    if (index > m_taken) {
+        m_taken = index;
+        m_changed.notify_all();
+    }
     m_changed.wait(lock, [&] { return m_slots[index].done; });
     m_taken = std::max(m_taken, index + 1);
     Slot slot = std::move(m_slots[index]);

@@ -36,7 +36,8 @@ public:
     OrderedDecoder(const OrderedDecoder&) = delete;
     OrderedDecoder& operator=(const OrderedDecoder&) = delete;
 
-    // Waits for photo `index` (taken in rising order) and hands it over; rethrows its error.
+    // Waits for photo `index` (taken in rising order, any of them may be passed over) and hands
+    // it over; rethrows its error.
     QImage take(std::size_t index);
 
 private:
