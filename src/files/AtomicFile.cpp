@@ -196,8 +196,8 @@ std::string RefusalOfType(mode_t type) {
 
 // Copies the whole file open as source, from its start, into the FIFO or character device at
 // target. The target is opened without creating anything, and without following a link unless
-// it is one (/dev/stdout); once open it must still be a FIFO or a character device. Returns 0 or the errno of the failure;
-// a target of another kind gives -1.
+// it is one (/dev/stdout); once open it must still be a FIFO or a character device. Returns 0 or
+// the errno of the failure; a target of another kind gives -1.
 int CopyIntoStream(int source, const std::string& target) {
     const int noFollow = TypeAt(target) == S_IFLNK ? 0 : O_NOFOLLOW;
     const FileDescriptor out(open(target.c_str(), O_WRONLY | noFollow | O_NOCTTY | O_CLOEXEC));

@@ -162,8 +162,7 @@ TEST_F(SheetInputsTest, LeftOutReasonsNameTheTypesTheOptionsTakeIn) {
          "not a photo (JPEG, BMP, PNG, GIF, TIFF, WebP, HEIC/HEIF or AVIF)"},
         {false, true, "not a JPEG, BMP or camera RAW photo",
          "not a readable RAW photo: It is not a RAW file LibRaw reads"},
-        {true, true,
-         "not a photo (JPEG, BMP, PNG, GIF, TIFF, WebP, HEIC/HEIF, AVIF or camera RAW)",
+        {true, true, "not a photo (JPEG, BMP, PNG, GIF, TIFF, WebP, HEIC/HEIF, AVIF or camera RAW)",
          "not a readable RAW photo: It is not a RAW file LibRaw reads"},
     };
     test::WriteBytes(path("notes.txt"), "not a photo");

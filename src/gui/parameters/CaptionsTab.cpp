@@ -89,8 +89,8 @@ CaptionsTab::CaptionsTab(Dialogs& dialogs, FontSpec& lastFont, QWidget* parent)
 }
 
 std::vector<QWidget*> CaptionsTab::tabOrder() const {
-    return {m_addCaptions, m_metadataLines, m_captionName, m_captionDimensions, m_captionSize,
-            m_elideNames,  m_captionFont,   m_captionAlignment};
+    return {m_addCaptions, m_metadataLines, m_captionName, m_captionDimensions,
+            m_captionSize, m_elideNames,    m_captionFont, m_captionAlignment};
 }
 
 void CaptionsTab::chooseCaptionFont() {

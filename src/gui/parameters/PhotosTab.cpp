@@ -55,9 +55,8 @@ public:
             m_row = 0;
         }
         // As wide as its caption (AddCheckBox widens it to that).
-        QCheckBox* box = AddCheckBox(tab, name, caption,
-                                     {m_left, kFirstTop + m_row * m_spacing.step, 0, kBoxHeight},
-                                     false);
+        QCheckBox* box = AddCheckBox(
+            tab, name, caption, {m_left, kFirstTop + m_row * m_spacing.step, 0, kBoxHeight}, false);
         m_columnWidth = std::max(m_columnWidth, box->width());
         ++m_row;
         return box;

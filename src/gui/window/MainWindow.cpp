@@ -11,8 +11,8 @@
 #include "gui/photos/PhotoListPanel.h"
 #include "gui/preview/PreviewPanel.h"
 #include "gui/window/UpdateVerdict.h"
-#include "index/GridRules.h"
 #include "index/CellLayout.h"
+#include "index/GridRules.h"
 
 #include <QAction>
 #include <QCloseEvent>
