@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -84,6 +85,63 @@ QString CaptionText(CaptionLine line, const PlacedCell& cell) {
     return {};
 }
 
+QString TextOnSheet(const QString& text, const QFontMetrics& metrics, int x, int width,
+                    int sheetWidth) {
+    // Ink may reach past a glyph's advance, and shaping (kerning, ligatures, marks) may look a
+    // few characters ahead: the cut keeps both this far and this many characters beyond the
+    // sheet's right edge.
+    const long long inkSlack = 2LL * metrics.height();
+    constexpr qsizetype kContextCharacters = 32;
+    const long long visible = static_cast<long long>(sheetWidth) - x + inkSlack;
+    if (static_cast<long long>(width) <= visible || text.size() <= kContextCharacters) {
+        return text;
+    }
+    for (const char32_t c : text.toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            return text; // the line's order is not its characters' order
+        default:
+            break;
+        }
+    }
+    // The fewest characters whose advance, shaped within the whole line, reaches past the edge.
+    qsizetype low = 0;
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (metrics.horizontalAdvance(text, int(middle)) > visible) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    qsizetype cut = low + kContextCharacters;
+    if (cut >= text.size()) {
+        return text;
+    }
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(cut);
+    if (!graphemes.isAtBoundary() && graphemes.toNextBoundary() < 0) {
+        return text;
+    }
+    cut = graphemes.position();
+    if (cut >= text.size()) {
+        return text;
+    }
+    const QString kept = text.left(cut);
+    // Measured alone it must come out as it does within the line, or the cut is not taken.
+    if (metrics.horizontalAdvance(kept) != metrics.horizontalAdvance(text, int(cut))) {
+        return text;
+    }
+    return kept;
+}
+
 std::runtime_error OutOfMemoryComposing(QSize sheetSize) {
     return std::runtime_error("Out of memory while composing a sheet of " +
                               std::to_string(sheetSize.width()) + " x " +
@@ -109,14 +167,20 @@ SheetComposition::SheetComposition(const SheetParameters& parameters,
                                    const std::vector<Photo>& photoList, ComposeMode mode,
                                    ComposeOptions options)
     : m_parameters(parameters), m_mode(mode), m_options(std::move(options)),
-      m_titleFont(ToQFont(parameters.titleFont)), m_captionFont(ToQFont(parameters.captionFont)),
-      m_captionMetrics(m_captionFont), m_lineHeight(TextHeight(m_captionFont)),
-      m_captionLines(EnabledCaptionLines(parameters)) {
+      m_titleFont(ToQFont(parameters.titleFont)), m_titleMetrics(m_titleFont),
+      m_captionFont(ToQFont(parameters.captionFont)), m_captionMetrics(m_captionFont),
+      m_lineHeight(TextHeight(m_captionFont)), m_captionLines(EnabledCaptionLines(parameters)) {
     const int titleLineHeight = parameters.addTitle ? TextHeight(m_titleFont) : 0;
     CheckSheetFitsIntegers(parameters, titleLineHeight);
     m_layout = ComputeSheetLayout(parameters, titleLineHeight);
     if (m_layout.sheetWidth < 1 || m_layout.sheetHeight < 1) {
         throw SheetTooLarge(m_layout.sheetWidth, m_layout.sheetHeight);
+    }
+    if (m_layout.titleBand > 0) {
+        const int width = m_titleMetrics.horizontalAdvance(parameters.titleText);
+        m_titleAt = PlaceTitle(parameters, m_layout, width);
+        m_titleOnSheet = TextOnSheet(parameters.titleText, m_titleMetrics, m_titleAt.x, width,
+                                     m_layout.sheetWidth);
     }
     if (m_options.onSizeKnown) {
         m_options.onSizeKnown(size());
@@ -286,17 +350,14 @@ void SheetComposition::drawBackground(QImage& band, int top) const {
 }
 
 void SheetComposition::drawTitle(QImage& band, int top) const {
-    const QFontMetrics metrics(m_titleFont);
-    const int width = metrics.horizontalAdvance(m_parameters.titleText);
-    const TextPosition at = PlaceTitle(m_parameters, m_layout, width);
-    const int slack = 2 * metrics.height();
-    if (at.y - slack >= top + band.height() || at.y + slack <= top) {
+    const int slack = 2 * m_titleMetrics.height();
+    if (m_titleAt.y - slack >= top + band.height() || m_titleAt.y + slack <= top) {
         return;
     }
     QPainter painter(&band);
     painter.setFont(m_titleFont);
     painter.setPen(QColor::fromRgb(m_parameters.titleFont.colour));
-    WriteText(painter, metrics, at.x, at.y, top, m_parameters.titleText);
+    WriteText(painter, m_titleMetrics, m_titleAt.x, m_titleAt.y, top, m_titleOnSheet);
 }
 
 void SheetComposition::drawCell(QImage& band, int top, std::size_t index) {
