@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -85,16 +86,18 @@ QString CaptionText(CaptionLine line, const PlacedCell& cell) {
     return {};
 }
 
-QString TextOnSheet(const QString& text, const QFontMetrics& metrics, int x, int width,
-                    int sheetWidth) {
+TextPiece TextOnSheet(const QString& text, const QFont& font, int x, int width, int sheetWidth) {
+    const TextPiece whole{text, qreal(x)};
+    const QFontMetricsF metrics(font);
     // Ink may reach past a glyph's advance, and shaping (kerning, ligatures, marks) may look a
-    // few characters ahead: the cut keeps both this far and this many characters beyond the
-    // sheet's right edge.
-    const long long inkSlack = 2LL * metrics.height();
+    // few characters around: a cut keeps both this far and this many characters beyond the
+    // sheet's edges.
+    const qreal inkSlack = 2 * metrics.height();
     constexpr qsizetype kContextCharacters = 32;
-    const long long visible = static_cast<long long>(sheetWidth) - x + inkSlack;
-    if (static_cast<long long>(width) <= visible || text.size() <= kContextCharacters) {
-        return text;
+    const qreal visibleLeft = -x - inkSlack; // in the line's own coordinates
+    const qreal visibleRight = qreal(sheetWidth) - x + inkSlack;
+    if ((width <= visibleRight && visibleLeft <= 0) || text.size() <= 2 * kContextCharacters) {
+        return whole;
     }
     for (const char32_t c : text.toUcs4()) {
         switch (QChar::direction(c)) {
@@ -105,41 +108,54 @@ QString TextOnSheet(const QString& text, const QFontMetrics& metrics, int x, int
         case QChar::DirRLO:
         case QChar::DirRLI:
         case QChar::DirFSI:
-            return text; // the line's order is not its characters' order
+            return whole; // the line's order is not its characters' order
         default:
             break;
         }
     }
-    // The fewest characters whose advance, shaped within the whole line, reaches past the edge.
-    qsizetype low = 0;
-    qsizetype high = text.size();
-    while (low < high) {
-        const qsizetype middle = low + (high - low) / 2;
-        if (metrics.horizontalAdvance(text, int(middle)) > visible) {
-            high = middle;
-        } else {
-            low = middle + 1;
+    const auto advance = [&](qsizetype count) {
+        return metrics.horizontalAdvance(text, int(count));
+    };
+    // The fewest characters whose advance, shaped within the whole line, passes a point.
+    const auto charactersPast = [&](qreal point) {
+        qsizetype low = 0;
+        qsizetype high = text.size();
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            if (advance(middle) > point) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
         }
-    }
-    qsizetype cut = low + kContextCharacters;
-    if (cut >= text.size()) {
-        return text;
-    }
+        return low;
+    };
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    graphemes.setPosition(cut);
-    if (!graphemes.isAtBoundary() && graphemes.toNextBoundary() < 0) {
-        return text;
+    qsizetype first = std::max<qsizetype>(0, charactersPast(visibleLeft) - 1 - kContextCharacters);
+    if (first > 0) {
+        graphemes.setPosition(first);
+        if (!graphemes.isAtBoundary() && graphemes.toPreviousBoundary() < 0) {
+            return whole;
+        }
+        first = graphemes.position();
     }
-    cut = graphemes.position();
-    if (cut >= text.size()) {
-        return text;
+    qsizetype end = std::min(text.size(), charactersPast(visibleRight) + kContextCharacters);
+    if (end < text.size()) {
+        graphemes.setPosition(end);
+        if (!graphemes.isAtBoundary() && graphemes.toNextBoundary() < 0) {
+            return whole;
+        }
+        end = graphemes.position();
     }
-    const QString kept = text.left(cut);
+    if (first >= end || (first == 0 && end >= text.size())) {
+        return whole;
+    }
+    const TextPiece piece{text.mid(first, end - first), x + advance(first)};
     // Measured alone it must come out as it does within the line, or the cut is not taken.
-    if (metrics.horizontalAdvance(kept) != metrics.horizontalAdvance(text, int(cut))) {
-        return text;
+    if (metrics.horizontalAdvance(piece.text) != advance(end) - advance(first)) {
+        return whole;
     }
-    return kept;
+    return piece;
 }
 
 std::runtime_error OutOfMemoryComposing(QSize sheetSize) {
@@ -179,8 +195,8 @@ SheetComposition::SheetComposition(const SheetParameters& parameters,
     if (m_layout.titleBand > 0) {
         const int width = m_titleMetrics.horizontalAdvance(parameters.titleText);
         m_titleAt = PlaceTitle(parameters, m_layout, width);
-        m_titleOnSheet = TextOnSheet(parameters.titleText, m_titleMetrics, m_titleAt.x, width,
-                                     m_layout.sheetWidth);
+        m_titleOnSheet =
+            TextOnSheet(parameters.titleText, m_titleFont, m_titleAt.x, width, m_layout.sheetWidth);
     }
     if (m_options.onSizeKnown) {
         m_options.onSizeKnown(size());
@@ -357,7 +373,8 @@ void SheetComposition::drawTitle(QImage& band, int top) const {
     QPainter painter(&band);
     painter.setFont(m_titleFont);
     painter.setPen(QColor::fromRgb(m_parameters.titleFont.colour));
-    WriteText(painter, m_titleMetrics, m_titleAt.x, m_titleAt.y, top, m_titleOnSheet);
+    painter.drawText(QPointF(m_titleOnSheet.x, m_titleAt.y - top + m_titleMetrics.ascent()),
+                     m_titleOnSheet.text);
 }
 
 void SheetComposition::drawCell(QImage& band, int top, std::size_t index) {

@@ -51,12 +51,19 @@ struct PlacedCell {
 // A caption line's text for the cell: its file name, "[w]x[h]" or its file size.
 QString CaptionText(CaptionLine line, const PlacedCell& cell);
 
-// The start of a line of text whose box starts at x that draws on a sheet sheetWidth wide exactly
-// as the whole line does: for left-to-right text, the line cut a little past the sheet's right
-// edge, where neither the glyphs' ink nor their shaping can reach back onto the sheet; any other
-// line whole. width is the whole line's horizontalAdvance.
-QString TextOnSheet(const QString& text, const QFontMetrics& metrics, int x, int width,
-                    int sheetWidth);
+// A piece of a line of text and where it starts.
+struct TextPiece {
+    QString text;
+    qreal x = 0;
+};
+
+// The part of a line of text whose box starts at x that draws on a sheet sheetWidth wide exactly
+// as the whole line does, and where that part starts: for left-to-right text, the line without
+// the characters that lie well before the sheet's left edge or past its right edge, where neither
+// the glyphs' ink nor their shaping can reach onto the sheet (and only where the part measures
+// alone as it does within the line); any other line whole at x. width is the whole line's
+// horizontalAdvance.
+TextPiece TextOnSheet(const QString& text, const QFont& font, int x, int width, int sheetWidth);
 
 // The index sheet of a photo list, drawn a band of rows at a time: any band comes out exactly as
 // the same rows of the whole sheet (colour, background picture, title, photos or placeholders,
@@ -114,8 +121,8 @@ private:
     ComposeOptions m_options;
     QFont m_titleFont;
     QFontMetrics m_titleMetrics;
-    TextPosition m_titleAt; // the title line's box, laid out once
-    QString m_titleOnSheet; // the part of the title that draws on the sheet
+    TextPosition m_titleAt;   // the title line's box, laid out once
+    TextPiece m_titleOnSheet; // the part of the title that draws on the sheet
     QFont m_captionFont;
     QFontMetrics m_captionMetrics;
     int m_lineHeight = 0;

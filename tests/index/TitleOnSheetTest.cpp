@@ -1,5 +1,5 @@
-// A title far wider than its sheet is drawn from its start only, and draws exactly as the whole
-// line does.
+// A title far wider than its sheet is drawn only where it reaches the sheet, and draws exactly as
+// the whole line does.
 #include "index/SheetComposition.h"
 
 #include <QFont>
@@ -22,14 +22,14 @@ QFont TitleFont(bool italic) {
 }
 
 // The line drawn as the sheet draws its title: its box's top-left corner at (x, one line down).
-QImage Drawn(const QFont& font, int x, const QString& text) {
+QImage Drawn(const QFont& font, qreal x, const QString& text) {
     const QFontMetrics metrics(font);
     QImage sheet(kSheetWidth, 3 * metrics.height(), QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(x, metrics.height() + metrics.ascent(), text);
+    painter.drawText(QPointF(x, metrics.height() + metrics.ascent()), text);
     return sheet;
 }
 
@@ -57,6 +57,8 @@ TEST(TitleOnSheetTest, ALongLeftToRightLineIsCutPastTheEdgeAndDrawsTheSame) {
          true},
         {"starting left of the sheet", Repeated(QStringLiteral("Tytuł 12 "), 200), -4000, false,
          true},
+        {"centred, far wider than the sheet", Repeated(QStringLiteral("Zażółć gęślą jaźń "), 120),
+         -80000, true, true},
         {"fits on the sheet", QStringLiteral("Krótki"), 10, false, false},
         {"ends just past the edge", Repeated(QStringLiteral("ab"), 8), 900, false, false},
         {"hebrew", Repeated(QStringLiteral("\u05e9\u05dc\u05d5\u05dd "), 80), 0, false, false},
@@ -68,14 +70,15 @@ TEST(TitleOnSheetTest, ALongLeftToRightLineIsCutPastTheEdgeAndDrawsTheSame) {
         const QFont font = TitleFont(row.italic);
         const QFontMetrics metrics(font);
         const int width = metrics.horizontalAdvance(row.text);
-        const QString kept = TextOnSheet(row.text, metrics, row.x, width, kSheetWidth);
-        EXPECT_TRUE(row.text.startsWith(kept));
+        const TextPiece kept = TextOnSheet(row.text, font, row.x, width, kSheetWidth);
+        EXPECT_TRUE(row.text.contains(kept.text));
         if (row.cut) {
-            EXPECT_LT(kept.size(), row.text.size() / 4);
+            EXPECT_LT(kept.text.size(), row.text.size() / 4);
         } else {
-            EXPECT_EQ(kept, row.text);
+            EXPECT_EQ(kept.text, row.text);
+            EXPECT_EQ(kept.x, row.x);
         }
-        EXPECT_TRUE(Drawn(font, row.x, kept) == Drawn(font, row.x, row.text));
+        EXPECT_TRUE(Drawn(font, kept.x, kept.text) == Drawn(font, row.x, row.text));
     }
 }
 
