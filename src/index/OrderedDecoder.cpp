@@ -8,11 +8,11 @@
 namespace morvel {
 
 namespace {
-std::atomic<std::size_t> g_workersStarted{0};
+std::atomic<std::size_t> decodeWorkersStarted{0};
 } // namespace
 
 std::size_t OrderedDecoder::workersStarted() {
-    return g_workersStarted.load();
+    return decodeWorkersStarted.load();
 }
 
 int DecodingThreads(int requested) {
@@ -30,7 +30,7 @@ OrderedDecoder::OrderedDecoder(std::vector<DecodeJob> jobs, int threads, int loo
     for (std::size_t i = 0; i < count; ++i) {
         try {
             m_workers.emplace_back([this] { work(); });
-            ++g_workersStarted;
+            ++decodeWorkersStarted;
         } catch (const std::system_error&) {
             // The system gives no more threads: go on with those running, if any.
             if (m_workers.empty()) {
