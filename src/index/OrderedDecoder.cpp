@@ -7,6 +7,14 @@
 
 namespace morvel {
 
+namespace {
+std::atomic<std::size_t> decodeWorkersStarted{0};
+} // namespace
+
+std::size_t OrderedDecoder::workersStarted() {
+    return decodeWorkersStarted.load();
+}
+
 int DecodingThreads(int requested) {
     if (requested > 0) {
         return requested;
@@ -22,6 +30,7 @@ OrderedDecoder::OrderedDecoder(std::vector<DecodeJob> jobs, int threads, int loo
     for (std::size_t i = 0; i < count; ++i) {
         try {
             m_workers.emplace_back([this] { work(); });
+            ++decodeWorkersStarted;
         } catch (const std::system_error&) {
             // The system gives no more threads: go on with those running, if any.
             if (m_workers.empty()) {

@@ -3,6 +3,7 @@
 #include "picture/PhotoOptions.h"
 
 #include <QImage>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -39,6 +40,9 @@ public:
     // Waits for photo `index` (taken in rising order, any of them may be passed over) and hands
     // it over; rethrows its error.
     QImage take(std::size_t index);
+
+    // Worker threads started by every decoder of the process so far.
+    static std::size_t workersStarted();
 
 private:
     struct Slot {

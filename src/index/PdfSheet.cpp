@@ -15,6 +15,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace morvel {
@@ -101,41 +102,64 @@ void PaintCaptions(QPainter& painter, const QFontMetrics& metrics, const SheetCo
     }
 }
 
-// The cells' photos in list order, decoded ahead on worker threads.
+// The cells' photos of one page, or of every page of a document in page order, decoded ahead
+// on worker threads: a document keeps its workers from page to page, so that the next page's
+// photos are decoded while this one is painted.
 class PhotoSource {
 public:
-    PhotoSource(const SheetComposition& page, const ComposeOptions& options) : m_options(options) {
-        if (page.mode() == ComposeMode::Full) {
-            const int threads = DecodingThreads(options.jobs);
-            m_decoder.emplace(page.decodeJobs(), threads, threads * kLookaheadPerThread);
-        }
+    PhotoSource() = default; // no photos: placeholders only
+    PhotoSource(std::vector<DecodeJob> jobs, int requestedThreads) {
+        const int threads = DecodingThreads(requestedThreads);
+        m_decoder = std::make_unique<OrderedDecoder>(std::move(jobs), threads,
+                                                     threads * kLookaheadPerThread);
     }
 
-    // The photo of cell index, or a null image for a placeholder.
-    QImage take(std::size_t index, const PlacedCell& cell) {
+    // The photos of the page whose first cell is the source's job first come next.
+    void startPageAt(std::size_t first) { m_first = first; }
+
+    // The photo of the page's cell index, or a null image for a placeholder.
+    QImage take(std::size_t index, const PlacedCell& cell, const ComposeOptions& options) {
         if (!m_decoder) {
             return {};
         }
-        return TakeDecodedPhoto(*m_decoder, index, cell.path, m_options).value_or(QImage());
+        return TakeDecodedPhoto(*m_decoder, m_first + index, cell.path, options).value_or(QImage());
     }
 
 private:
-    const ComposeOptions& m_options;
-    std::optional<OrderedDecoder> m_decoder;
+    std::unique_ptr<OrderedDecoder> m_decoder;
+    std::size_t m_first = 0;
 };
 
-void PaintCells(QPainter& painter, const SheetComposition& page, const ComposeOptions& options) {
+PhotoSource PageSource(const SheetComposition& page, const ComposeOptions& options) {
+    if (page.mode() != ComposeMode::Full) {
+        return {};
+    }
+    return {page.decodeJobs(), options.jobs};
+}
+
+// The decode jobs of every page in page order, from the pages' layouts alone.
+std::vector<DecodeJob> DocumentDecodeJobs(const PagedSheet& sheet) {
+    std::vector<DecodeJob> jobs;
+    for (int k = 0; k < sheet.pageCount(); ++k) {
+        const std::vector<DecodeJob> pageJobs =
+            sheet.composePage(k, ComposeMode::Sketch)->decodeJobs();
+        jobs.insert(jobs.end(), pageJobs.begin(), pageJobs.end());
+    }
+    return jobs;
+}
+
+void PaintCells(QPainter& painter, const SheetComposition& page, const ComposeOptions& options,
+                PhotoSource& photos) {
     const SheetParameters& parameters = page.parameters();
     const QFont captionFont = ToQFont(parameters.captionFont);
     // Widths as the sheet measures them, whatever the painter's device.
     const QFontMetrics captionMetrics(captionFont);
     painter.setFont(captionFont);
     painter.setPen(QColor::fromRgb(parameters.captionFont.colour));
-    PhotoSource photos(page, options);
     const std::vector<PlacedCell>& cells = page.cells();
     for (std::size_t index = 0; index < cells.size(); ++index) {
         const PlacedCell& cell = cells[index];
-        const QImage photo = photos.take(index, cell);
+        const QImage photo = photos.take(index, cell, options);
         if (cell.placement.photo && !photo.isNull()) {
             painter.drawImage(cell.placement.photo->left, cell.placement.photo->top, photo);
         } else if (cell.placement.photo) {
@@ -146,6 +170,27 @@ void PaintCells(QPainter& painter, const SheetComposition& page, const ComposeOp
             options.onProgress(int(index + 1), int(cells.size()));
         }
     }
+}
+
+void PaintPage(QPainter& painter, const SheetComposition& page, const ComposeOptions& options,
+               PhotoSource& photos) {
+    const SheetLayout& layout = page.layout();
+    const SavedPainterState saved(painter);
+    painter.setClipRect(QRect(0, 0, layout.sheetWidth, layout.sheetHeight));
+    painter.fillRect(QRect(0, 0, layout.sheetWidth, layout.sheetHeight),
+                     QColor::fromRgb(page.parameters().backgroundColour));
+    PaintBackgroundPicture(painter, page);
+    PaintTitle(painter, page);
+    PaintCells(painter, page, options, photos);
+}
+
+void PaintPageOnPaper(QPainter& painter, const SheetComposition& page, const PageSetup& setup,
+                      const ComposeOptions& options, PhotoSource& photos) {
+    const SavedPainterState saved(painter);
+    if (const std::optional<PaperArea> area = PaperAreaOf(setup)) {
+        painter.translate(area->printable.topLeft());
+    }
+    PaintPage(painter, page, options, photos);
 }
 
 [[noreturn]] void CannotWritePdf(const std::string& path, const std::string& reason) {
@@ -180,23 +225,14 @@ std::string PdfPageRefusal(const PageSetup& setup, QSize sheetPixels) {
 
 void PaintSheetPage(QPainter& painter, const SheetComposition& page,
                     const ComposeOptions& options) {
-    const SheetLayout& layout = page.layout();
-    const SavedPainterState saved(painter);
-    painter.setClipRect(QRect(0, 0, layout.sheetWidth, layout.sheetHeight));
-    painter.fillRect(QRect(0, 0, layout.sheetWidth, layout.sheetHeight),
-                     QColor::fromRgb(page.parameters().backgroundColour));
-    PaintBackgroundPicture(painter, page);
-    PaintTitle(painter, page);
-    PaintCells(painter, page, options);
+    PhotoSource photos = PageSource(page, options);
+    PaintPage(painter, page, options, photos);
 }
 
 void PaintPageOnPaper(QPainter& painter, const SheetComposition& page, const PageSetup& setup,
                       const ComposeOptions& options) {
-    const SavedPainterState saved(painter);
-    if (const std::optional<PaperArea> area = PaperAreaOf(setup)) {
-        painter.translate(area->printable.topLeft());
-    }
-    PaintSheetPage(painter, page, options);
+    PhotoSource photos = PageSource(page, options);
+    PaintPageOnPaper(painter, page, setup, options, photos);
 }
 
 void WritePdf(const std::string& path, const PagedSheet& sheet, ComposeMode mode,
@@ -213,12 +249,18 @@ void WritePdf(const std::string& path, const PagedSheet& sheet, ComposeMode mode
     if (!painter.begin(&writer)) {
         CannotWritePdf(path, "The PDF writer could not start.");
     }
+    PhotoSource photos = mode == ComposeMode::Full
+                             ? PhotoSource(DocumentDecodeJobs(sheet), options.jobs)
+                             : PhotoSource();
+    std::size_t firstCell = 0;
     for (int k = 0; k < sheet.pageCount(); ++k) {
         if (k > 0) {
+            firstCell += page->cells().size();
             page = sheet.composePage(k, mode, options);
             writer.newPage();
         }
-        PaintPageOnPaper(painter, *page, sheet.setup(), sheet.pageOptions(k, options));
+        photos.startPageAt(firstCell);
+        PaintPageOnPaper(painter, *page, sheet.setup(), sheet.pageOptions(k, options), photos);
     }
     painter.end();
     if (!file.failure().empty()) {

@@ -11,7 +11,9 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -121,6 +123,78 @@ QString FittedCaptionText(CaptionLine line, const PlacedCell& cell,
     return text;
 }
 
+TextPiece TextOnSheet(const QString& text, const QFont& font, int x, int width, int sheetWidth) {
+    const TextPiece whole{text, qreal(x)};
+    const QFontMetricsF metrics(font);
+    // Ink may reach past a glyph's advance, and shaping (kerning, ligatures, marks) may look a
+    // few characters around: a cut keeps both this far and this many characters beyond the
+    // sheet's edges.
+    const qreal inkSlack = 2 * metrics.height();
+    constexpr qsizetype kContextCharacters = 32;
+    const qreal visibleLeft = -x - inkSlack; // in the line's own coordinates
+    const qreal visibleRight = qreal(sheetWidth) - x + inkSlack;
+    if ((width <= visibleRight && visibleLeft <= 0) || text.size() <= 2 * kContextCharacters) {
+        return whole;
+    }
+    for (const char32_t c : text.toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            return whole; // the line's order is not its characters' order
+        default:
+            break;
+        }
+    }
+    const auto advance = [&](qsizetype count) {
+        return metrics.horizontalAdvance(text, int(count));
+    };
+    // The fewest characters whose advance, shaped within the whole line, passes a point.
+    const auto charactersPast = [&](qreal point) {
+        qsizetype low = 0;
+        qsizetype high = text.size();
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            if (advance(middle) > point) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        return low;
+    };
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype first = std::max<qsizetype>(0, charactersPast(visibleLeft) - 1 - kContextCharacters);
+    if (first > 0) {
+        graphemes.setPosition(first);
+        if (!graphemes.isAtBoundary() && graphemes.toPreviousBoundary() < 0) {
+            return whole;
+        }
+        first = graphemes.position();
+    }
+    qsizetype end = std::min(text.size(), charactersPast(visibleRight) + kContextCharacters);
+    if (end < text.size()) {
+        graphemes.setPosition(end);
+        if (!graphemes.isAtBoundary() && graphemes.toNextBoundary() < 0) {
+            return whole;
+        }
+        end = graphemes.position();
+    }
+    if (first >= end || (first == 0 && end >= text.size())) {
+        return whole;
+    }
+    const TextPiece piece{text.mid(first, end - first), x + advance(first)};
+    // Measured alone it must come out as it does within the line, or the cut is not taken.
+    if (metrics.horizontalAdvance(piece.text) != advance(end) - advance(first)) {
+        return whole;
+    }
+    return piece;
+}
+
 std::runtime_error OutOfMemoryComposing(QSize sheetSize) {
     return std::runtime_error("Out of memory while composing a sheet of " +
                               std::to_string(sheetSize.width()) + " x " +
@@ -146,14 +220,20 @@ SheetComposition::SheetComposition(const SheetParameters& parameters,
                                    const std::vector<Photo>& photoList, ComposeMode mode,
                                    ComposeOptions options)
     : m_parameters(parameters), m_mode(mode), m_options(std::move(options)),
-      m_titleFont(ToQFont(parameters.titleFont)), m_captionFont(ToQFont(parameters.captionFont)),
-      m_captionMetrics(m_captionFont), m_lineHeight(TextHeight(m_captionFont)),
-      m_captionLines(EnabledCaptionLines(parameters)) {
+      m_titleFont(ToQFont(parameters.titleFont)), m_titleMetrics(m_titleFont),
+      m_captionFont(ToQFont(parameters.captionFont)), m_captionMetrics(m_captionFont),
+      m_lineHeight(TextHeight(m_captionFont)), m_captionLines(EnabledCaptionLines(parameters)) {
     const int titleLineHeight = parameters.addTitle ? TextHeight(m_titleFont) : 0;
     CheckSheetFitsIntegers(parameters, titleLineHeight);
     m_layout = ComputeSheetLayout(parameters, titleLineHeight);
     if (m_layout.sheetWidth < 1 || m_layout.sheetHeight < 1) {
         throw SheetTooLarge(m_layout.sheetWidth, m_layout.sheetHeight);
+    }
+    if (m_layout.titleBand > 0) {
+        const int width = m_titleMetrics.horizontalAdvance(parameters.titleText);
+        m_titleAt = PlaceTitle(parameters, m_layout, width);
+        m_titleOnSheet =
+            TextOnSheet(parameters.titleText, m_titleFont, m_titleAt.x, width, m_layout.sheetWidth);
     }
     if (m_options.onSizeKnown) {
         m_options.onSizeKnown(size());
@@ -327,17 +407,15 @@ void SheetComposition::drawBackground(QImage& band, int top) const {
 }
 
 void SheetComposition::drawTitle(QImage& band, int top) const {
-    const QFontMetrics metrics(m_titleFont);
-    const int width = metrics.horizontalAdvance(m_parameters.titleText);
-    const TextPosition at = PlaceTitle(m_parameters, m_layout, width);
-    const int slack = 2 * metrics.height();
-    if (at.y - slack >= top + band.height() || at.y + slack <= top) {
+    const int slack = 2 * m_titleMetrics.height();
+    if (m_titleAt.y - slack >= top + band.height() || m_titleAt.y + slack <= top) {
         return;
     }
     QPainter painter(&band);
     painter.setFont(m_titleFont);
     painter.setPen(QColor::fromRgb(m_parameters.titleFont.colour));
-    WriteText(painter, metrics, at.x, at.y, top, m_parameters.titleText);
+    painter.drawText(QPointF(m_titleOnSheet.x, m_titleAt.y - top + m_titleMetrics.ascent()),
+                     m_titleOnSheet.text);
 }
 
 void SheetComposition::drawCell(QImage& band, int top, std::size_t index) {

@@ -60,6 +60,20 @@ QString CaptionText(CaptionLine line, const PlacedCell& cell);
 QString FittedCaptionText(CaptionLine line, const PlacedCell& cell,
                           const SheetParameters& parameters, const QFontMetrics& metrics);
 
+// A piece of a line of text and where it starts.
+struct TextPiece {
+    QString text;
+    qreal x = 0;
+};
+
+// The part of a line of text whose box starts at x that draws on a sheet sheetWidth wide exactly
+// as the whole line does, and where that part starts: for left-to-right text, the line without
+// the characters that lie well before the sheet's left edge or past its right edge, where neither
+// the glyphs' ink nor their shaping can reach onto the sheet (and only where the part measures
+// alone as it does within the line); any other line whole at x. width is the whole line's
+// horizontalAdvance.
+TextPiece TextOnSheet(const QString& text, const QFont& font, int x, int width, int sheetWidth);
+
 // The index sheet of a photo list, drawn a band of rows at a time: any band comes out exactly as
 // the same rows of the whole sheet (colour, background picture, title, photos or placeholders,
 // captions, with text reaching into neighbouring cells drawn in list order). Only the band and the
@@ -115,6 +129,9 @@ private:
     ComposeMode m_mode;
     ComposeOptions m_options;
     QFont m_titleFont;
+    QFontMetrics m_titleMetrics;
+    TextPosition m_titleAt;   // the title line's box, laid out once
+    TextPiece m_titleOnSheet; // the part of the title that draws on the sheet
     QFont m_captionFont;
     QFontMetrics m_captionMetrics;
     int m_lineHeight = 0;

@@ -19,7 +19,9 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace morvel {
@@ -83,6 +85,37 @@ constexpr int64_t kQtMaxPixels = int64_t(1) << 28;
 // Qt's GIF reader draws into a canvas of the logical screen at 4 bytes a pixel.
 constexpr int64_t kGifCanvasBytesPerPixel = 4;
 
+// Why a PNG whose header (IHDR, the first chunk) the device holds cannot be read: an interlaced
+// picture above kLargestInterlacedPngPixels; empty otherwise, and for a header too short to say.
+std::string InterlacedPngRefusal(QIODevice& device) {
+    // Signature (8), chunk length (4), "IHDR", width, height (4 each, big-endian), bit depth,
+    // colour type, compression, filter, interlace method (1 each).
+    constexpr qint64 kInterlaceByte = 28;
+    if (!device.seek(0)) {
+        return {};
+    }
+    const QByteArray head = device.read(kInterlaceByte + 1);
+    if (head.size() < kInterlaceByte + 1 || head.mid(12, 4) != "IHDR" ||
+        head[kInterlaceByte] != 1) {
+        return {};
+    }
+    const auto number = [&head](int at) {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value = value << 8U | uint8_t(head[at + i]);
+        }
+        return value;
+    };
+    const uint32_t width = number(16);
+    const uint32_t height = number(20);
+    if (static_cast<long long>(width) * height <= kLargestInterlacedPngPixels) {
+        return {};
+    }
+    return "It is an interlaced PNG of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels; interlaced PNGs are read up to " +
+           std::to_string(kLargestInterlacedPngPixels) + " pixels (8192 x 8192).";
+}
+
 // Qt's reader of one format on a file opened by its byte path, after the file's first bytes
 // have shown that it holds that format.
 class QtPictureReader {
@@ -96,6 +129,11 @@ public:
         }
         if (!DeviceHasSignatureOf(type, m_device)) {
             fail(std::string("It does not hold a ") + PictureTypeName(m_format.type) + " picture.");
+        }
+        if (type == PictureType::Png) {
+            if (const std::string refusal = InterlacedPngRefusal(m_device); !refusal.empty()) {
+                fail(refusal);
+            }
         }
         if (type == PictureType::Gif && !HoldsWholeFirstPicture(m_device)) {
             fail("The file ends before its first picture does.");

@@ -15,6 +15,10 @@ namespace morvel {
 // image formats plugins). A file is handed to Qt's reader only when its first bytes are those of
 // the type its extension names.
 
+// Interlaced PNGs are read only up to this many pixels (8192 x 8192): Qt's reader decodes an
+// interlaced picture whole, at several seconds for each hundred million pixels.
+inline constexpr long long kLargestInterlacedPngPixels = 8192LL * 8192;
+
 // The size from the file's header (no pixels decoded), upright with options.autoOrient when the
 // file carries an orientation Qt reads (TIFF). nullopt when the file cannot be opened, does not
 // hold the type, has no readable size, or needs more memory to decode than the decode memory

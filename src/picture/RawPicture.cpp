@@ -270,7 +270,7 @@ PictureHeader HeaderOf(RawFile& raw, const PhotoOptions& options) {
     if (!raw.previewSize() && !FitsDecodeMemory(raw.developBytes())) {
         raw.fail(DecodeMemoryRefusal(raw.developBytes()));
     }
-    return {shown, raw.fileBytes()};
+    return {shown, raw.fileBytes(), raw.storedSize(), raw.orientation()};
 }
 
 // The preview drawn into width x height, turned as the options ask.

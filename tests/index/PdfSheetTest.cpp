@@ -1,5 +1,6 @@
 // PDF documents of paged sheets, read back with poppler's pdfinfo, pdftotext and pdfimages.
 #include "index/PdfSheet.h"
+#include "index/OrderedDecoder.h"
 #include "index/PageFlow.h"
 #include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
@@ -118,6 +119,34 @@ TEST_F(PdfSheetTest, EveryPageOnThePaperWithEachPhotoOnceAsJpegAndTheTextReadabl
         EXPECT_TRUE(text.contains(QStringLiteral("zdjęcie-%1.jpg").arg(i))) << i;
     }
     EXPECT_TRUE(text.contains(QStringLiteral("[400]x[100]")));
+}
+
+TEST_F(PdfSheetTest, OnePoolOfDecodingThreadsServesEveryPageInOrder) {
+    // A page a photo: the photos of the next pages are decoded while a page is painted.
+    m_parameters.columns = 1;
+    m_parameters.rows = 1;
+    m_parameters.addTitle = false;
+    std::vector<Photo> photos;
+    for (int round = 0; round < 8; ++round) {
+        photos.insert(photos.end(), m_photos.begin(), m_photos.end());
+    }
+    const PagedSheet sheet(m_parameters, photos);
+    ASSERT_EQ(sheet.pageCount(), 40);
+    ComposeOptions options;
+    options.jobs = 2;
+    const std::size_t before = OrderedDecoder::workersStarted();
+    WritePdf(path("sheet.pdf"), sheet, ComposeMode::Full, options);
+    EXPECT_EQ(OrderedDecoder::workersStarted() - before, 2U);
+
+    const std::vector<EmbeddedImage> images = ImagesOf(q("sheet.pdf"));
+    ASSERT_EQ(images.size(), photos.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(images[i].page, int(i) + 1);
+        const PixelRect drawn =
+            *sheet.composePage(int(i), ComposeMode::Sketch)->cells()[0].placement.photo;
+        EXPECT_EQ(images[i].size, QSize(drawn.width(), drawn.height()));
+    }
 }
 
 TEST_F(PdfSheetTest, WithoutPaperEachPageIsTheSheetsPixelSizeAtTheResolution) {

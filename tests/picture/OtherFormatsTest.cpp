@@ -7,6 +7,7 @@
 #include "picture/HeifBytes.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureTestFolder.h"
+#include "picture/QtPictureReader.h"
 #include "picture/Raster.h"
 #include "support/PhotoRecords.h"
 #include "support/TestPhotos.h"
@@ -17,10 +18,14 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <png.h>
+#include <vector>
 
 namespace morvel {
 namespace {
@@ -404,6 +409,90 @@ TEST(OtherFormatsTest, HeifThumbnailDrawsTheCellWhenLargeEnough) {
         ASSERT_EQ(cell.size(), c.cell);
         EXPECT_TRUE(IsNearColour(cell.pixel(c.cell.width() / 2, c.cell.height() / 2), c.expected))
             << std::hex << cell.pixel(c.cell.width() / 2, c.cell.height() / 2);
+    }
+}
+
+} // namespace
+} // namespace morvel
+
+namespace morvel {
+namespace {
+
+// A greyscale PNG written by libpng: pixel (x, y) is (3x + 7y) mod 256 when patterned, else 0.
+void WritePngWithLibpng(const std::string& path, int width, int height, bool interlaced,
+                        bool patterned) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+                                                               &std::fclose);
+    ASSERT_NE(file, nullptr) << path;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const std::unique_ptr<void, std::function<void(void*)>> handles(
+        png, [&png, &info](void*) { png_destroy_write_struct(&png, &info); });
+    ASSERT_NE(info, nullptr);
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_GRAY,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    std::vector<png_byte> row(size_t(width), 0);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; patterned && x < width; ++x) {
+                row[size_t(x)] = png_byte((3 * x + 7 * y) % 256);
+            }
+            png_write_row(png, row.data());
+        }
+    }
+    png_write_end(png, nullptr);
+}
+
+struct InterlaceCase {
+    const char* name;
+    int width;
+    int height;
+    bool interlaced;
+    bool patterned; // else all black, quick to write at any size
+    bool refused;
+};
+
+TEST(OtherFormatsTest, InterlacedPngAboveItsPixelLimitIsRefusedAtIntakeNamingWhy) {
+    static_assert(kLargestInterlacedPngPixels == 8192LL * 8192);
+    const InterlaceCase cases[] = {
+        {"interlaced", 40, 30, true, true, false},
+        {"plain", 40, 30, false, true, false},
+        {"interlaced at the limit", 8192, 8192, true, false, false},
+        {"interlaced past the limit", 8193, 8192, true, false, true},
+        {"plain past the limit", 9000, 9000, false, false, false},
+    };
+    PictureTestFolder folder;
+    for (const InterlaceCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder.path(std::string(row.name) + ".png");
+        WritePngWithLibpng(path, row.width, row.height, row.interlaced, row.patterned);
+        const HeaderRead read = ReadPhotoHeader(path, AllFormats());
+        if (row.refused) {
+            EXPECT_FALSE(read.header.has_value());
+            const std::string why = "interlaced PNG of " + std::to_string(row.width) + " x " +
+                                    std::to_string(row.height) + " pixels";
+            EXPECT_NE(read.refusal.reason.find(why), std::string::npos) << read.refusal.reason;
+            const std::string error =
+                ErrorOf([&] { LoadPictureSampled(path, 8, 8, AllFormats()); });
+            EXPECT_TRUE(NamesFile(error, path)) << error;
+            EXPECT_NE(error.find(why), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(read.header.has_value()) << read.refusal.reason;
+        EXPECT_EQ(read.header->size, QSize(row.width, row.height));
+        if (row.patterned) {
+            const QImage drawn = LoadPictureSampled(path, row.width, row.height, AllFormats());
+            ASSERT_EQ(drawn.size(), QSize(row.width, row.height));
+            for (const QPoint at : {QPoint(0, 0), QPoint(39, 0), QPoint(17, 29), QPoint(39, 29)}) {
+                const int grey = (3 * at.x() + 7 * at.y()) % 256;
+                EXPECT_EQ(drawn.pixel(at), qRgb(grey, grey, grey)) << at.x() << "," << at.y();
+            }
+        }
     }
 }
 
