@@ -1,20 +1,11 @@
 #include "picture/BmpBytes.h"
+#include "support/LittleEndian.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace morvel::test {
 namespace {
-
-void Put16(std::string& out, uint32_t value) {
-    out.push_back(char(value & 0xFF));
-    out.push_back(char((value >> 8) & 0xFF));
-}
-
-void Put32(std::string& out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 int RowBytes(int width, int bitCount) {
     return ((width * bitCount + 31) / 32) * 4;

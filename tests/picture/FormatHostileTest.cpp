@@ -11,6 +11,7 @@
 #include "picture/PictureTestFolder.h"
 #include "picture/PngChunks.h"
 #include "picture/WebPChunks.h"
+#include "support/TestNames.h"
 #include "support/TestPhotos.h"
 
 #include <algorithm>
@@ -139,14 +140,8 @@ TEST_P(FormatHostileTest, IntakeAgreesWithDecodingAndMemoryStaysBounded) {
     EXPECT_LE(DecodeMemoryPeak(), hostile.memoryBound);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, FormatHostileTest, ::testing::ValuesIn(kFormatHostileFiles), [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace_if(
-            name.begin(), name.end(),
-            [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, FormatHostileTest, ::testing::ValuesIn(kFormatHostileFiles),
+                         [](const auto& info) { return test::TestNameOf(info.param.name); });
 
 int64_t PiecesBytes(const std::vector<FilePiece>& pieces) {
     int64_t bytes = 0;

@@ -8,6 +8,7 @@
 #include "picture/JpegCodec.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureTestFolder.h"
+#include "support/TestNames.h"
 #include "support/TestPhotos.h"
 
 #include <algorithm>
@@ -96,14 +97,8 @@ TEST_P(HostileFileTest, IntakeAgreesWithDecodingAndMemoryStaysBounded) {
     EXPECT_LE(DecodeMemoryPeak(), hostile.memoryBound);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, HostileFileTest, ::testing::ValuesIn(kHostileFiles), [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace_if(
-            name.begin(), name.end(),
-            [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(kHostileFiles),
+                         [](const auto& info) { return test::TestNameOf(info.param.name); });
 
 } // namespace
 } // namespace morvel

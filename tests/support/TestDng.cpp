@@ -1,6 +1,7 @@
 // A small TIFF writer for DNG fixtures: one IFD for the sensor data, one SubIFD for a JPEG
 // preview, little-endian, every value past four bytes stored after the IFDs.
 #include "support/TestDng.h"
+#include "support/LittleEndian.h"
 
 #include "support/TestPhotos.h"
 
@@ -27,16 +28,6 @@ struct TiffEntry {
     std::string value; // the value's bytes, little-endian
     uint32_t count;
 };
-
-void Put16(std::string& out, uint32_t value) {
-    out.push_back(char(value & 0xFF));
-    out.push_back(char((value >> 8) & 0xFF));
-}
-
-void Put32(std::string& out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 void Set32(std::string& out, size_t at, uint32_t value) {
     std::string bytes;
