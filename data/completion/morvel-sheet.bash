@@ -12,7 +12,7 @@ PapierSzerokosc PapierWysokosc PapierPoziomo Dpi MarginesStrony SzkicZeZdjeciami
 _morvel_sheet_options="--output --format --settings --set --title --background --text-colour
 --font --columns --rows --grid --pages --paper
 --landscape --dpi --page-margin --fit --quality
---sketch --auto-orient --srgb --smooth --all-formats --caption --elide-names --sort --keep-going --strict --quiet --null --jobs --decode-memory --help --version"
+--sketch --auto-orient --srgb --smooth --all-formats --raw --caption --elide-names --sort --keep-going --strict --quiet --null --jobs --decode-memory --help --version"
 
 _morvel_sheet() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}

@@ -148,13 +148,14 @@ TEST_F(PlainSheetCommand, RefusesWhatNamesNoColourOrFontAndSaysWhy) {
         {"an unknown --set key lists the keys",
          {"--set", "Title=1"},
          "unknown setting 'Title'; the settings are Szerokosc, Wysokosc, Margines, Powiekszanie, "
-         "DopInfo, DopNazw, DopWym, DopRozm, FontName, FontCharSet, FontColor, FontSize, "
+         "DopInfo, DopNazw, DopWym, DopRozm, DopData, DopAparat, DopObiektyw, DopEkspozycja, "
+         "DopTytul, DopOcena, SkracajNazwy, FontName, FontCharSet, FontColor, FontSize, "
          "FontBold, FontItalic, FontUnderline, FontStrikeOut, Wyrownanie, Tlo, PlikTla, "
          "PlikTlaSc, Rozlozenie, DodajTyt, TytTresc, TytPoz, TytWyr, TytFontName, "
          "TytFontCharSet, TytFontColor, TytFontSize, TytFontBold, TytFontItalic, "
          "TytFontUnderline, TytFontStrikeOut, Orientacja, ProfilKolorow, Wygladzanie, "
-         "InneFormaty, Strony, Papier, PapierSzerokosc, PapierWysokosc, PapierPoziomo, Dpi, "
-         "MarginesStrony"},
+         "InneFormaty, PlikiRaw, Strony, Papier, PapierSzerokosc, PapierWysokosc, PapierPoziomo, "
+         "Dpi, MarginesStrony, SzkicZeZdjeciami"},
     };
     for (const Case& c : cases) {
         const CommandResult result = run(c.options + QStringList{"-o", "x.png", "a.jpg"});

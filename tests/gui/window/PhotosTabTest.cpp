@@ -14,8 +14,8 @@ namespace {
 
 using PhotosTabTest = MainWindowFixture;
 
-constexpr const char* kPhotoRows[] = {"autoOrient", "convertToSrgb", "smoothShrink", "allFormats",
-                                      "photosInSketch"};
+constexpr const char* kPhotoRows[] = {"autoOrient", "convertToSrgb", "smoothShrink",
+                                      "allFormats", "rawFiles",      "photosInSketch"};
 // The least room between two rows of a column, below the step of "Inne".
 constexpr int kLeastGap = 3;
 
