@@ -265,7 +265,7 @@ TEST_F(SheetCommand, ASheetTooWideForJpegIsRefusedWithTheReason) {
 // be read are refused before any input is read: the missing input is never named.
 TEST_F(SheetCommand, WhatCannotBeWrittenIsRefusedBeforeAnyInputIsRead) {
     test::WriteTestJpeg(path("photo.ini"), test::MakePattern(32, 24));
-    test::WriteBytes(path("binary.ini"), std::string("[Parametry]\r\nTlo=0\r\n\0\xff", 23));
+    test::WriteBytes(path("binary.ini"), std::string("[Parametry]\r\nTlo=0\r\n\0\xff", 22));
     struct Case {
         QStringList arguments;
         int exitCode;

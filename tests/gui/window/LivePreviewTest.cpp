@@ -183,6 +183,8 @@ protected:
         return status.st_mtime;
     }
 
+public:
+    // Used by the tests' bodies, as the window fixture's members are.
     QTemporaryDir folder;
     std::string photo;
     PhotoOptions upright;
