@@ -14,12 +14,12 @@ namespace morvel::test {
 namespace {
 
 enum TiffType : uint16_t {
-    kByte = 1,
-    kAscii = 2,
-    kShort = 3,
-    kLong = 4,
-    kRational = 5,
-    kSRational = 10
+    TiffByte = 1,
+    TiffAscii = 2,
+    TiffShort = 3,
+    TiffLong = 4,
+    TiffRational = 5,
+    TiffSRational = 10
 };
 
 struct TiffEntry {
@@ -40,7 +40,7 @@ TiffEntry Shorts(uint16_t tag, const std::vector<uint32_t>& values) {
     for (const uint32_t value : values) {
         Put16(bytes, value);
     }
-    return {tag, kShort, bytes, uint32_t(values.size())};
+    return {tag, TiffShort, bytes, uint32_t(values.size())};
 }
 
 TiffEntry Longs(uint16_t tag, const std::vector<uint32_t>& values) {
@@ -48,15 +48,15 @@ TiffEntry Longs(uint16_t tag, const std::vector<uint32_t>& values) {
     for (const uint32_t value : values) {
         Put32(bytes, value);
     }
-    return {tag, kLong, bytes, uint32_t(values.size())};
+    return {tag, TiffLong, bytes, uint32_t(values.size())};
 }
 
 TiffEntry Bytes(uint16_t tag, const std::vector<uint8_t>& values) {
-    return {tag, kByte, std::string(values.begin(), values.end()), uint32_t(values.size())};
+    return {tag, TiffByte, std::string(values.begin(), values.end()), uint32_t(values.size())};
 }
 
 TiffEntry Ascii(uint16_t tag, const std::string& text) {
-    return {tag, kAscii, text + '\0', uint32_t(text.size() + 1)};
+    return {tag, TiffAscii, text + '\0', uint32_t(text.size() + 1)};
 }
 
 // Rationals as numerator/denominator pairs.
@@ -158,8 +158,8 @@ std::string DngBytes(const QImage& picture, const DngOptions& options) {
         Bytes(50707, {1, 1, 0, 0}),
         Ascii(50708, "Morvel Test Camera"),
         Longs(50717, {65535}),
-        Rationals(50721, kSRational, {1, 1, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1, 1}),
-        Rationals(50727, kRational, {1, 1, 1, 1, 1, 1}),
+        Rationals(50721, TiffSRational, {1, 1, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1, 1}),
+        Rationals(50727, TiffRational, {1, 1, 1, 1, 1, 1}),
         Shorts(50778, {21}),
     };
     raw.insert(raw.end(), dngTags.begin(), dngTags.end());
