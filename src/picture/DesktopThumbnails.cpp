@@ -12,8 +12,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -132,9 +134,101 @@ std::string DesktopThumbnails::thumbnailPath(const std::string& absolutePath, in
     return m_folder + "/" + name + "/" + digest.toStdString() + ".png";
 }
 
+namespace {
+
+// A thumbnail's PNG without its text chunks, and the two keys the desktop's cache keeps in tEXt
+// chunks. Qt's reader would inflate and keep every text chunk of a crafted file (gigabytes and
+// seconds from a few kilobytes); the keys are read here, bounded, and the reader never sees text.
+struct ThumbnailChunks {
+    QByteArray png;
+    QString uri;
+    QString modified;
+};
+
+constexpr int kMostThumbnailChunks = 4096;
+constexpr qsizetype kLongestKeyText = 4096;
+
+uint32_t BigEndian32(const char* at) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        value = value << 8U | uint8_t(at[i]);
+    }
+    return value;
+}
+
+// Deflated text of at most most bytes; nothing when it is damaged or longer.
+std::optional<QByteArray> InflatedText(const QByteArray& deflated, qsizetype most) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        return std::nullopt;
+    }
+    QByteArray text(most + 1, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.constData()));
+    stream.avail_in = uInt(deflated.size());
+    stream.next_out = reinterpret_cast<Bytef*>(text.data());
+    stream.avail_out = uInt(text.size());
+    const int result = inflate(&stream, Z_FINISH);
+    const qsizetype produced = text.size() - qsizetype(stream.avail_out);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || produced > most) {
+        return std::nullopt;
+    }
+    text.resize(produced);
+    return text;
+}
+
+std::optional<ThumbnailChunks> SplitThumbnailChunks(const QByteArray& bytes) {
+    static const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.startsWith(kSignature)) {
+        return std::nullopt;
+    }
+    ThumbnailChunks chunks;
+    chunks.png = kSignature;
+    qsizetype at = kSignature.size();
+    for (int count = 0; count < kMostThumbnailChunks; ++count) {
+        if (bytes.size() - at < 12) {
+            return std::nullopt;
+        }
+        const qsizetype length = BigEndian32(bytes.constData() + at);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (length > bytes.size() - at - 12) {
+            return std::nullopt;
+        }
+        const qsizetype whole = 12 + length;
+        if (type == "tEXt" || type == "zTXt") {
+            const QByteArray data = bytes.mid(at + 8, length);
+            const qsizetype nul = data.indexOf('\0');
+            const QByteArray key = nul > 0 ? data.left(nul) : QByteArray();
+            if (key == "Thumb::URI" || key == "Thumb::MTime") {
+                // zTXt: a compression method byte (0, deflate), then the deflated text.
+                const std::optional<QByteArray> text =
+                    type == "tEXt" ? std::optional(data.mid(nul + 1))
+                                   : InflatedText(data.mid(nul + 2), kLongestKeyText);
+                if (text && text->size() <= kLongestKeyText) {
+                    (key == "Thumb::URI" ? chunks.uri : chunks.modified) =
+                        QString::fromLatin1(*text);
+                }
+            }
+        } else if (type != "iTXt") {
+            chunks.png += bytes.mid(at, whole);
+        }
+        at += whole;
+        if (type == "IEND") {
+            return chunks;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<ThumbnailFile> ReadThumbnailFile(const QByteArray& bytes) {
+    const std::optional<ThumbnailChunks> chunks = SplitThumbnailChunks(bytes);
+    if (!chunks || chunks->uri.isEmpty() || chunks->modified.isEmpty()) {
+        return std::nullopt;
+    }
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(chunks->png);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     const QSize size = reader.size();
@@ -143,16 +237,12 @@ std::optional<ThumbnailFile> ReadThumbnailFile(const QByteArray& bytes) {
         !FitsDecodeMemory(int64_t(size.width()) * size.height() * 4)) {
         return std::nullopt;
     }
-    // The keys from the picture read: Qt's reader does not give keys holding "::" before.
     ThumbnailFile file;
     if (!reader.read(&file.picture) || file.picture.size() != size) {
         return std::nullopt;
     }
-    file.uri = file.picture.text(QStringLiteral("Thumb::URI"));
-    file.modified = file.picture.text(QStringLiteral("Thumb::MTime"));
-    if (file.uri.isEmpty() || file.modified.isEmpty()) {
-        return std::nullopt;
-    }
+    file.uri = chunks->uri;
+    file.modified = chunks->modified;
     file.picture = file.picture.convertToFormat(QImage::Format_RGB32);
     return file;
 }
