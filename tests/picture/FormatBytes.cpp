@@ -25,7 +25,7 @@ void AppendBigEndian32(std::string& out, uint32_t value) {
 
 void AppendLittleEndian(std::string& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
-        out.push_back(char((value >> (8 * i)) & 0xFF));
+        out.push_back(i < 8 ? char((value >> (8 * i)) & 0xFF) : '\0'); // wider fields: zeros
     }
 }
 

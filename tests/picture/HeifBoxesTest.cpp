@@ -36,7 +36,7 @@ class BitWriter {
 public:
     void bits(uint64_t value, int count) {
         for (int i = count - 1; i >= 0; --i) {
-            m_bits.push_back(((value >> i) & 1) != 0);
+            m_bits.push_back(i < 64 && ((value >> i) & 1) != 0); // bits above 63 are zeros
         }
     }
     void golomb(uint64_t value) {
