@@ -8,7 +8,7 @@
 
 namespace morvel {
 
-// The thumbnails the desktop's file managers share (the freedesktop thumbnail specification):
+// The thumbnails the desktop's file managers share (freedesktop.org's shared thumbnails):
 // PNG files under <cache>/thumbnails/{normal,large,x-large,xx-large} (128, 256, 512 and 1024
 // pixels on the longer side), each named by the MD5 of its photo's file URI and carrying the URI
 // and the photo's modification time (Thumb::URI, Thumb::MTime).
