@@ -39,18 +39,8 @@ if [ ! -f "$complete" ]; then
   touch "$complete"
 fi
 
-# median_time COMMAND...: the median wall time of $runs runs, after one run that is not counted
-# (it brings the files into the page cache).
-median_time() {
-  local times=()
-  "$@" >/dev/null 2>&1 || true
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -f '%e' -o "$work/time" "$@" >/dev/null 2>"$work/err" ||
-      { cat "$work/err" >&2; echo "failed: $*" >&2; exit 1; }
-    times+=("$(cat "$work/time")")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
-}
+# shellcheck source=bench/median-time.sh
+. "$(dirname "$0")/median-time.sh"
 
 sheet=("$sheet_bin" --sketch --grid 100x100 --set Szerokosc=20 --set Wysokosc=20 --set Margines=0
   -o "$work/sheet.png")

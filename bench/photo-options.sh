@@ -39,18 +39,8 @@ for photo in "${files[@]}"; do
 done
 mapfile -t files < <(ls "$tagged"/*.jpg | head -n 100)
 
-# median_time COMMAND...: the median wall time of $runs runs, after one run that is not counted
-# (it brings the files into the page cache).
-median_time() {
-  local times=()
-  "$@" >/dev/null 2>&1 || true
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -f '%e' -o "$work/time" "$@" >/dev/null 2>"$work/err" ||
-      { cat "$work/err" >&2; echo "failed: $*" >&2; exit 1; }
-    times+=("$(cat "$work/time")")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
-}
+# shellcheck source=bench/median-time.sh
+. "$(dirname "$0")/median-time.sh"
 
 sheet=("$sheet_bin" --grid 10x10 -o "$work/sheet.jpg")
 echo "timing sheets of ${#files[@]} photos, $runs runs each..." >&2

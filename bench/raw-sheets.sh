@@ -27,21 +27,8 @@ fi
 mapfile -t dngs < <(ls "$photos"/*.dng | head -n 100)
 mapfile -t jpegs < <(ls "$photos"/*.jpg | head -n 100)
 
-# median_time COMMAND...: the median wall time of $runs runs after one uncounted run; the largest
-# resident set of them goes to $work/memory.
-median_time() {
-  local times=() largest=0
-  "$@" >/dev/null 2>&1 || true
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/err" ||
-      { cat "$work/err" >&2; echo "failed: $*" >&2; exit 1; }
-    read -r seconds kilobytes <"$work/time"
-    times+=("$seconds")
-    ((kilobytes > largest)) && largest=$kilobytes
-  done
-  echo "$largest" >"$work/memory"
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
-}
+# shellcheck source=bench/median-time.sh
+. "$(dirname "$0")/median-time.sh"
 
 sheet=("$sheet_bin" --grid 10x10 -o "$work/sheet.jpg")
 for smooth in "" --smooth; do
