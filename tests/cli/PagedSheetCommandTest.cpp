@@ -1,4 +1,5 @@
 // morvel-sheet with pages, paper and PDF output, run as the real executable.
+#include "cli/SheetCommandRun.h"
 #include "cli/SheetOptions.h"
 #include "support/TestPhotos.h"
 
@@ -13,11 +14,7 @@
 namespace morvel::cli {
 namespace {
 
-struct CommandResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::CommandResult;
 
 class PagedSheetCommand : public ::testing::Test {
 protected:
@@ -36,12 +33,7 @@ protected:
     QString q(const std::string& name) const { return QString::fromStdString(path(name)); }
 
     CommandResult run(const QStringList& arguments) const {
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(MORVEL_SHEET_PATH), arguments + m_inputs);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-                process.readAllStandardError().toStdString()};
+        return test::RunSheetCommand(m_dir.path(), arguments + m_inputs);
     }
 
     QStringList files() const { return QDir(m_dir.path()).entryList({"sheet*"}, QDir::Files); }

@@ -1,5 +1,6 @@
 // The options that spell the look of a sheet in words, the colours they take, and the lines that
 // point a user to the option that fixes a sheet: run through the real morvel-sheet executable.
+#include "cli/SheetCommandRun.h"
 #include "support/TestPhotos.h"
 
 #include <QDir>
@@ -13,11 +14,7 @@
 namespace morvel {
 namespace {
 
-struct CommandResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::CommandResult;
 
 const std::string kOtherFormatsTail =
     " of other formats skipped: --all-formats takes PNG, GIF, TIFF, WebP, HEIC and AVIF\n";
@@ -35,13 +32,7 @@ protected:
     }
 
     CommandResult run(const QStringList& arguments) const {
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(MORVEL_SHEET_PATH), arguments);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-                process.readAllStandardError().toStdString()};
+        return test::RunSheetCommand(m_dir.path(), arguments);
     }
 
     // The bytes of the PNG sheet the options make of a.jpg and b.bmp.

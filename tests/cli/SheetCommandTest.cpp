@@ -1,4 +1,5 @@
 // Runs the real morvel-sheet executable on photos made in a temporary folder.
+#include "cli/SheetCommandRun.h"
 #include "support/TestPhotos.h"
 
 #include <QDir>
@@ -16,11 +17,7 @@
 namespace morvel {
 namespace {
 
-struct CommandResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::CommandResult;
 
 class SheetCommand : public ::testing::Test {
 protected:
