@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -285,7 +287,8 @@ struct Item {
 struct Meta {
     uint32_t primary = 0;
     std::map<uint32_t, Item> items;
-    std::map<uint32_t, std::vector<uint32_t>> tiles; // "dimg" references
+    std::map<uint32_t, std::vector<uint32_t>> tiles;      // "dimg" references
+    std::map<uint32_t, std::vector<uint32_t>> thumbnails; // a picture's "thmb" references
     std::vector<std::pair<std::string, Bytes>> properties;
     Bytes itemData; // "idat"
     std::string refusal;
@@ -317,6 +320,11 @@ template <typename Visit> bool WalkBoxes(ByteReader& reader, Visit visit) {
     return reader.ok();
 }
 
+// 64-bit offsets and lengths past any file's end are kept as the largest that reads nothing.
+int64_t AtMostInt64(uint64_t value) {
+    return int64_t(std::min<uint64_t>(value, INT64_MAX));
+}
+
 void ReadIloc(ByteReader& box, Meta& meta) {
     const auto version = int(box.number(1));
     box.skip(3);
@@ -331,13 +339,14 @@ void ReadIloc(ByteReader& box, Meta& meta) {
         Item& item = meta.items[id];
         item.method = version >= 1 ? int(box.number(2) & 0xF) : 0;
         box.skip(2); // data reference
-        const auto base = int64_t(box.number(baseSize));
+        const uint64_t base = box.number(baseSize);
         const auto extents = box.number(2);
         for (uint64_t j = 0; j < extents && box.ok(); ++j) {
             box.skip(size_t(indexSize));
-            const auto offset = int64_t(box.number(offsetSize));
-            const auto length = int64_t(box.number(lengthSize));
-            item.extents.push_back({base + offset, length});
+            const uint64_t offset = box.number(offsetSize);
+            const uint64_t length = box.number(lengthSize);
+            const uint64_t start = offset > UINT64_MAX - base ? UINT64_MAX : base + offset;
+            item.extents.push_back({AtMostInt64(start), AtMostInt64(length)});
         }
     }
 }
@@ -375,8 +384,15 @@ void ReadIref(ByteReader& box, Meta& meta) {
         for (uint64_t i = 0; i < count && reference.ok(); ++i) {
             to.push_back(uint32_t(reference.number(idBytes)));
         }
-        if (type == "dimg" && reference.ok()) {
+        if (!reference.ok()) {
+            return;
+        }
+        if (type == "dimg") {
             meta.tiles[from] = std::move(to);
+        } else if (type == "thmb") {
+            for (const uint32_t picture : to) {
+                meta.thumbnails[picture].push_back(from);
+            }
         }
     });
 }
@@ -445,11 +461,11 @@ Bytes ItemHead(int descriptor, const Meta& meta, const Item& item, int64_t fileB
 int64_t ItemBytes(const Item& item, int64_t fileBytes) {
     int64_t bytes = 0;
     for (const Extent& extent : item.extents) {
-        bytes += extent.length == 0 && item.method == 0
-                     ? std::max<int64_t>(0, fileBytes - extent.offset)
-                     : std::max<int64_t>(0, extent.length);
+        const int64_t length =
+            extent.length == 0 && item.method == 0 ? fileBytes - extent.offset : extent.length;
+        bytes = std::min(fileBytes, bytes + std::clamp<int64_t>(length, 0, fileBytes));
     }
-    return std::min(bytes, fileBytes);
+    return bytes;
 }
 
 // How much of a picture's data is searched for parameter sets and sequence headers, each and
@@ -507,6 +523,106 @@ private:
     std::map<std::pair<int64_t, std::string>, int64_t> m_headPixels;
     size_t m_headBytesRead = 0;
     int64_t m_largest = 0;
+};
+
+// Pixel counts are held at 2^52, far past any decode memory limit, so that sums and products of
+// the sizes a file gives cannot overflow here or where they are turned into bytes.
+constexpr int64_t kMostPixels = int64_t(1) << 52;
+
+int64_t PixelProduct(int64_t a, int64_t b) {
+    return a != 0 && b > kMostPixels / a ? kMostPixels : std::min(a * b, kMostPixels);
+}
+
+int64_t PixelSum(int64_t a, int64_t b) {
+    return std::min(a + b, kMostPixels);
+}
+
+// What decoding one item holds at most: pixels, and bytes of data read into memory.
+struct ItemCost {
+    int64_t pixels = 0;
+    int64_t dataBytes = 0;
+};
+
+// Derived pictures made of derived pictures, deeper than this, are refused: no camera makes
+// them, and a file can make them refer to each other in a ring.
+constexpr int kMaxDerivedDepth = 2;
+
+// The cost of decoding items, coded ones and the derived ones libheif makes from their "dimg"
+// inputs: a grid of tiles, an overlay of pictures on a canvas, an identity (a turned or cropped
+// copy of one picture).
+class ItemCosts {
+public:
+    ItemCosts(int descriptor, const Meta& meta, int64_t fileBytes)
+        : m_descriptor(descriptor), m_meta(meta), m_fileBytes(fileBytes),
+          m_coded(descriptor, meta, fileBytes) {}
+
+    ItemCost of(uint32_t id) { return of(id, 0); }
+
+    // Why the items cannot be decoded as a photo's, empty when they can.
+    const std::string& refusal() const { return m_refusal; }
+
+private:
+    ItemCost of(uint32_t id, int depth) {
+        const auto found = m_meta.items.find(id);
+        if (found == m_meta.items.end()) {
+            return {};
+        }
+        const Item& item = found->second;
+        ItemCost cost{0, ItemBytes(item, m_fileBytes)};
+        if (item.type == "hvc1" || item.type == "av01") {
+            cost.pixels = std::min(m_coded.pixels(item), kMostPixels);
+            return cost;
+        }
+        const bool grid = item.type == "grid";
+        const bool overlay = item.type == "iovl";
+        if (!grid && !overlay && item.type != "iden") {
+            return cost;
+        }
+        if (depth >= kMaxDerivedDepth) {
+            m_refusal = "Its pictures are made of pictures made of others, " +
+                        std::to_string(kMaxDerivedDepth + 1) + " levels deep or more.";
+            return cost;
+        }
+        const auto inputs = m_meta.tiles.find(id);
+        const int64_t inputCount =
+            inputs == m_meta.tiles.end() ? 0 : int64_t(inputs->second.size());
+        int64_t largestInput = 0;
+        if (inputs != m_meta.tiles.end()) {
+            for (const uint32_t input : inputs->second) {
+                const ItemCost inputCost = of(input, depth + 1);
+                largestInput = std::max(largestInput, inputCost.pixels);
+                cost.dataBytes = std::min(cost.dataBytes + inputCost.dataBytes, m_fileBytes);
+            }
+        }
+        const int64_t inputPixels = PixelProduct(inputCount, largestInput);
+        if (grid) {
+            cost.pixels = std::max(canvasPixels(item, 2), inputPixels); // after rows and columns
+        } else if (overlay) {
+            cost.pixels = PixelSum(canvasPixels(item, 8), inputPixels); // after 4 fill samples
+        } else {
+            cost.pixels = largestInput;
+        }
+        return cost;
+    }
+
+    // The canvas size a grid or an overlay gives: a version, flags (bit 0: 32-bit sizes),
+    // skipBytes of its own, then width and height.
+    int64_t canvasPixels(const Item& item, int skipBytes) const {
+        const Bytes head = ItemHead(m_descriptor, m_meta, item, m_fileBytes, 2 + 8 + 8);
+        ByteReader reader(head.data(), head.size());
+        reader.skip(1);
+        const int fieldBytes = (reader.number(1) & 1) != 0 ? 4 : 2;
+        reader.skip(uint64_t(skipBytes));
+        const auto width = int64_t(reader.number(fieldBytes));
+        const auto height = int64_t(reader.number(fieldBytes));
+        return PixelProduct(width, height);
+    }
+
+    int m_descriptor;
+    const Meta& m_meta;
+    int64_t m_fileBytes;
+    CodedSizes m_coded;
+    std::string m_refusal;
 };
 
 } // namespace
@@ -585,33 +701,18 @@ std::optional<HeifLayout> ReadHeifLayout(std::FILE* file, int64_t fileBytes) {
     if (primary == meta.items.end()) {
         return layout;
     }
-    const Item& item = primary->second;
-    layout.dataBytes = ItemBytes(item, fileBytes);
-    if (item.type == "grid") {
-        const Bytes grid = ItemHead(descriptor, meta, item, fileBytes, 12);
-        ByteReader gridReader(grid.data(), grid.size());
-        gridReader.skip(1);
-        const int fieldBytes = (gridReader.number(1) & 1) != 0 ? 4 : 2;
-        gridReader.skip(2); // rows and columns
-        const auto width = int64_t(gridReader.number(fieldBytes));
-        const auto height = int64_t(gridReader.number(fieldBytes));
-        CodedSizes coded(descriptor, meta, fileBytes);
-        int64_t tilePixels = 0;
-        const auto tiles = meta.tiles.find(meta.primary);
-        const int64_t tileCount = tiles == meta.tiles.end() ? 0 : int64_t(tiles->second.size());
-        if (tiles != meta.tiles.end()) {
-            for (const uint32_t id : tiles->second) {
-                const auto tile = meta.items.find(id);
-                if (tile != meta.items.end()) {
-                    tilePixels = std::max(tilePixels, coded.pixels(tile->second));
-                    layout.dataBytes += ItemBytes(tile->second, fileBytes);
-                }
-            }
+    ItemCosts costs(descriptor, meta, fileBytes);
+    const ItemCost cost = costs.of(meta.primary);
+    layout.codedPixels = cost.pixels;
+    layout.dataBytes = cost.dataBytes;
+    const auto thumbnails = meta.thumbnails.find(meta.primary);
+    if (thumbnails != meta.thumbnails.end()) {
+        for (const uint32_t id : thumbnails->second) {
+            layout.thumbnailPixels[id] = costs.of(id).pixels;
         }
-        layout.codedPixels = std::max(width * height, tileCount * tilePixels);
-    } else if (item.type == "hvc1" || item.type == "av01") {
-        CodedSizes coded(descriptor, meta, fileBytes);
-        layout.codedPixels = coded.pixels(item);
+    }
+    if (layout.refusal.empty()) {
+        layout.refusal = costs.refusal();
     }
     layout.dataBytes = std::min(layout.dataBytes, fileBytes);
     return layout;

@@ -86,7 +86,14 @@ public:
         if (m_size.isEmpty()) {
             fail("Its picture has no pixels.");
         }
-        refuseCodedPictureFarLarger();
+        if (m_layout) {
+            m_codedPixels = m_layout->codedPixels;
+        }
+        if (codedFarLarger(m_codedPixels, m_size)) {
+            fail("Its coded picture of " + std::to_string(m_codedPixels) +
+                 " pixels is far larger than the " + std::to_string(m_size.width()) + " x " +
+                 std::to_string(m_size.height()) + " its boxes give.");
+        }
     }
 
     QSize size() const { return m_size; }
@@ -98,24 +105,30 @@ public:
         int64_t pixels = int64_t(m_size.width()) * m_size.height();
         int64_t dataBytes = 0;
         if (m_layout) {
-            pixels = std::max(pixels, m_layout->codedPixels);
+            pixels = std::max(pixels, m_codedPixels);
             dataBytes = m_layout->dataBytes;
         }
         return DecodeBytes(pixels) + dataBytes;
     }
 
     // Draws from the smallest thumbnail item at least the cell's size (as shown) instead of the
-    // primary picture, when the file holds one; the picture's ICC profile stays the primary's.
+    // primary picture, when the file holds one whose coded size the boxes were read for and agree
+    // with; the picture's ICC profile stays the primary's.
     void chooseThumbnailFor(QSize cell) {
         const int count = heif_image_handle_get_number_of_thumbnails(m_handle.get());
-        if (count <= 0) {
+        if (count <= 0 || !m_layout) {
             return;
         }
         std::vector<heif_item_id> ids(static_cast<size_t>(count));
         heif_image_handle_get_list_of_thumbnail_IDs(m_handle.get(), ids.data(), count);
         HeifPointer<heif_image_handle> chosen;
         QSize chosenSize;
+        int64_t chosenCodedPixels = 0;
         for (const heif_item_id id : ids) {
+            const auto coded = m_layout->thumbnailPixels.find(id);
+            if (coded == m_layout->thumbnailPixels.end()) {
+                continue;
+            }
             heif_image_handle* thumbnail = nullptr;
             if (heif_image_handle_get_thumbnail(m_handle.get(), id, &thumbnail).code !=
                 heif_error_Ok) {
@@ -125,17 +138,19 @@ public:
             const QSize size(heif_image_handle_get_width(thumbnail),
                              heif_image_handle_get_height(thumbnail));
             const bool largeEnough = size.width() >= cell.width() && size.height() >= cell.height();
-            if (largeEnough &&
+            if (largeEnough && !codedFarLarger(coded->second, size) &&
                 (chosenSize.isEmpty() || int64_t(size.width()) * size.height() <
                                              int64_t(chosenSize.width()) * chosenSize.height())) {
                 chosen = std::move(handle);
                 chosenSize = size;
+                chosenCodedPixels = coded->second;
             }
         }
         if (chosen) {
             m_primary = std::move(m_handle);
             m_handle = std::move(chosen);
             m_size = chosenSize;
+            m_codedPixels = chosenCodedPixels;
         }
     }
 
@@ -200,14 +215,9 @@ private:
     static constexpr int64_t kCodedPixelsPerBoxPixel = 4;
     static constexpr int64_t kCodedPaddingPixels = 1 << 20;
 
-    void refuseCodedPictureFarLarger() const {
-        const int64_t boxPixels = int64_t(m_size.width()) * m_size.height();
-        if (m_layout &&
-            m_layout->codedPixels > kCodedPixelsPerBoxPixel * boxPixels + kCodedPaddingPixels) {
-            fail("Its coded picture of " + std::to_string(m_layout->codedPixels) +
-                 " pixels is far larger than the " + std::to_string(m_size.width()) + " x " +
-                 std::to_string(m_size.height()) + " its boxes give.");
-        }
+    static bool codedFarLarger(int64_t codedPixels, QSize size) {
+        const int64_t boxPixels = int64_t(size.width()) * size.height();
+        return codedPixels > kCodedPixelsPerBoxPixel * boxPixels + kCodedPaddingPixels;
     }
 
     std::string m_path;
@@ -218,6 +228,7 @@ private:
     HeifPointer<heif_image> m_image;
     QSize m_size;
     std::optional<HeifLayout> m_layout;
+    int64_t m_codedPixels = 0; // of the picture drawn, as the boxes give it
     std::optional<DecodeMemoryReservation> m_memory;
 
     QByteArray iccProfile() const {

@@ -92,19 +92,59 @@ std::string HvcC(int width, int height) {
     return Box("hvcC", config + '\x01' + '\x21' + Big(1, 2) + Big(nal.size(), 2) + nal);
 }
 
+// The primary item: one HEVC picture, or one made of item 2 (its "dimg" inputs).
+enum class Primary { Coded, Grid, Overlay, Identity };
+
 struct Picture {
-    bool grid; // the primary item is a grid of tiles, else one HEVC picture
-    int width; // the grid's canvas, or the picture's coded size
+    Primary primary;
+    int width; // a grid's or an overlay's canvas
     int height;
-    int tileCount;  // dimg references (all to one tile item)
+    int tileCount;  // dimg references (all to item 2)
     int codedWidth; // the tile's (or picture's) parameter set in hvcC
     int codedHeight;
     int inBandWidth = 0; // a parameter set in the picture data too, when not 0
     int inBandHeight = 0;
+    uint32_t firstInput = 2; // what the dimg references name: 1 makes the primary its own input
+    bool thumbnail = false;  // item 2 is the primary's thumbnail too
 };
 
+const char* PrimaryType(Primary primary) {
+    switch (primary) {
+    case Primary::Grid:
+        return "grid";
+    case Primary::Overlay:
+        return "iovl";
+    case Primary::Identity:
+        return "iden";
+    case Primary::Coded:
+        break;
+    }
+    return "hvc1";
+}
+
+// The primary item's data: a grid's or an overlay's canvas, or the coded picture.
+std::string PrimaryData(const Picture& picture, const std::string& codedData) {
+    const std::string canvas = Big(uint64_t(picture.width), 2) + Big(uint64_t(picture.height), 2);
+    switch (picture.primary) {
+    case Primary::Grid:
+        return std::string("\0\0\0\0", 4) + canvas;
+    case Primary::Overlay: {
+        std::string offsets;
+        for (int i = 0; i < picture.tileCount; ++i) {
+            offsets += Big(0, 4);
+        }
+        return std::string(2 + 8, '\0') + canvas + offsets; // after the fill colour
+    }
+    case Primary::Identity:
+        return "";
+    case Primary::Coded:
+        break;
+    }
+    return codedData;
+}
+
 // ftyp, meta (pitm, iinf, iloc, iref, iprp) and the items' data after it: item 1 the primary,
-// item 2 a grid's tile.
+// item 2 the picture it is made of.
 std::string HeifFile(const Picture& picture) {
     const std::string ftyp = Box("ftyp", std::string("heic") + Big(0, 4) + "mif1heic");
     std::string codedData = Big(2, 4) + "\x26\x01"; // a slice NAL unit
@@ -112,16 +152,14 @@ std::string HeifFile(const Picture& picture) {
         const std::string nal = SpsNal(picture.inBandWidth, picture.inBandHeight);
         codedData = Big(nal.size(), 4) + nal + codedData;
     }
-    const std::string gridData = std::string("\0\0\0\0", 4) + Big(uint64_t(picture.width), 2) +
-                                 Big(uint64_t(picture.height), 2);
-    const std::string primaryData = picture.grid ? gridData : codedData;
+    const std::string primaryData = PrimaryData(picture, codedData);
     const auto meta = [&](uint32_t dataAt) {
         const auto entry = [](int id, const char* type) {
             return Box("infe", std::string("\x02\0\0\0", 4) + Big(uint64_t(id), 2) + Big(0, 2) +
                                    type + std::string(1, '\0'));
         };
-        std::string iinf = FullBox("iinf", Big(2, 2) + entry(1, picture.grid ? "grid" : "hvc1") +
-                                               entry(2, "hvc1"));
+        std::string iinf =
+            FullBox("iinf", Big(2, 2) + entry(1, PrimaryType(picture.primary)) + entry(2, "hvc1"));
         const auto location = [](int id, uint32_t offset, size_t length) {
             return Big(uint64_t(id), 2) + Big(0, 2) + Big(1, 2) + Big(offset, 4) + Big(length, 4);
         };
@@ -131,11 +169,15 @@ std::string HeifFile(const Picture& picture) {
                         location(2, dataAt + uint32_t(primaryData.size()), codedData.size()));
         std::string references;
         for (int i = 0; i < picture.tileCount; ++i) {
-            references += Big(2, 2);
+            references += Big(i == 0 ? picture.firstInput : 2, 2);
         }
-        const std::string iref = FullBox(
-            "iref", Box("dimg", Big(1, 2) + Big(uint64_t(picture.tileCount), 2) + references));
-        const int codedItem = picture.grid ? 2 : 1;
+        std::string iref =
+            Box("dimg", Big(1, 2) + Big(uint64_t(picture.tileCount), 2) + references);
+        if (picture.thumbnail) {
+            iref += Box("thmb", Big(2, 2) + Big(1, 2) + Big(1, 2));
+        }
+        iref = FullBox("iref", iref);
+        const int codedItem = picture.primary == Primary::Coded ? 1 : 2;
         const std::string ipco = Box("ipco", HvcC(picture.codedWidth, picture.codedHeight));
         const std::string ipma =
             FullBox("ipma", Big(1, 4) + Big(uint64_t(codedItem), 2) + '\x01' + '\x81');
@@ -153,34 +195,67 @@ struct LayoutCase {
 };
 
 const LayoutCase kLayouts[] = {
-    {"one picture counts its parameter set's size", {false, 0, 0, 0, 4000, 3000}, 12000000},
+    {"one picture counts its parameter set's size",
+     {Primary::Coded, 0, 0, 0, 4000, 3000},
+     12000000},
     {"a parameter set in the data larger than the configuration's counts",
-     {false, 0, 0, 0, 64, 64, 8192, 8192},
+     {Primary::Coded, 0, 0, 0, 64, 64, 8192, 8192},
      8192LL * 8192},
     {"a 2 x 2 grid of 512 px tiles counts its canvas",
-     {true, 1024, 1024, 4, 512, 512},
+     {Primary::Grid, 1024, 1024, 4, 512, 512},
      1024 * 1024},
     {"a grid of more tiles than its canvas holds counts its tiles",
-     {true, 256, 256, 64, 512, 512},
+     {Primary::Grid, 256, 256, 64, 512, 512},
      64LL * 512 * 512},
+    {"an overlay counts its canvas and the pictures laid on it",
+     {Primary::Overlay, 20000, 20000, 2, 64, 64},
+     20000LL * 20000 + 2 * 64 * 64},
+    {"an identity counts the picture it copies", {Primary::Identity, 0, 0, 1, 3000, 2000}, 6000000},
 };
 
 class HeifBoxesTest : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(HeifBoxesTest, CountsTheCodedPixels) {
+std::optional<HeifLayout> LayoutOf(const Picture& picture) {
     PictureTestFolder folder;
     const std::string path = folder.path("boxes.heic");
-    const std::string bytes = HeifFile(GetParam().picture);
+    const std::string bytes = HeifFile(picture);
     WriteBytes(path, bytes);
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    const std::optional<HeifLayout> layout = ReadHeifLayout(file, int64_t(bytes.size()));
+    if (!file) {
+        return std::nullopt;
+    }
+    std::optional<HeifLayout> layout = ReadHeifLayout(file, int64_t(bytes.size()));
     std::fclose(file);
+    return layout;
+}
+
+TEST(HeifBoxesTest, CountsTheThumbnailsOwnCodedPixels) {
+    // The thumbnail item has no configuration box: its size is the parameter set in its data.
+    Picture picture{Primary::Coded, 0, 0, 0, 64, 64, 4000, 3000};
+    picture.thumbnail = true;
+    const std::optional<HeifLayout> layout = LayoutOf(picture);
+    ASSERT_TRUE(layout.has_value());
+    ASSERT_EQ(layout->thumbnailPixels.count(2), 1U);
+    EXPECT_EQ(layout->thumbnailPixels.at(2), 4000 * 3000);
+}
+
+TEST(HeifBoxesTest, RefusesPicturesMadeOfThemselves) {
+    for (const Primary primary : {Primary::Grid, Primary::Overlay, Primary::Identity}) {
+        Picture picture{primary, 64, 64, 1, 64, 64};
+        picture.firstInput = 1;
+        const std::optional<HeifLayout> layout = LayoutOf(picture);
+        ASSERT_TRUE(layout.has_value()) << PrimaryType(primary);
+        EXPECT_NE(layout->refusal, "") << PrimaryType(primary);
+    }
+}
+
+TEST_P(HeifBoxesTest, CountsTheCodedPixels) {
+    const std::optional<HeifLayout> layout = LayoutOf(GetParam().picture);
     ASSERT_TRUE(layout.has_value());
     EXPECT_EQ(layout->refusal, "");
     EXPECT_EQ(layout->codedPixels, GetParam().codedPixels);
     EXPECT_GT(layout->dataBytes, 0);
-    EXPECT_LE(layout->dataBytes, int64_t(bytes.size()));
+    EXPECT_LE(layout->dataBytes, int64_t(HeifFile(GetParam().picture).size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HeifBoxesTest, ::testing::ValuesIn(kLayouts), [](const auto& info) {
