@@ -715,6 +715,11 @@ std::optional<HeifLayout> ReadHeifLayout(std::FILE* file, int64_t fileBytes) {
         layout.refusal = costs.refusal();
     }
     layout.dataBytes = std::min(layout.dataBytes, fileBytes);
+    if (layout.refusal.empty() && layout.dataBytes > kMaxHeifPictureDataBytes) {
+        layout.refusal = "Its picture data of " + std::to_string(Meg(layout.dataBytes)) +
+                         " MB is larger than the " + std::to_string(Meg(kMaxHeifPictureDataBytes)) +
+                         " MB a photo's can need.";
+    }
     return layout;
 }
 

@@ -30,6 +30,9 @@ struct HeifLayout {
 // The most bytes of an ICC profile and of the metadata box ("meta", read whole by libheif).
 inline constexpr int64_t kMaxHeifProfileBytes = 16LL * 1024 * 1024;
 inline constexpr int64_t kMaxHeifMetaBytes = 64LL * 1024 * 1024;
+// The most bytes of picture data the primary picture may be coded in: a 100-megapixel HEIC at the
+// highest quality holds about 30 MB.
+inline constexpr int64_t kMaxHeifPictureDataBytes = 256LL * 1024 * 1024;
 
 // nullopt when the file's boxes cannot be walked: libheif then says why.
 std::optional<HeifLayout> ReadHeifLayout(std::FILE* file, int64_t fileBytes);

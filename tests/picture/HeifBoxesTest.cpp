@@ -6,6 +6,7 @@
 #include "support/TestPhotos.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -106,6 +107,8 @@ struct Picture {
     int inBandHeight = 0;
     uint32_t firstInput = 2; // what the dimg references name: 1 makes the primary its own input
     bool thumbnail = false;  // item 2 is the primary's thumbnail too
+    // The primary's data length in "iloc" when not 0; the file is padded out past it, sparsely.
+    uint32_t primaryBytes = 0;
 };
 
 const char* PrimaryType(Primary primary) {
@@ -164,9 +167,11 @@ std::string HeifFile(const Picture& picture) {
             return Big(uint64_t(id), 2) + Big(0, 2) + Big(1, 2) + Big(offset, 4) + Big(length, 4);
         };
         const std::string iloc = FullBox(
-            "iloc", std::string("\x44\x00", 2) + Big(2, 2) +
-                        location(1, dataAt, primaryData.size()) +
-                        location(2, dataAt + uint32_t(primaryData.size()), codedData.size()));
+            "iloc",
+            std::string("\x44\x00", 2) + Big(2, 2) +
+                location(1, dataAt,
+                         picture.primaryBytes > 0 ? picture.primaryBytes : primaryData.size()) +
+                location(2, dataAt + uint32_t(primaryData.size()), codedData.size()));
         std::string references;
         for (int i = 0; i < picture.tileCount; ++i) {
             references += Big(i == 0 ? picture.firstInput : 2, 2);
@@ -220,11 +225,13 @@ std::optional<HeifLayout> LayoutOf(const Picture& picture) {
     const std::string path = folder.path("boxes.heic");
     const std::string bytes = HeifFile(picture);
     WriteBytes(path, bytes);
+    const auto fileBytes = std::filesystem::file_size(path) + picture.primaryBytes;
+    std::filesystem::resize_file(path, fileBytes);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         return std::nullopt;
     }
-    std::optional<HeifLayout> layout = ReadHeifLayout(file, int64_t(bytes.size()));
+    std::optional<HeifLayout> layout = ReadHeifLayout(file, int64_t(fileBytes));
     std::fclose(file);
     return layout;
 }
@@ -237,6 +244,20 @@ TEST(HeifBoxesTest, CountsTheThumbnailsOwnCodedPixels) {
     ASSERT_TRUE(layout.has_value());
     ASSERT_EQ(layout->thumbnailPixels.count(2), 1U);
     EXPECT_EQ(layout->thumbnailPixels.at(2), 4000 * 3000);
+}
+
+TEST(HeifBoxesTest, RefusesPictureDataLargerThanAPhotosCanBe) {
+    for (const uint32_t megabytes : {256U, 257U}) {
+        Picture picture{Primary::Coded, 0, 0, 0, 4000, 3000};
+        picture.primaryBytes = megabytes * 1024 * 1024;
+        const std::optional<HeifLayout> layout = LayoutOf(picture);
+        ASSERT_TRUE(layout.has_value());
+        EXPECT_EQ(layout->dataBytes, int64_t(picture.primaryBytes));
+        EXPECT_EQ(layout->refusal, megabytes == 256
+                                       ? ""
+                                       : "Its picture data of 257 MB is larger than the 256 MB a "
+                                         "photo's can need.");
+    }
 }
 
 TEST(HeifBoxesTest, RefusesPicturesMadeOfThemselves) {
