@@ -68,15 +68,21 @@ public:
     }
 
 private:
-    // A file left out for its type alone, of a type --all-formats would take.
+    // A file left out for its type alone, of a type --all-formats or --raw would take.
     void countOtherFormat(const LeftOut& left) {
-        if (m_photoOptions.allFormats || left.reason != LeftOutReason::NotAPhotoType) {
+        if (left.reason != LeftOutReason::NotAPhotoType) {
             return;
         }
         PhotoOptions everyFormat = m_photoOptions;
         everyFormat.allFormats = true;
-        if (PictureTypeOf(left.path, everyFormat) != PictureType::None) {
+        PhotoOptions rawFiles = m_photoOptions;
+        rawFiles.rawFiles = true;
+        if (!m_photoOptions.allFormats &&
+            PictureTypeOf(left.path, everyFormat) != PictureType::None) {
             ++m_inputs.otherFormats;
+        } else if (!m_photoOptions.rawFiles &&
+                   PictureTypeOf(left.path, rawFiles) == PictureType::Raw) {
+            ++m_inputs.rawFormats;
         }
     }
 

@@ -24,6 +24,7 @@ struct SheetInputs {
     std::vector<LeftOutInput> missing; // named on the command line, not found
     std::size_t leftOutCount = 0;      // inputs left out, also those reported
     int otherFormats = 0; // left out for their type alone, of a type --all-formats would take
+    int rawFormats = 0;   // left out for their type alone, of a type --raw would take
 };
 
 // Told of each input as soon as it is known to be missing (missing: true; every missing one comes

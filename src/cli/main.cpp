@@ -17,6 +17,7 @@
 #include <iostream>
 #include <new>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -91,14 +92,23 @@ morvel::cli::InputReport ReportTo(BlockedErrorText& errors,
     };
 }
 
-// Files left out for their type alone, of types --all-formats takes, said once in a summary.
+// Files left out for their type alone, of types --all-formats or --raw takes, said once each in a
+// summary.
 void ReportOtherFormats(const morvel::cli::SheetInputs& inputs,
                         const morvel::cli::SheetOptions& options) {
-    if (inputs.otherFormats > 0 && (options.strict || !options.quiet)) {
-        std::cerr << "morvel-sheet: " << inputs.otherFormats
-                  << (inputs.otherFormats == 1 ? " file" : " files")
-                  << " of other formats skipped: --all-formats takes PNG, GIF, TIFF, WebP, HEIC "
-                     "and AVIF\n";
+    if (!options.strict && options.quiet) {
+        return;
+    }
+    const std::pair<int, const char*> summaries[] = {
+        {inputs.otherFormats,
+         " of other formats skipped: --all-formats takes PNG, GIF, TIFF, WebP, HEIC and AVIF\n"},
+        {inputs.rawFormats, " of camera RAW formats skipped: --raw takes CR2, CR3, NEF, ARW, DNG, "
+                            "RAF, ORF, RW2 and the others LibRaw reads\n"},
+    };
+    for (const auto& [count, text] : summaries) {
+        if (count > 0) {
+            std::cerr << "morvel-sheet: " << count << (count == 1 ? " file" : " files") << text;
+        }
     }
 }
 

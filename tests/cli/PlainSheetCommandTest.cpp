@@ -18,6 +18,9 @@ using test::CommandResult;
 
 const std::string kOtherFormatsTail =
     " of other formats skipped: --all-formats takes PNG, GIF, TIFF, WebP, HEIC and AVIF\n";
+const std::string kRawFormatsTail =
+    " of camera RAW formats skipped: --raw takes CR2, CR3, NEF, ARW, "
+    "DNG, RAF, ORF, RW2 and the others LibRaw reads\n";
 
 class PlainSheetCommand : public ::testing::Test {
 protected:
@@ -199,32 +202,39 @@ TEST_F(PlainSheetCommand, WarnsOfALayoutAndNamesTheOptionThatFixesIt) {
     }
 }
 
-TEST_F(PlainSheetCommand, SaysOnceThatFilesOfOtherFormatsWereSkipped) {
+TEST_F(PlainSheetCommand, SaysOnceThatFilesOfOtherFormatsAndRawFilesWereSkipped) {
     QDir(m_dir.path()).mkdir("mixed");
     test::WriteTestJpeg(path("mixed/a.jpg"), test::MakePattern(40, 30, 1));
     for (const char* name : {"mixed/x.png", "mixed/y.png"}) {
         ASSERT_TRUE(test::MakePattern(20, 20, 3).save(QString::fromStdString(path(name))));
     }
     test::WriteBytes(path("mixed/notes.txt"), "not a photo");
+    test::WriteBytes(path("mixed/shot.cr2"), "not read without --raw");
+    test::WriteBytes(path("mixed/shot.nef"), "not read without --raw");
     struct Case {
         const char* meaning;
         QStringList options;
-        std::string summary; // the last line of standard error; empty: no summary
+        std::string summary; // the last lines of standard error; empty: no summary
     };
     const std::vector<Case> cases{
-        {"two PNG files and a text", {}, "morvel-sheet: 2 files" + kOtherFormatsTail},
-        {"--all-formats takes them", {"--all-formats"}, ""},
+        {"two PNG files, two RAW files and a text",
+         {},
+         "morvel-sheet: 2 files" + kOtherFormatsTail + "morvel-sheet: 2 files" + kRawFormatsTail},
+        {"--all-formats takes the PNG files",
+         {"--all-formats"},
+         "morvel-sheet: 2 files" + kRawFormatsTail},
+        {"--raw takes the RAW files", {"--raw"}, "morvel-sheet: 2 files" + kOtherFormatsTail},
         {"--quiet says nothing", {"--quiet"}, ""},
     };
     for (const Case& c : cases) {
         const CommandResult result = run(c.options + QStringList{"-o", "sheet.jpg", "mixed"});
         EXPECT_EQ(result.exitCode, 0) << c.meaning << "\n" << result.err;
-        const bool hasSummary = result.err.find(kOtherFormatsTail) != std::string::npos;
-        EXPECT_EQ(hasSummary, !c.summary.empty()) << c.meaning << "\n" << result.err;
-        if (!c.summary.empty()) {
-            EXPECT_TRUE(result.err.ends_with(c.summary)) << c.meaning << "\n" << result.err;
-            EXPECT_EQ(result.err.find(kOtherFormatsTail), result.err.rfind(kOtherFormatsTail))
-                << "said more than once";
+        EXPECT_TRUE(result.err.ends_with(c.summary)) << c.meaning << "\n" << result.err;
+        for (const std::string& tail : {kOtherFormatsTail, kRawFormatsTail}) {
+            const bool said = result.err.find(tail) != std::string::npos;
+            EXPECT_EQ(said, c.summary.find(tail) != std::string::npos) << c.meaning << "\n"
+                                                                       << result.err;
+            EXPECT_EQ(result.err.find(tail), result.err.rfind(tail)) << "said more than once";
         }
     }
 }
