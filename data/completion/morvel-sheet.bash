@@ -42,7 +42,7 @@ _morvel_sheet() {
         return
         ;;
     --sort)
-        mapfile -t COMPREPLY < <(compgen -W "name date none" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "name natural date none" -- "$cur")
         return
         ;;
     --caption)

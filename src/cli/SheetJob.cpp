@@ -151,6 +151,9 @@ void OrderPhotos(const SheetOptions& options, const SheetParameters& parameters,
         photos = std::move(list.photos);
         break;
     }
+    case PhotoOrder::Natural:
+        SortNaturally(photos);
+        break;
     case PhotoOrder::CaptureTime:
         SortByCaptureTime(photos);
         break;

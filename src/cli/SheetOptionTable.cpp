@@ -176,10 +176,13 @@ PhotoOrder ParseOrder(const std::string& text) {
     if (text == "name") {
         return PhotoOrder::Name;
     }
+    if (text == "natural") {
+        return PhotoOrder::Natural;
+    }
     if (text == "date") {
         return PhotoOrder::CaptureTime;
     }
-    throw UsageError{"--sort takes name, date or none, not \"" + text + "\""};
+    throw UsageError{"--sort takes name, natural, date or none, not \"" + text + "\""};
 }
 
 std::string DpiHelp() {
@@ -312,8 +315,10 @@ const std::vector<OptionSpec>& Options() {
          "middle with \"\u2026\"\n",
          [](ParsedOptions& p, const std::string&) { p.options.elideNames = true; }},
         {'\0', "sort", "ORDER",
-         "name, date (when taken; photos without a date follow\n"
-         "in their order) or none (the order given, the default)\n",
+         "name, natural (by name, numbers in it compared as\n"
+         "numbers: IMG_2 before IMG_10), date (when taken; photos\n"
+         "without a date follow in their order) or none (the\n"
+         "order given, the default)\n",
          [](ParsedOptions& p, const std::string& v) { p.options.order = ParseOrder(v); }},
         {'\0', "raw", "",
          "also takes in camera RAW files (CR2, CR3, NEF, ARW, DNG,\n"

@@ -30,7 +30,7 @@ inline constexpr std::string_view kSheetFormatNames = "jpg, png, bmp or pdf";
 
 // The order --sort puts the photos in: as given, by name (as the window's header sorts), or by
 // when they were taken.
-enum class PhotoOrder { AsGiven, Name, CaptureTime };
+enum class PhotoOrder { AsGiven, Name, Natural, CaptureTime };
 
 // What the command line asks for, before any file is touched.
 struct SheetOptions {

@@ -5,9 +5,11 @@
 #include "photolist/PhotoEntry.h"
 
 #include <QCollator>
+#include <QCollatorSortKey>
 #include <QString>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace morvel {
 
@@ -113,29 +115,132 @@ void SortByPath(ListState& list) {
     SortByPath(list, QLocale());
 }
 
+namespace {
+
+void TakeInOrder(std::vector<Photo>& photos, const std::vector<std::size_t>& order) {
+    std::vector<Photo> sorted;
+    sorted.reserve(order.size());
+    for (const std::size_t index : order) {
+        sorted.push_back(std::move(photos[index]));
+    }
+    photos = std::move(sorted);
+}
+
+// Sorts the photos by their keys under the collator; photos whose keys collate equal keep their
+// order.
+void SortByKeys(std::vector<Photo>& photos, const std::vector<QString>& keys,
+                const QCollator& collator) {
+    std::vector<std::size_t> order(photos.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return collator.compare(keys[a], keys[b]) < 0;
+    });
+    TakeInOrder(photos, order);
+}
+
+// A path cut into runs of ASCII digits and runs of anything else: a number's digits without its
+// leading zeros, or the collation key of the other text with its letter case folded (the C
+// locale's keys do not leave case out themselves).
+struct NaturalPiece {
+    QString digits;
+    std::optional<QCollatorSortKey> text;
+};
+using NaturalKey = std::vector<NaturalPiece>;
+
+bool IsAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+NaturalKey NaturalKeyOf(const QString& path, const QCollator& collator) {
+    NaturalKey key;
+    qsizetype at = 0;
+    while (at < path.size()) {
+        const bool number = IsAsciiDigit(path[at]);
+        qsizetype end = at;
+        while (end < path.size() && IsAsciiDigit(path[end]) == number) {
+            ++end;
+        }
+        const QString run = path.mid(at, end - at);
+        if (number) {
+            qsizetype zeros = 0;
+            while (zeros + 1 < run.size() && run[zeros] == u'0') {
+                ++zeros;
+            }
+            key.push_back({run.mid(zeros), std::nullopt});
+        } else {
+            key.push_back({QString(), collator.sortKey(run.toCaseFolded())});
+        }
+        at = end;
+    }
+    return key;
+}
+
+// Numbers before text, as digits sort before letters; numbers by value, text by collation.
+int CompareNaturally(const NaturalKey& a, const NaturalKey& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const bool aNumber = !a[i].text.has_value();
+        const bool bNumber = !b[i].text.has_value();
+        int order = 0;
+        if (aNumber != bNumber) {
+            return aNumber ? -1 : 1;
+        }
+        if (aNumber) {
+            order = a[i].digits.size() != b[i].digits.size()
+                        ? (a[i].digits.size() < b[i].digits.size() ? -1 : 1)
+                        : a[i].digits.compare(b[i].digits);
+        } else {
+            order = a[i].text->compare(*b[i].text);
+        }
+        if (order != 0) {
+            return order;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+QCollator CaseInsensitiveCollator(const QLocale& locale) {
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+} // namespace
+
 // The list has always been sorted by its entries' text, which starts with the path and goes on
 // with the size: the key is that text, built from the photo. Paths are the file system's bytes,
 // which Qt reads as UTF-8.
 void SortByPath(ListState& list, const QLocale& locale) {
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QString> keys;
     keys.reserve(list.photos.size());
     for (const Photo& photo : list.photos) {
         keys.push_back(
             QString::fromStdString(MakePhotoEntry(photo.path, photo.width, photo.height)));
     }
-    std::vector<std::size_t> order(list.photos.size());
+    SortByKeys(list.photos, keys, CaseInsensitiveCollator(locale));
+    list.selected.assign(list.photos.size(), false);
+}
+
+void SortNaturally(std::vector<Photo>& photos) {
+    SortNaturally(photos, QLocale());
+}
+
+void SortNaturally(std::vector<Photo>& photos, const QLocale& locale) {
+    const QCollator collator(locale);
+    std::vector<NaturalKey> keys;
+    keys.reserve(photos.size());
+    for (const Photo& photo : photos) {
+        keys.push_back(NaturalKeyOf(QString::fromStdString(photo.path), collator));
+    }
+    std::vector<std::size_t> order(photos.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return collator.compare(keys[a], keys[b]) < 0;
+        return CompareNaturally(keys[a], keys[b]) < 0;
     });
-    std::vector<Photo> sorted;
-    sorted.reserve(order.size());
-    for (const std::size_t index : order) {
-        sorted.push_back(std::move(list.photos[index]));
-    }
-    list.photos = std::move(sorted);
+    TakeInOrder(photos, order);
+}
+
+void SortNaturally(ListState& list) {
+    SortNaturally(list.photos);
     list.selected.assign(list.photos.size(), false);
 }
 

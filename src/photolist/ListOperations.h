@@ -33,6 +33,14 @@ void SelectAll(ListState& list);
 void SortByPath(ListState& list);
 // The same under the collation of the given locale.
 void SortByPath(ListState& list, const QLocale& locale);
+// Sorts by path in natural order: runs of ASCII digits compared as numbers (IMG_2 before IMG_10),
+// before any text in the same place; the rest case-insensitively under the collation of the
+// user's locale (QLocale()) or the given one;
+// photos that collate equal keep their order. Nothing is selected afterwards; the focus mark
+// stays at its index.
+void SortNaturally(ListState& list);
+void SortNaturally(std::vector<Photo>& photos);
+void SortNaturally(std::vector<Photo>& photos, const QLocale& locale);
 // Sorts by when the photos were taken (CaptureOrderKey), reading the metadata of photos whose
 // records have none; photos taken at the same moment keep their order, and photos whose metadata
 // has no date follow the dated ones in their own order. Nothing is selected afterwards; the focus

@@ -97,5 +97,18 @@ TEST_F(MetadataCommand, SortsByDateAndByName) {
               sheet(caption, {"early.jpg", "late.jpg", "undated.jpg"}));
 }
 
+// --sort natural compares the numbers in names as numbers; --sort name keeps character order.
+TEST_F(MetadataCommand, SortsNaturally) {
+    photo("IMG_10.jpg", 4, {});
+    photo("IMG_2.jpg", 5, {});
+    const std::vector<std::string> given{"IMG_10.jpg", "IMG_2.jpg"};
+    const std::string byCharacter = sheet({}, given);
+    const std::string byNumber = sheet({}, {"IMG_2.jpg", "IMG_10.jpg"});
+    ASSERT_NE(byCharacter, byNumber);
+    EXPECT_EQ(sheet({"--sort", "natural"}, given), byNumber);
+    EXPECT_EQ(sheet({"--sort", "natural"}, {"IMG_2.jpg", "IMG_10.jpg"}), byNumber);
+    EXPECT_EQ(sheet({"--sort", "name"}, {"IMG_2.jpg", "IMG_10.jpg"}), byCharacter);
+}
+
 } // namespace
 } // namespace morvel

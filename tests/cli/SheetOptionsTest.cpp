@@ -158,6 +158,7 @@ TEST(CaptionOptions, GiveTheLinesInTheirOrder) {
     EXPECT_TRUE(BuildParameters(ParseSheetOptions(Split("--elide-names -o x.jpg a"))).elideNames);
     EXPECT_EQ(ParseSheetOptions(Split("--sort date -o x.jpg a")).order, PhotoOrder::CaptureTime);
     EXPECT_EQ(ParseSheetOptions(Split("--sort=name -o x.jpg a")).order, PhotoOrder::Name);
+    EXPECT_EQ(ParseSheetOptions(Split("--sort natural -o x.jpg a")).order, PhotoOrder::Natural);
     EXPECT_EQ(ParseSheetOptions(Split("--sort none -o x.jpg a")).order, PhotoOrder::AsGiven);
 }
 
@@ -193,7 +194,7 @@ TEST(SheetOptions, RefusesWhatItCannotTakeAndSaysWhy) {
          "not \"name,colour\""},
         {"-o x.jpg --caption name, a.jpg", "--caption takes a list of"},
         {"-o x.jpg --caption= a.jpg", "--caption takes a list of"},
-        {"-o x.jpg --sort size a.jpg", "--sort takes name, date or none, not \"size\""},
+        {"-o x.jpg --sort size a.jpg", "--sort takes name, natural, date or none, not \"size\""},
         {"--elide-names=1 -o x.jpg a.jpg", "--elide-names takes no value"},
         {"-o", "-o needs a value"},
         {"-o x.jpg -q", "-q needs a value"},

@@ -220,6 +220,7 @@ const std::vector<SortCase> kSortCases = {
       "/zdjęcia/zima.jpg"},
      {"/zdjęcia/lato.jpg", "/zdjęcia/Łąka.jpg", "/zdjęcia/morze.jpg", "/zdjęcia/zima.jpg",
       "/zdjęcia/źródło.jpg"}},
+    {"DigitsAreCharacters", "en_US", {"/IMG_2.jpg", "/IMG_10.jpg"}, {"/IMG_10.jpg", "/IMG_2.jpg"}},
 };
 
 class SortByPathTest : public ::testing::TestWithParam<SortCase> {};
@@ -237,6 +238,45 @@ TEST_P(SortByPathTest, OrdersByPathWithoutRegardToCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SortByPathTest, ::testing::ValuesIn(kSortCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const std::vector<SortCase> kNaturalCases = {
+    {"NumbersComparedAsNumbers",
+     "en_US",
+     {"/IMG_10.jpg", "/IMG_2.jpg", "/IMG_1.jpg", "/IMG_100.jpg"},
+     {"/IMG_1.jpg", "/IMG_2.jpg", "/IMG_10.jpg", "/IMG_100.jpg"}},
+    {"NumberedFoldersFirst",
+     "en_US",
+     {"/shoot 10/a.jpg", "/shoot 2/z.jpg", "/Shoot 2/b.jpg", "/shoot 02/m.jpg"},
+     {"/Shoot 2/b.jpg", "/shoot 02/m.jpg", "/shoot 2/z.jpg", "/shoot 10/a.jpg"}},
+    {"WithoutACollationOfItsOwn",
+     "C",
+     {"/IMG_10.jpg", "/img_2.jpg", "/IMG_1b.jpg", "/IMG_1.jpg", "/IMG_1A.jpg"},
+     {"/IMG_1.jpg", "/IMG_1A.jpg", "/IMG_1b.jpg", "/img_2.jpg", "/IMG_10.jpg"}},
+    {"PolishLettersBetweenTheNumbers",
+     "pl_PL",
+     {"/Łąka 10.jpg", "/łąka 9.jpg", "/Lato 12.jpg", "/lato 2.jpg", "/mokro 1.jpg"},
+     {"/lato 2.jpg", "/Lato 12.jpg", "/łąka 9.jpg", "/Łąka 10.jpg", "/mokro 1.jpg"}},
+};
+
+class NaturalOrderTest : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(NaturalOrderTest, OrdersNumbersByValue) {
+    const SortCase& c = GetParam();
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    ListState list;
+    list.photos = Photos(c.paths);
+    list.selected.assign(list.photos.size(), true);
+    list.focus = 1;
+    SortNaturally(list);
+    QLocale::setDefault(saved);
+    EXPECT_EQ(list.photos, Photos(c.sorted));
+    EXPECT_EQ(list.selected, std::vector<bool>(list.photos.size(), false));
+    EXPECT_EQ(list.focus, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NaturalOrderTest, ::testing::ValuesIn(kNaturalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListOperationsTest, SortingUsesTheUsersLocaleByDefault) {

@@ -11,6 +11,7 @@ enum class PhotoListCommand {
     MoveSelectedUp,
     MoveSelectedDown,
     RemoveSelected,
+    SortNaturally,
     SortByCaptureTime,
     LoadPhotoList,
     SavePhotoList,

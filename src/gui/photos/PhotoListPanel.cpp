@@ -55,6 +55,14 @@ const CommandRow kCommands[] = {
      false},
     {C::RemoveSelected, "removeSelected", "Usuń zaznaczone pliki z listy",
      "Usuń wybrany plik z listy", Qt::Key_Delete, QStyle::SP_TrashIcon, QPoint(232, 113), true},
+    {C::SortNaturally,
+     "sortNaturally",
+     "Sortuj naturalnie",
+     nullptr,
+     {},
+     QStyle::SP_FileDialogListView,
+     std::nullopt,
+     true},
     {C::SortByCaptureTime,
      "sortByCaptureTime",
      "Sortuj według daty wykonania",
@@ -62,7 +70,7 @@ const CommandRow kCommands[] = {
      {},
      QStyle::SP_FileDialogDetailedView,
      std::nullopt,
-     true},
+     false},
     {C::LoadPhotoList, "loadPhotoList", "Wczytaj listę plików", "Wczytaj listę plików",
      Qt::CTRL | Qt::Key_O, QStyle::SP_DialogOpenButton, QPoint(232, 223), true},
     {C::SavePhotoList, "savePhotoList", "Zapisz listę plików", "Zapisz listę plików",
@@ -163,6 +171,7 @@ void PhotoListPanel::buildCommands() {
         {C::MoveSelectedUp, &PhotoListPanel::moveSelectedUp},
         {C::MoveSelectedDown, &PhotoListPanel::moveSelectedDown},
         {C::RemoveSelected, &PhotoListPanel::removeSelected},
+        {C::SortNaturally, &PhotoListPanel::sortNaturally},
         {C::SortByCaptureTime, &PhotoListPanel::sortByCaptureTime},
         {C::SavePhotoList, &PhotoListPanel::savePhotoList},
     };
@@ -228,6 +237,13 @@ void PhotoListPanel::selectAll() {
 void PhotoListPanel::sortByName() {
     ListState list = listState();
     SortByPath(list);
+    showListState(std::move(list));
+    emit orderChanged();
+}
+
+void PhotoListPanel::sortNaturally() {
+    ListState list = listState();
+    SortNaturally(list);
     showListState(std::move(list));
     emit orderChanged();
 }

@@ -39,6 +39,7 @@ public:
     void removeSelected();
     void selectAll();
     void sortByName();
+    void sortNaturally();
     void sortByCaptureTime();
     void savePhotoList();
 

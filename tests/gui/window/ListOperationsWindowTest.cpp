@@ -269,6 +269,22 @@ TEST_F(ListOperationsTest, ClickingNameSortsByPathIgnoringCaseAndClearsTheSelect
     EXPECT_EQ(focusRow(), 2) << "the focus mark stays at its index";
 }
 
+// The menu's natural order compares the numbers in names as numbers; the header keeps the
+// character order.
+TEST_F(ListOperationsTest, SortingNaturallyFromTheMenuOrdersNumbersByValue) {
+    window->setPhotos({PhotoAt("/p/IMG_10.jpg"), PhotoAt("/p/IMG_2.jpg"), PhotoAt("/p/img_1.jpg")});
+    select({0}, 2);
+
+    EXPECT_TRUE(recomposes([&] { control<QAction>("sortNaturallyAction")->trigger(); }));
+    EXPECT_EQ(paths(), (Names{"/p/img_1.jpg", "/p/IMG_2.jpg", "/p/IMG_10.jpg"}));
+    EXPECT_EQ(selectedRows(), Rows{});
+    EXPECT_EQ(focusRow(), 2) << "the focus mark stays at its index";
+    EXPECT_EQ(control<QAction>("sortNaturallyAction")->text(), QStringLiteral("Sortuj naturalnie"));
+
+    EXPECT_TRUE(recomposes([&] { clickHeaderSection(0); }));
+    EXPECT_EQ(paths(), (Names{"/p/img_1.jpg", "/p/IMG_10.jpg", "/p/IMG_2.jpg"}));
+}
+
 TEST_F(ListOperationsTest, APhotoAddedAfterSortingComesLast) {
     const std::string z = writePhoto(QStringLiteral("z.jpg"));
     const std::string a = writePhoto(QStringLiteral("a.jpg"));
