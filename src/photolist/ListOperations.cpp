@@ -6,10 +6,10 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QHash>
 #include <QString>
 #include <algorithm>
 #include <numeric>
-#include <optional>
 
 namespace morvel {
 
@@ -138,71 +138,94 @@ void SortByKeys(std::vector<Photo>& photos, const std::vector<QString>& keys,
     TakeInOrder(photos, order);
 }
 
-// A path cut into runs of ASCII digits and runs of anything else: a number's digits without its
-// leading zeros, or the collation key of the other text with its letter case folded (the C
-// locale's keys do not leave case out themselves).
-struct NaturalPiece {
-    QString digits;
-    std::optional<QCollatorSortKey> text;
-};
-using NaturalKey = std::vector<NaturalPiece>;
-
-bool IsAsciiDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
-NaturalKey NaturalKeyOf(const QString& path, const QCollator& collator) {
-    NaturalKey key;
-    qsizetype at = 0;
-    while (at < path.size()) {
-        const bool number = IsAsciiDigit(path[at]);
-        qsizetype end = at;
-        while (end < path.size() && IsAsciiDigit(path[end]) == number) {
-            ++end;
-        }
-        const QString run = path.mid(at, end - at);
-        if (number) {
-            qsizetype zeros = 0;
-            while (zeros + 1 < run.size() && run[zeros] == u'0') {
-                ++zeros;
-            }
-            key.push_back({run.mid(zeros), std::nullopt});
-        } else {
-            key.push_back({QString(), collator.sortKey(run.toCaseFolded())});
-        }
-        at = end;
-    }
-    return key;
-}
-
-// Numbers before text, as digits sort before letters; numbers by value, text by collation.
-int CompareNaturally(const NaturalKey& a, const NaturalKey& b) {
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        const bool aNumber = !a[i].text.has_value();
-        const bool bNumber = !b[i].text.has_value();
-        int order = 0;
-        if (aNumber != bNumber) {
-            return aNumber ? -1 : 1;
-        }
-        if (aNumber) {
-            order = a[i].digits.size() != b[i].digits.size()
-                        ? (a[i].digits.size() < b[i].digits.size() ? -1 : 1)
-                        : a[i].digits.compare(b[i].digits);
-        } else {
-            order = a[i].text->compare(*b[i].text);
-        }
-        if (order != 0) {
-            return order;
-        }
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 QCollator CaseInsensitiveCollator(const QLocale& locale) {
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
 }
+
+bool IsAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// A path cut into runs of ASCII digits and runs of anything else: a number's digits without its
+// leading zeros, or the other text as the index of its collation key.
+struct NaturalPiece {
+    QString digits;
+    int text = -1;
+};
+using NaturalKey = std::vector<NaturalPiece>;
+
+// The natural keys of paths. Text runs repeat from path to path (folders, "IMG_", ".jpg"): each
+// distinct run is given one collation key, taken with its letter case folded (the C locale's keys
+// do not leave case out themselves), and pieces of the same run compare equal without it.
+class NaturalKeys {
+public:
+    explicit NaturalKeys(const QLocale& locale) : m_collator(locale) {}
+
+    NaturalKey keyOf(const QString& path) {
+        NaturalKey key;
+        qsizetype at = 0;
+        while (at < path.size()) {
+            const bool number = IsAsciiDigit(path[at]);
+            qsizetype end = at;
+            while (end < path.size() && IsAsciiDigit(path[end]) == number) {
+                ++end;
+            }
+            if (number) {
+                while (at + 1 < end && path[at] == u'0') {
+                    ++at;
+                }
+                key.push_back({path.mid(at, end - at)});
+            } else {
+                key.push_back({QString(), textIndex(path.mid(at, end - at).toCaseFolded())});
+            }
+            at = end;
+        }
+        return key;
+    }
+
+    // Numbers before text, as digits sort before letters; numbers by value, text by collation.
+    int compare(const NaturalKey& a, const NaturalKey& b) const {
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            const int order = compare(a[i], b[i]);
+            if (order != 0) {
+                return order;
+            }
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
+
+private:
+    int compare(const NaturalPiece& a, const NaturalPiece& b) const {
+        const bool aNumber = a.text < 0;
+        if (aNumber != (b.text < 0)) {
+            return aNumber ? -1 : 1;
+        }
+        if (!aNumber) {
+            return a.text == b.text ? 0 : m_keys[size_t(a.text)].compare(m_keys[size_t(b.text)]);
+        }
+        if (a.digits.size() != b.digits.size()) {
+            return a.digits.size() < b.digits.size() ? -1 : 1;
+        }
+        return a.digits.compare(b.digits);
+    }
+
+    int textIndex(const QString& run) {
+        const auto known = m_indexes.constFind(run);
+        if (known != m_indexes.constEnd()) {
+            return *known;
+        }
+        const int index = int(m_keys.size());
+        m_keys.push_back(m_collator.sortKey(run));
+        m_indexes.insert(run, index);
+        return index;
+    }
+
+    QCollator m_collator;
+    QHash<QString, int> m_indexes;
+    std::vector<QCollatorSortKey> m_keys;
+};
 
 } // namespace
 
@@ -225,16 +248,16 @@ void SortNaturally(std::vector<Photo>& photos) {
 }
 
 void SortNaturally(std::vector<Photo>& photos, const QLocale& locale) {
-    const QCollator collator(locale);
+    NaturalKeys naturalKeys(locale);
     std::vector<NaturalKey> keys;
     keys.reserve(photos.size());
     for (const Photo& photo : photos) {
-        keys.push_back(NaturalKeyOf(QString::fromStdString(photo.path), collator));
+        keys.push_back(naturalKeys.keyOf(QString::fromStdString(photo.path)));
     }
     std::vector<std::size_t> order(photos.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return CompareNaturally(keys[a], keys[b]) < 0;
+        return naturalKeys.compare(keys[a], keys[b]) < 0;
     });
     TakeInOrder(photos, order);
 }
