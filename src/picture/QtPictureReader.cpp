@@ -108,7 +108,8 @@ std::string InterlacedPngRefusal(QIODevice& device) {
     };
     const uint32_t width = number(16);
     const uint32_t height = number(20);
-    if (static_cast<long long>(width) * height <= kLargestInterlacedPngPixels) {
+    // Both sides are below 2^32, so their product fits 64 unsigned bits.
+    if (uint64_t(width) * height <= uint64_t(kLargestInterlacedPngPixels)) {
         return {};
     }
     return "It is an interlaced PNG of " + std::to_string(width) + " x " + std::to_string(height) +

@@ -74,6 +74,15 @@ std::string OneBitPng(int width, int height) {
     return Png(width, height, 1, {});
 }
 
+std::string InterlacedPngHeader(uint32_t width, uint32_t height) {
+    std::string header;
+    AppendBigEndian32(header, width);
+    AppendBigEndian32(header, height);
+    header += std::string("\x08\0\0\0\x01", 5); // 8 bits of grey, interlaced
+    return "\x89PNG\r\n\x1A\n" + PngChunk("IHDR", QByteArray::fromStdString(header)) +
+           PngChunk("IEND", {});
+}
+
 std::string GifWithScreen(int screenWidth, int screenHeight, int width, int height) {
     std::string gif = "GIF89a";
     AppendLittleEndian(gif, uint64_t(screenWidth), 2);

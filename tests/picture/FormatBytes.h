@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <cstdint>
 #include <string>
 
 namespace morvel::test {
@@ -13,6 +14,8 @@ std::string PngWithTextChunks(int width, int height, const char* chunkType, int 
                               int inflatedBytes);
 // A black 1-bit PNG of width x height (its picture data a few kilobytes).
 std::string OneBitPng(int width, int height);
+// The header of an interlaced 8-bit grey PNG of width x height, with no picture data.
+std::string InterlacedPngHeader(uint32_t width, uint32_t height);
 
 // A GIF whose logical screen is screenWidth x screenHeight around a width x height first
 // picture in two colours.

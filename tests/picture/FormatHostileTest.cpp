@@ -54,6 +54,10 @@ const FormatHostileCase kFormatHostileFiles[] = {
      "Its picture of 16385 x 16385 pixels is larger than the 268435456 pixels Qt's readers take "
      "in.",
      0},
+    // Sides whose product does not fit 64 signed bits.
+    {"interlaced PNG of 4294967295 x 4294967295", "interlaced-sides.png",
+     [] { return InterlacedPngHeader(UINT32_MAX, UINT32_MAX); }, kDefaultDecodeMemoryBytes, false,
+     "It is an interlaced PNG of 4294967295 x 4294967295 pixels;", 0},
     {"PNG cut short in its picture data", "cut.png",
      [] {
          const std::string whole = PngWithTextChunks(32, 32, "zTXt", 0, 0);
