@@ -583,6 +583,12 @@ private:
                         std::to_string(kMaxDerivedDepth + 1) + " levels deep or more.";
             return cost;
         }
+        // A derived picture named as the input of many others is costed once: else a grid of
+        // grids would cost the product of their input counts.
+        const auto known = m_derivedCosts.find(id);
+        if (known != m_derivedCosts.end()) {
+            return known->second;
+        }
         const auto inputs = m_meta.tiles.find(id);
         const int64_t inputCount =
             inputs == m_meta.tiles.end() ? 0 : int64_t(inputs->second.size());
@@ -602,6 +608,7 @@ private:
         } else {
             cost.pixels = largestInput;
         }
+        m_derivedCosts[id] = cost;
         return cost;
     }
 
@@ -622,6 +629,7 @@ private:
     const Meta& m_meta;
     int64_t m_fileBytes;
     CodedSizes m_coded;
+    std::map<uint32_t, ItemCost> m_derivedCosts;
     std::string m_refusal;
 };
 
