@@ -117,25 +117,18 @@ void SortByPath(ListState& list) {
 
 namespace {
 
-void TakeInOrder(std::vector<Photo>& photos, const std::vector<std::size_t>& order) {
+// Sorts the photos by before(i, j) on their indexes; photos neither of which comes before the
+// other keep their order.
+template <typename Before> void StableSortByIndex(std::vector<Photo>& photos, Before before) {
+    std::vector<std::size_t> order(photos.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), before);
     std::vector<Photo> sorted;
     sorted.reserve(order.size());
     for (const std::size_t index : order) {
         sorted.push_back(std::move(photos[index]));
     }
     photos = std::move(sorted);
-}
-
-// Sorts the photos by their keys under the collator; photos whose keys collate equal keep their
-// order.
-void SortByKeys(std::vector<Photo>& photos, const std::vector<QString>& keys,
-                const QCollator& collator) {
-    std::vector<std::size_t> order(photos.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return collator.compare(keys[a], keys[b]) < 0;
-    });
-    TakeInOrder(photos, order);
 }
 
 QCollator CaseInsensitiveCollator(const QLocale& locale) {
@@ -239,7 +232,10 @@ void SortByPath(ListState& list, const QLocale& locale) {
         keys.push_back(
             QString::fromStdString(MakePhotoEntry(photo.path, photo.width, photo.height)));
     }
-    SortByKeys(list.photos, keys, CaseInsensitiveCollator(locale));
+    const QCollator collator = CaseInsensitiveCollator(locale);
+    StableSortByIndex(list.photos, [&](std::size_t a, std::size_t b) {
+        return collator.compare(keys[a], keys[b]) < 0;
+    });
     list.selected.assign(list.photos.size(), false);
 }
 
@@ -254,12 +250,9 @@ void SortNaturally(std::vector<Photo>& photos, const QLocale& locale) {
     for (const Photo& photo : photos) {
         keys.push_back(naturalKeys.keyOf(QString::fromStdString(photo.path)));
     }
-    std::vector<std::size_t> order(photos.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    StableSortByIndex(photos, [&](std::size_t a, std::size_t b) {
         return naturalKeys.compare(keys[a], keys[b]) < 0;
     });
-    TakeInOrder(photos, order);
 }
 
 void SortNaturally(ListState& list) {
