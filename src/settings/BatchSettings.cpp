@@ -16,8 +16,9 @@ bool IsTextForm(ValueForm form) {
     return form == ValueForm::Text || form == ValueForm::FaceName;
 }
 
-// Why the value cannot be taken for the key, or empty when it can.
-std::string ValueProblem(const ParameterKey& key, const std::string& value) {
+} // namespace
+
+std::string ParameterValueProblem(const ParameterKey& key, const std::string& value) {
     if (IsTextForm(key.form)) {
         return {};
     }
@@ -31,7 +32,14 @@ std::string ValueProblem(const ParameterKey& key, const std::string& value) {
     return {};
 }
 
-} // namespace
+void StoreParameterValue(IniStore& store, const ParameterKey& key, const std::string& value) {
+    if (key.form == ValueForm::Colour) {
+        const QRgb colour = *ReadColourText(UnquoteIniValue(value)).colour;
+        store.writeInteger(kParametersSection, key.name, ColourNumber(colour));
+    } else {
+        store.writeString(kParametersSection, key.name, value);
+    }
+}
 
 std::string SettableKeyNames() {
     std::string names;
@@ -54,17 +62,12 @@ bool ApplyParameterSetting(SheetParameters& parameters, const std::string& key,
         error = "the grid is not set through '" + key + "'";
         return false;
     }
-    if (const std::string problem = ValueProblem(*found, value); !problem.empty()) {
+    if (const std::string problem = ParameterValueProblem(*found, value); !problem.empty()) {
         error = "invalid value '" + value + "' for '" + key + "': " + problem;
         return false;
     }
     IniStore scratch({}); // in memory only: the value goes through the file's read rules
-    if (found->form == ValueForm::Colour) {
-        const QRgb colour = *ReadColourText(UnquoteIniValue(value)).colour;
-        scratch.writeInteger(kParametersSection, found->name, ColourNumber(colour));
-    } else {
-        scratch.writeString(kParametersSection, found->name, value);
-    }
+    StoreParameterValue(scratch, *found, value);
     if (found->form == ValueForm::FontStyle) {
         found->number.set(parameters, 0); // an override can also take a style away
     }

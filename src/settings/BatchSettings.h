@@ -6,10 +6,21 @@
 
 namespace morvel {
 
+class IniStore;
+struct ParameterKey;
+
 // Index parameters for the batch command, in the settings file's keys and value forms.
 
 // The keys an override takes (every key but the grid's), in table order, separated by ", ".
 std::string SettableKeyNames();
+
+// Why the text cannot be the key's value, or empty when it can: "not a number" where a number is
+// needed, a colour ReadColourText does not take; texts and face names take anything.
+std::string ParameterValueProblem(const ParameterKey& key, const std::string& value);
+
+// Writes a value ParameterValueProblem takes into the store's "Parametry" section in the form the
+// file holds (a colour as its number), for ReadParameterKey.
+void StoreParameterValue(IniStore& store, const ParameterKey& key, const std::string& value);
 
 // Applies one "KEY=VALUE" override: the key of the "Parametry" section, compared without letter
 // case, with a value in the file's form. Unlike a file, an override is checked: an unknown key, a

@@ -419,15 +419,20 @@ std::size_t IniStore::heldBytes() const {
            m_lastKeys.capacity() * sizeof(m_lastKeys.front());
 }
 
-void IniStore::save() const {
-    if (m_fileState == FileState::Unreadable) {
-        ThrowUnableToWrite(m_path, m_readError); // replacing it would lose what could not be read
-    }
+std::string IniStore::text() const {
     std::string content;
     content.reserve(m_text.size() + m_lines.size() * kLineEnd.size());
     for (std::size_t line = 0; line < m_lines.size(); ++line) {
         content.append(lineText(line)).append(kLineEnd);
     }
+    return content;
+}
+
+void IniStore::save() const {
+    if (m_fileState == FileState::Unreadable) {
+        ThrowUnableToWrite(m_path, m_readError); // replacing it would lose what could not be read
+    }
+    const std::string content = text();
     try {
         WriteFileAtomically(m_path, content);
     } catch (const PictureError& failure) {

@@ -62,6 +62,8 @@ public:
     void eraseSection(std::string_view section);
 
     void save() const;
+    // What save() writes: every line, each ended by CR LF.
+    std::string text() const;
 
     // Bytes the store holds for the file: its text and indexes. At most a small multiple of
     // the file's size (about 24 bytes a line at worst), whatever its lines are.

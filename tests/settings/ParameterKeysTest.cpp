@@ -11,6 +11,7 @@
 namespace morvel {
 namespace {
 
+using test::EveryFieldChanged;
 using test::ReadBytes;
 using test::WindowsLines;
 using test::WriteBytes;
@@ -75,41 +76,6 @@ constexpr const char* kDesignValuesFile = "[Ustawienia]\n"
                                           "Dpi=300\n"
                                           "MarginesStrony=10\n"
                                           "SzkicZeZdjeciami=0\n";
-
-// A parameter set in which every stored field differs from its default.
-SheetParameters EveryFieldChanged() {
-    SheetParameters p;
-    p.cellWidth = 320;
-    p.cellHeight = 240;
-    p.columns = 7;
-    p.rows = 9;
-    p.margin = 0;
-    p.enlargeSmall = true;
-    p.addCaptions = true;
-    p.infoName = false;
-    p.infoDimensions = true;
-    p.infoSize = true;
-    p.infoDate = p.infoCamera = p.infoLens = true;
-    p.infoExposure = p.infoTitle = p.infoRating = true;
-    p.elideNames = true;
-    p.captionFont = {
-        QStringLiteral("DejaVu Sans"), 0, qRgb(0x12, 0x34, 0x56), 11, true, false, true, false};
-    p.infoAlignment = TextAlignment::Right;
-    p.backgroundColour = qRgb(0xFE, 0x01, 0x80);
-    p.useBackgroundFile = true;
-    p.backgroundFile = "/home/ala/Zdjęcia/tło 1.jpg";
-    p.backgroundLayout = BackgroundLayout::StretchedProportional;
-    p.addTitle = true;
-    p.titleText = QStringLiteral("  Zażółć \"gęślą\" jaźń  ");
-    p.titlePosition = TitlePosition::Bottom;
-    p.titleAlignment = TextAlignment::Left;
-    p.titleFont = {
-        QStringLiteral("Liberation Serif"), 186, qRgb(0, 0, 0xFF), 24, false, true, false, true};
-    p.photos = {true, true, true, true};
-    p.pages = {true, PaperKind::Custom, 100, 150, true, 600, 5};
-    p.photosInSketch = true;
-    return p;
-}
 
 SheetParameters WithEveryStyle(SheetParameters p) {
     for (FontSpec* font : {&p.captionFont, &p.titleFont}) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "index/SheetParameters.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
@@ -28,6 +30,41 @@ inline std::string WindowsLines(std::string_view text) {
         lines += c;
     }
     return lines;
+}
+
+// A parameter set in which every stored field differs from its default.
+inline SheetParameters EveryFieldChanged() {
+    SheetParameters p;
+    p.cellWidth = 320;
+    p.cellHeight = 240;
+    p.columns = 7;
+    p.rows = 9;
+    p.margin = 0;
+    p.enlargeSmall = true;
+    p.addCaptions = true;
+    p.infoName = false;
+    p.infoDimensions = true;
+    p.infoSize = true;
+    p.infoDate = p.infoCamera = p.infoLens = true;
+    p.infoExposure = p.infoTitle = p.infoRating = true;
+    p.elideNames = true;
+    p.captionFont = {
+        QStringLiteral("DejaVu Sans"), 0, qRgb(0x12, 0x34, 0x56), 11, true, false, true, false};
+    p.infoAlignment = TextAlignment::Right;
+    p.backgroundColour = qRgb(0xFE, 0x01, 0x80);
+    p.useBackgroundFile = true;
+    p.backgroundFile = "/home/ala/Zdjęcia/tło 1.jpg";
+    p.backgroundLayout = BackgroundLayout::StretchedProportional;
+    p.addTitle = true;
+    p.titleText = QStringLiteral("  Zażółć \"gęślą\" jaźń  ");
+    p.titlePosition = TitlePosition::Bottom;
+    p.titleAlignment = TextAlignment::Left;
+    p.titleFont = {
+        QStringLiteral("Liberation Serif"), 186, qRgb(0, 0, 0xFF), 24, false, true, false, true};
+    p.photos = {true, true, true, true};
+    p.pages = {true, PaperKind::Custom, 100, 150, true, 600, 5};
+    p.photosInSketch = true;
+    return p;
 }
 
 } // namespace morvel::test
