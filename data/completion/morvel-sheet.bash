@@ -9,7 +9,7 @@ TytFontCharSet TytFontColor TytFontSize TytFontBold TytFontItalic TytFontUnderli
 TytFontStrikeOut Orientacja ProfilKolorow Wygladzanie InneFormaty PlikiRaw Strony Papier
 PapierSzerokosc PapierWysokosc PapierPoziomo Dpi MarginesStrony SzkicZeZdjeciami"
 
-_morvel_sheet_options="--output --format --settings --set --title --background --text-colour
+_morvel_sheet_options="--output --format --preset --settings --set --title --background --text-colour
 --font --columns --rows --grid --pages --paper
 --landscape --dpi --page-margin --fit --quality
 --sketch --auto-orient --srgb --smooth --all-formats --raw --caption --elide-names --sort --keep-going --strict --quiet --null --jobs --decode-memory --help --version"
@@ -30,6 +30,17 @@ _morvel_sheet() {
         ;;
     --format)
         mapfile -t COMPREPLY < <(compgen -W "jpg png bmp pdf" -- "$cur")
+        return
+        ;;
+    --preset)
+        # The built-in presets, the user's, or a preset file.
+        local folder=${XDG_CONFIG_HOME:-$HOME/.config}/Morvel/presets name
+        local -a names=("Jak dotąd" "Zdjęcia do druku")
+        for name in "$folder"/*.ini; do
+            [[ -f $name ]] && name=${name##*/} && names+=("${name%.ini}")
+        done
+        local IFS=$'\n'
+        mapfile -t COMPREPLY < <(compgen -W "${names[*]}" -- "$cur"; compgen -f -- "$cur")
         return
         ;;
     --set)

@@ -130,7 +130,7 @@ NamedInputs CheckNamedInputs(const SheetOptions& options, InputCollector& collec
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {
         const std::string& input = options.inputs[i];
         struct stat status {};
-        if (IsListInput(input)) {
+        if (IsListInput(input) || input == options.project) {
             continue;
         }
         if (::stat(input.c_str(), &status) != 0) {
@@ -159,6 +159,10 @@ void TakeInputs(const SheetOptions& options, std::istream& standardInput,
         } else if (input.size() > 1 && input[0] == '@') {
             const std::string text = ReadListFileText(input.substr(1));
             ForEachListLine(text, [&collector](std::string_view name) { collector.take(name); });
+        } else if (input == options.project) {
+            for (const std::string& photo : options.projectPhotos) {
+                collector.take(photo);
+            }
         } else if (named.missing[i] || named.unreadableFolder[i]) {
             continue;
         } else if (::stat(input.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {

@@ -32,7 +32,8 @@ struct SheetInputs {
 using InputReport = std::function<void(const LeftOutInput& input, bool missing)>;
 
 // Takes the inputs in as the window does: files as given, folders walked, @files read as lists
-// ("-" and "@-": the list on standardInput, NUL-separated with --null); then keeps the readable
+// ("-" and "@-": the list on standardInput, NUL-separated with --null), a project's photos as a
+// list's (options.projectPhotos, where the project stands); then keeps the readable
 // photos and says why each other path was left out, from what intake found (each photo file is
 // read once). Empty names in a list are no inputs. Throws std::runtime_error for a list file that
 // cannot be read.

@@ -12,6 +12,8 @@
 #include "photolist/MetadataReader.h"
 #include "picture/JpegCodec.h"
 #include "settings/BatchSettings.h"
+#include "settings/Presets.h"
+#include "settings/SettingsFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,8 +110,28 @@ void ApplyLookOptions(const SheetOptions& options, SheetParameters& parameters) 
 
 } // namespace
 
-SheetParameters BuildParameters(const SheetOptions& options) {
+std::string UserPresetFolder() {
+    return PresetFolder(SettingsFolder({}));
+}
+
+std::optional<Project> TakeProject(SheetOptions& options) {
+    if (options.project.empty()) {
+        return std::nullopt;
+    }
+    Project project = ReadProjectFile(options.project);
+    options.projectPhotos = std::move(project.photos);
+    project.photos.clear();
+    return project;
+}
+
+SheetParameters BuildParameters(const SheetOptions& options, const SheetParameters* project) {
     SheetParameters parameters;
+    if (!options.preset.empty()) {
+        parameters = LoadPreset(options.preset, UserPresetFolder());
+    }
+    if (project != nullptr) {
+        parameters = *project;
+    }
     if (!options.settingsFile.empty()) {
         ReadParameterFile(options.settingsFile, parameters);
     }
@@ -163,10 +185,27 @@ void OrderPhotos(const SheetOptions& options, const SheetParameters& parameters,
     }
 }
 
-void ChooseGrid(const SheetOptions& options, int photoCount, SheetParameters& parameters) {
+std::optional<GridSize> StoredGrid(const SheetOptions& options, const SheetParameters* project) {
+    if (project != nullptr) {
+        return GridSize{project->columns, project->rows};
+    }
+    if (options.preset.empty()) {
+        return std::nullopt;
+    }
+    const SheetParameters preset = LoadPreset(options.preset, UserPresetFolder());
+    return preset.pages.paged ? std::optional(GridSize{preset.columns, preset.rows}) : std::nullopt;
+}
+
+void ChooseGrid(const SheetOptions& options, int photoCount, SheetParameters& parameters,
+                std::optional<GridSize> stored) {
     const int count = std::max(photoCount, 1);
     const int n = std::min(count, kLargestGridCount);
-    if (options.grid) {
+    if (stored && !options.grid && !options.columns && !options.rows) {
+        // A page's grid as stored; one sheet's within the photo count, as the window keeps it.
+        const int most = parameters.pages.paged ? kLargestGridCount : n;
+        parameters.columns = std::clamp(stored->columns, kColumnsRange.minimum, most);
+        parameters.rows = std::clamp(stored->rows, kRowsRange.minimum, most);
+    } else if (options.grid) {
         parameters.columns = options.grid->first;
         parameters.rows = options.grid->second;
     } else if (options.columns) {

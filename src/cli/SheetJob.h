@@ -1,21 +1,35 @@
 #pragma once
 
 #include "cli/SheetOptions.h"
+#include "index/GridRules.h"
 #include "index/PageFiles.h"
 #include "index/PageFlow.h"
 #include "index/SheetComposition.h"
 #include "index/SheetParameters.h"
+#include "settings/ProjectFile.h"
 
 #include <QImage>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace morvel::cli {
 
-// Index parameters from the defaults, the settings file and the --set overrides, in that order.
-// Throws UsageError for an unknown key or a value of the wrong form.
-SheetParameters BuildParameters(const SheetOptions& options);
+// Reads the project file named among the inputs, if any, into its parameters (returned) and its
+// photos (into options.projectPhotos, taken in where the project stands among the inputs). Throws
+// std::runtime_error when it cannot be read or is damaged.
+std::optional<Project> TakeProject(SheetOptions& options);
+
+// Index parameters from the defaults, the preset, the project, the settings file, the --set
+// overrides and the other options, in that order. Throws UsageError for an unknown key or a value
+// of the wrong form, std::runtime_error for a preset that cannot be loaded.
+SheetParameters BuildParameters(const SheetOptions& options,
+                                const SheetParameters* project = nullptr);
+
+// The grid a project keeps, or a paged preset's (a page's grid); a preset without pages keeps
+// none, since one sheet's grid follows its photos.
+std::optional<GridSize> StoredGrid(const SheetOptions& options, const SheetParameters* project);
 
 // Puts the photos in the order --sort asks for (reading their metadata for the date), and reads
 // the metadata of the rest when the captions show it, once for every page of the sheet.
@@ -23,8 +37,10 @@ void OrderPhotos(const SheetOptions& options, const SheetParameters& parameters,
                  std::vector<Photo>& photos);
 
 // The grid for n photos: 1 x n by default; --columns/--rows keep the other side large enough for
-// all photos (both clamped to 1..n, as the window's spinners are); --grid exactly.
-void ChooseGrid(const SheetOptions& options, int photoCount, SheetParameters& parameters);
+// all photos (both clamped to 1..n, as the window's spinners are); --grid exactly. Without those
+// options a stored grid is taken, each side clamped to 1..n on one sheet.
+void ChooseGrid(const SheetOptions& options, int photoCount, SheetParameters& parameters,
+                std::optional<GridSize> stored = std::nullopt);
 
 // Writes the picture in the format (JPEG at the quality, PNG or BMP), replacing the file
 // atomically. Throws std::runtime_error naming the file on failure.

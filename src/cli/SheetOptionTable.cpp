@@ -217,6 +217,12 @@ const std::vector<OptionSpec>& Options() {
          "jpg, png, bmp or pdf: the sheet's format whatever the\n"
          "output's name; needed with -o -\n",
          [](ParsedOptions& p, const std::string& v) { ParseFormat(p, v); }},
+        {'\0', "preset", "NAME|FILE",
+         "start from a preset: \"Jak dotąd\" (the defaults),\n"
+         "\"Zdjęcia do druku\" (A4 pages at 300 DPI), one saved in\n"
+         "the window, or a preset file; --settings, --set and the\n"
+         "other options apply over it\n",
+         [](ParsedOptions& p, const std::string& v) { p.options.preset = v; }},
         {'s', "settings", "FILE",
          "index parameters from the [Parametry] section of a\n"
          "morvel.ini-style file (Kolumny and Rzedy are ignored)\n",

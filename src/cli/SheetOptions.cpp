@@ -1,6 +1,7 @@
 #include "cli/SheetOptions.h"
 
 #include "cli/SheetOptionTable.h"
+#include "settings/ProjectFile.h"
 
 #include <algorithm>
 
@@ -107,6 +108,20 @@ void CheckStandardInput(SheetOptions& options) {
     }
 }
 
+// One project file among the inputs: its photos and parameters make the sheet.
+void FindProject(SheetOptions& options) {
+    for (const std::string& input : options.inputs) {
+        if (!IsProjectFileName(input)) {
+            continue;
+        }
+        if (!options.project.empty()) {
+            throw UsageError{"one project file makes a sheet: " + options.project + " and " +
+                             input};
+        }
+        options.project = input;
+    }
+}
+
 void CheckTogether(SheetOptions& options) {
     if (options.grid && (options.columns || options.rows)) {
         throw UsageError{"--grid cannot be combined with --columns or --rows"};
@@ -118,6 +133,7 @@ void CheckTogether(SheetOptions& options) {
         throw UsageError{"no output file: give -o FILE (or -o - for standard output)"};
     }
     CheckStandardInput(options);
+    FindProject(options);
     if (options.inputs.empty()) {
         throw UsageError{"no input: give photo files, folders or @list files"};
     }

@@ -38,6 +38,10 @@ struct SheetOptions {
     std::string output;              // a file, or "-" for standard output
     // From --format, else from the output's extension; SheetFileFormat::Pdf for a PDF document.
     SheetFileFormat format = SheetFileFormat::Jpeg;
+    std::string preset;  // --preset NAME|FILE
+    std::string project; // the project file among the inputs
+    // The project's photos, once read: taken in as a list file's are, where the project stands.
+    std::vector<std::string> projectPhotos;
     std::string settingsFile;
     std::vector<std::pair<std::string, std::string>> settings; // --set KEY=VALUE, in order
     std::optional<int> columns;

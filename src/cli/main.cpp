@@ -165,9 +165,12 @@ void ReportSize(const morvel::cli::SheetOptions& options, QSize size, int pageCo
     out << std::flush;
 }
 
-int MakeSheet(const morvel::cli::SheetOptions& options) {
+int MakeSheet(morvel::cli::SheetOptions options) {
     using namespace morvel;
-    SheetParameters parameters = cli::BuildParameters(options);
+    const std::optional<Project> project = cli::TakeProject(options);
+    const SheetParameters* projectParameters = project ? &project->parameters : nullptr;
+    SheetParameters parameters = cli::BuildParameters(options, projectParameters);
+    const std::optional<GridSize> storedGrid = cli::StoredGrid(options, projectParameters);
     SetDecodeMemoryLimit(int64_t(options.decodeMemoryMb) * 1024 * 1024);
     cli::CheckGridSheetBeforeInputs(options, parameters);
     BlockedErrorText errors;
@@ -187,7 +190,7 @@ int MakeSheet(const morvel::cli::SheetOptions& options) {
         return kExitFailed;
     }
     cli::OrderPhotos(options, parameters, inputs.photos);
-    cli::ChooseGrid(options, static_cast<int>(inputs.photos.size()), parameters);
+    cli::ChooseGrid(options, static_cast<int>(inputs.photos.size()), parameters, storedGrid);
 
     ComposeOptions composeOptions;
     composeOptions.jobs = options.jobs;
