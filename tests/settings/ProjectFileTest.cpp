@@ -37,10 +37,10 @@ TEST_F(ProjectFileTest, EveryKeyAndTheWholeListReadBack) {
     for (int i = 0; i < 20000; ++i) {
         photos.push_back(pathOf("zdjęcia/IMG_" + std::to_string(i) + ".jpg")); // inside: relative
     }
-    photos.push_back("/mnt/dysk/inny folder/a=b.jpg");       // outside: absolute
-    photos.push_back(pathOf(" spacje na końcach .jpg "));   // blanks kept
-    photos.push_back(pathOf("latin2-\xB1\xE6\xEA.jpg"));     // not UTF-8: bytes kept
-    photos.push_back(pathOf("zdjęcia/IMG_0.jpg"));           // twice in the list
+    photos.push_back("/mnt/dysk/inny folder/a=b.jpg");    // outside: absolute
+    photos.push_back(pathOf(" spacje na końcach .jpg ")); // blanks kept
+    photos.push_back(pathOf("latin2-\xB1\xE6\xEA.jpg"));  // not UTF-8: bytes kept
+    photos.push_back(pathOf("zdjęcia/IMG_0.jpg"));        // twice in the list
     const SheetParameters parameters = EveryFieldChanged();
 
     WriteProjectFile(projectPath(), parameters, photos);
@@ -55,7 +55,8 @@ TEST_F(ProjectFileTest, EveryKeyAndTheWholeListReadBack) {
 
 TEST_F(ProjectFileTest, AMovedFolderOpensWithItsPhotos) {
     std::filesystem::create_directories(pathOf("stary"));
-    WriteProjectFile(pathOf("stary/p.morvel"), {}, {pathOf("stary/a.jpg"), pathOf("stary/b/c.jpg")});
+    WriteProjectFile(pathOf("stary/p.morvel"), {},
+                     {pathOf("stary/a.jpg"), pathOf("stary/b/c.jpg")});
     std::filesystem::rename(pathOf("stary"), pathOf("nowy"));
 
     EXPECT_EQ(ReadProjectFile(pathOf("nowy/p.morvel")).photos,
@@ -124,8 +125,8 @@ TEST_F(ProjectFileTest, AMissingFileSaysWhy) {
             try {
                 ReadProjectFile(pathOf("brak.morvel"));
             } catch (const std::runtime_error& failure) {
-                EXPECT_EQ(std::string(failure.what()),
-                          "Unable to read " + pathOf("brak.morvel") + ". No such file or directory");
+                EXPECT_EQ(std::string(failure.what()), "Unable to read " + pathOf("brak.morvel") +
+                                                           ". No such file or directory");
                 throw;
             }
         },
