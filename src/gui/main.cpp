@@ -30,11 +30,14 @@ morvel::StartArguments ReadCommandLine(int argc, char** argv) {
 
 // The window with the named photos. The version check may end the program before the window is
 // shown, and then the settings are not written and nothing is taken in.
-void RunWindow(std::vector<morvel::PhotoSource> sources) {
+void RunWindow(const std::string& project, std::vector<morvel::PhotoSource> sources) {
     try {
         morvel::MainWindow mainWindow;
         if (mainWindow.endRequested()) {
             return;
+        }
+        if (!project.empty()) {
+            mainWindow.openProjectAtStart(project);
         }
         mainWindow.takeInAtStart(std::move(sources));
         mainWindow.show();
@@ -76,6 +79,6 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.morvel.Morvel"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("io.github.morvel.Morvel")));
     morvel::LoadQtTranslations(application);
-    RunWindow(std::move(start.sources));
+    RunWindow(start.project, std::move(start.sources));
     return 0;
 }

@@ -51,6 +51,16 @@ void ScriptedDialogs::showMessage(QWidget*, MessageIcon icon, const QString& tit
     messages.push_back({icon, title, text});
 }
 
+std::optional<QString> ScriptedDialogs::getText(QWidget*, const QString&, const QString&,
+                                                const QString&) {
+    return NextAnswer(textAnswers, "text");
+}
+
+bool ScriptedDialogs::askYesNo(QWidget*, const QString& title, const QString& question) {
+    questions.push_back({MessageIcon::Information, title, question});
+    return NextAnswer(questionAnswers, "question");
+}
+
 bool ScriptedDialogs::setUpPrinter(QWidget*, QPrinter& printer) {
     ++printRequests;
     const std::optional<QString> file = NextAnswer(printAnswers, "print");

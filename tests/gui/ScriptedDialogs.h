@@ -29,6 +29,8 @@ public:
     std::deque<std::optional<FontSpec>> fontAnswers;
     // The print dialog: the PDF file the printer is set to print into, or nullopt for a cancel.
     std::deque<std::optional<QString>> printAnswers;
+    std::deque<bool> questionAnswers; // true: "Tak"
+    std::deque<std::optional<QString>> textAnswers;
 
     // Requests, in the order they came.
     std::vector<FileDialogSetup> openRequests;
@@ -37,6 +39,7 @@ public:
     std::vector<QRgb> colourRequests;
     std::vector<FontSpec> fontRequests;
     std::vector<Message> messages;
+    std::vector<Message> questions;
     int printRequests = 0;
 
     QStringList getOpenFileNames(QWidget* parent, const FileDialogSetup& setup) override;
@@ -47,6 +50,9 @@ public:
     std::optional<FontSpec> getFont(QWidget* parent, const FontSpec& initial) override;
     void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                      const QString& text) override;
+    std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label,
+                                   const QString& initial) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& question) override;
     bool setUpPrinter(QWidget* parent, QPrinter& printer) override;
 };
 

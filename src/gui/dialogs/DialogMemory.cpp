@@ -21,6 +21,7 @@ const char* const kPictureSaveFilter =
     "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|PDF (*.pdf)|*.pdf|"
     "PNG (*.png)|*.png|Bitmaps (*.bmp)|*.bmp";
 const char* const kListFileFilter = "Plik tekstowy (*.txt)|*.txt|Wszystkie pliki (*.*)|*.*";
+const char* const kProjectFilter = "Projekt Morvel (*.morvel)|*.morvel|Wszystkie pliki (*.*)|*.*";
 
 } // namespace
 
@@ -34,6 +35,9 @@ DialogMemory DialogMemory::atStart() {
     memory.openPhotoList.filter = QString::fromUtf8(kListFileFilter);
     memory.openPhotoList.mustExist = false;
     memory.savePhotoList.filter = QString::fromUtf8(kListFileFilter);
+    memory.openProject.filter = QString::fromUtf8(kProjectFilter);
+    memory.saveProject.filter = QString::fromUtf8(kProjectFilter);
+    memory.saveProject.defaultExtension = QStringLiteral("morvel");
     return memory;
 }
 

@@ -14,6 +14,8 @@ struct DialogMemory {
     FileDialogSetup saveSheet;
     FileDialogSetup openPhotoList;
     FileDialogSetup savePhotoList;
+    FileDialogSetup openProject;
+    FileDialogSetup saveProject;
     QRgb colour = kBlack; // the colour the colour dialog opens with
     FontSpec font;        // the font the font dialog opens with
 

@@ -41,6 +41,11 @@ public:
     virtual std::optional<FontSpec> getFont(QWidget* parent, const FontSpec& initial) = 0;
     virtual void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                              const QString& text) = 0;
+    // A line of text the user types under the label; nullopt when cancelled.
+    virtual std::optional<QString> getText(QWidget* parent, const QString& title,
+                                           const QString& label, const QString& initial) = 0;
+    // A question with the answers "Tak" and "Nie"; true for "Tak".
+    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& question) = 0;
     // The system print dialog: the user chooses the printer (or a file) and its settings, which
     // the printer takes. false when the user cancelled.
     virtual bool setUpPrinter(QWidget* parent, QPrinter& printer) = 0;

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace morvel {
@@ -146,6 +149,22 @@ void QtDialogs::showMessage(QWidget* parent, MessageIcon icon, const QString& ti
                             const QString& text) {
     QMessageBox box(ToQtIcon(icon), title, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+std::optional<QString> QtDialogs::getText(QWidget* parent, const QString& title,
+                                          const QString& label, const QString& initial) {
+    bool confirmed = false;
+    const QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &confirmed);
+    return confirmed ? std::optional(text) : std::nullopt;
+}
+
+bool QtDialogs::askYesNo(QWidget* parent, const QString& title, const QString& question) {
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 bool QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer) {

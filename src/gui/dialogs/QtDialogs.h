@@ -18,6 +18,9 @@ public:
     std::optional<FontSpec> getFont(QWidget* parent, const FontSpec& initial) override;
     void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                      const QString& text) override;
+    std::optional<QString> getText(QWidget* parent, const QString& title, const QString& label,
+                                   const QString& initial) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& question) override;
     bool setUpPrinter(QWidget* parent, QPrinter& printer) override;
 };
 

@@ -3,6 +3,7 @@
 #include "gui/parameters/TabBuilding.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 
 namespace morvel {
 
@@ -14,10 +15,14 @@ OptionsTab::OptionsTab(QWidget* parent) : QWidget(parent) {
     m_rememberParameters = AddCheckBox(this, "rememberParameters",
                                        "Zapamiętaj parametry indeksu przy wyjściu z programu",
                                        {24, 39, 377, 17}, false);
+    m_presets = new QPushButton(QStringLiteral("Zestawy parametrów"), this);
+    m_presets->setObjectName(QStringLiteral("presets"));
+    m_presets->setAccessibleName(m_presets->text());
+    m_presets->setGeometry(405, 14, 130, 22);
 }
 
 std::vector<QWidget*> OptionsTab::tabOrder() const {
-    return {m_checkForUpdates, m_rememberParameters};
+    return {m_checkForUpdates, m_rememberParameters, m_presets};
 }
 
 bool OptionsTab::checkForUpdates() const {

@@ -4,6 +4,7 @@
 #include <vector>
 
 class QCheckBox;
+class QPushButton;
 
 namespace morvel {
 
@@ -20,10 +21,13 @@ public:
     void setCheckForUpdates(bool check);
     bool rememberParameters() const;
     void setRememberParameters(bool remember);
+    // "Zestawy parametrów": the button whose menu applies, saves and deletes presets.
+    QPushButton& presetButton() const { return *m_presets; }
 
 private:
     QCheckBox* m_checkForUpdates = nullptr;
     QCheckBox* m_rememberParameters = nullptr;
+    QPushButton* m_presets = nullptr;
 };
 
 } // namespace morvel

@@ -96,6 +96,28 @@ void ParameterPanel::setParameters(const SheetParameters& parameters) {
     followPaper();
 }
 
+void ParameterPanel::loadParameters(const IniStore& store) {
+    SheetParameters parameters = this->parameters();
+    ReadParameters(store, parameters, gridMaxima(),
+                   [this](const ParameterKey&, SheetParameters& loadedSoFar) {
+                       setParameters(loadedSoFar);
+                       loadedSoFar = this->parameters();
+                   });
+}
+
+void ParameterPanel::applyParameters(SheetParameters parameters, bool withGrid) {
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!withGrid) { // the grid as the first pass left it: paging may have reset it
+            const SheetParameters current = this->parameters();
+            parameters.columns = current.columns;
+            parameters.rows = current.rows;
+        }
+        IniStore store({}); // in memory: the values go through the settings file's rules
+        WriteParameters(store, parameters);
+        loadParameters(store);
+    }
+}
+
 void ParameterPanel::setPhotoCount(int photos) {
     const bool hasPhotos = photos > 0;
     m_cells->setPhotoCount(photos);

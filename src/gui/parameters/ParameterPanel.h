@@ -37,6 +37,15 @@ public:
     // that what follows from them (enabled groups, a forgotten background picture) stays.
     void setParameters(const SheetParameters& parameters);
 
+    // Reads the keys of the store's "Parametry" section into the tabs, as the settings file is
+    // loaded: each key's value reaches the tabs before the next key is read, and a check box
+    // whose state changes reports its edit then, so what follows from it holds for the next key.
+    void loadParameters(const IniStore& store);
+    // Puts a whole set of parameters (a preset's, a project's) into the tabs through
+    // loadParameters, twice, so that a grid of pages is not held to the photo count by the
+    // paging turned on after it. withGrid false keeps the columns and rows as they are.
+    void applyParameters(SheetParameters parameters, bool withGrid);
+
     // With no photos every parameter is disabled; with photos each group follows its check box.
     void setPhotoCount(int photos);
     // The grid after an intake of that many photos.

@@ -173,7 +173,18 @@ void PhotoIntake::loadPhotoList() {
            [this] { emit listEmptied(); });
 }
 
-void PhotoIntake::takeIn(Collect collect, std::function<void()> onFailure) {
+void PhotoIntake::replaceWith(std::vector<std::string> paths, std::function<void(int)> onTakenIn) {
+    if (m_work.isRunning()) {
+        return;
+    }
+    m_list.setPhotos({});
+    takeIn([paths = std::move(paths)](std::vector<std::string>& pending,
+                                      std::vector<std::exception_ptr>&) { pending = paths; },
+           [this] { emit listEmptied(); }, std::move(onTakenIn));
+}
+
+void PhotoIntake::takeIn(Collect collect, std::function<void()> onFailure,
+                         std::function<void(int)> onTakenIn) {
     auto photos = std::make_shared<std::vector<Photo>>();
     auto unreadable = std::make_shared<std::vector<std::exception_ptr>>();
     const PhotoOptions options = m_photoOptions ? m_photoOptions() : PhotoOptions{};
@@ -184,7 +195,7 @@ void PhotoIntake::takeIn(Collect collect, std::function<void()> onFailure) {
             // What intake leaves out is passed over in silence.
             *photos = ProcessPendingPaths(pending, options).photos;
         },
-        [this, photos, unreadable, onFailure](std::exception_ptr failure) {
+        [this, photos, unreadable, onFailure, onTakenIn](std::exception_ptr failure) {
             m_guard.run([&] {
                 if (failure) {
                     if (onFailure) {
@@ -194,6 +205,9 @@ void PhotoIntake::takeIn(Collect collect, std::function<void()> onFailure) {
                 }
                 m_list.append(*photos);
                 emit photosTakenIn();
+                if (onTakenIn) {
+                    onTakenIn(static_cast<int>(photos->size()));
+                }
             });
             for (const std::exception_ptr& listFailure : *unreadable) {
                 m_guard.report(listFailure);

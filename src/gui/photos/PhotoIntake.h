@@ -47,6 +47,10 @@ public:
     void takeInNamed(std::vector<PhotoSource> sources);
     // Empties the list, then takes in the paths of a list file.
     void loadPhotoList();
+    // Empties the list, then takes in the paths (a project's), in order; afterwards, once the
+    // photos are in the list and photosTakenIn has been emitted, tells onTakenIn how many of them
+    // were taken in. Nothing when long work runs.
+    void replaceWith(std::vector<std::string> paths, std::function<void(int takenIn)> onTakenIn);
 
     // Where each intake takes the photo options from as it starts (which formats are photos, and
     // whether sizes are upright); without it, the defaults.
@@ -71,7 +75,9 @@ private:
                                        std::vector<std::exception_ptr>& unreadable)>;
     // Collects paths with collect and measures them off the GUI thread; onFailure runs when
     // either fails, before the failure is reported.
-    void takeIn(Collect collect, std::function<void()> onFailure = {});
+    // onTakenIn: told how many photos came in, after photosTakenIn.
+    void takeIn(Collect collect, std::function<void()> onFailure = {},
+                std::function<void(int)> onTakenIn = {});
     // Queues a drop's collection; it runs once the drop has ended and no long work runs.
     void queueDrop(Collect collect);
     void takeInNextDrop();

@@ -15,6 +15,8 @@ enum class PhotoListCommand {
     SortByCaptureTime,
     LoadPhotoList,
     SavePhotoList,
+    OpenProject,
+    SaveProject,
     ShowAbout,
 };
 

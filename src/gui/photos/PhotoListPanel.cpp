@@ -75,6 +75,10 @@ const CommandRow kCommands[] = {
      Qt::CTRL | Qt::Key_O, QStyle::SP_DialogOpenButton, QPoint(232, 223), true},
     {C::SavePhotoList, "savePhotoList", "Zapisz listę plików", "Zapisz listę plików",
      Qt::CTRL | Qt::Key_S, QStyle::SP_DialogSaveButton, QPoint(232, 254), false},
+    {C::OpenProject, "openProject", "Otwórz projekt", nullptr, Qt::CTRL | Qt::SHIFT | Qt::Key_O,
+     QStyle::SP_DialogOpenButton, std::nullopt, true},
+    {C::SaveProject, "saveProject", "Zapisz projekt", nullptr, Qt::CTRL | Qt::SHIFT | Qt::Key_S,
+     QStyle::SP_DialogSaveButton, std::nullopt, false},
     // Not in the menu.
     {C::ShowAbout,
      "showAbout",

@@ -10,9 +10,11 @@
 #include "gui/photos/PhotoIntake.h"
 #include "gui/photos/PhotoListPanel.h"
 #include "gui/preview/PreviewPanel.h"
+#include "gui/window/PresetCommands.h"
 #include "gui/window/UpdateVerdict.h"
 #include "index/CellLayout.h"
 #include "index/GridRules.h"
+#include "settings/ProjectFile.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -49,6 +51,12 @@ const char* const kLeftOffCaption = "Informacja";
 const char* const kLeftOffText =
     "Indeks %1x%2 mieści %3 z %4 zdjęć; pominiętych zdjęć: %5. Zaznaczone „Dziel na strony” "
     "(zakładka „Strony”) zachowuje wszystkie zdjęcia na kolejnych stronach.";
+
+const char* const kEmptyListCaption = "Informacja";
+const char* const kEmptyListText = "Brak zdjęć na liście.";
+// The photos a project names that could not be taken in, and how many it names.
+const char* const kProjectMissingText =
+    "Nie znaleziono lub nie można odczytać %1 z %2 zdjęć projektu; otwarto pozostałe.";
 
 // The preview is drawn again for a new size once the window has kept it this long.
 constexpr int kResizeSettleMs = 150;
@@ -128,6 +136,8 @@ void MainWindow::buildPanels() {
         this);
     m_intake = new PhotoIntake(m_guard, *m_dialogs, m_memory, m_photoList->model(), *m_work, this);
     m_intake->setPhotoOptionsSource([this] { return m_parameters->parameters().photos; });
+    m_presets = new PresetCommands(m_guard, *m_dialogs, *m_parameters,
+                                   m_parameters->options().presetButton(), this);
 }
 
 void MainWindow::connectPanels() {
@@ -149,8 +159,16 @@ void MainWindow::connectPanels() {
     for (const auto& [command, method] : intakeCommands) {
         m_guard.connect(m_photoList->action(command), &QAction::triggered, m_intake, method);
     }
-    m_guard.connect(m_photoList->action(PhotoListCommand::ShowAbout), &QAction::triggered, this,
-                    &MainWindow::showAbout);
+    const std::pair<PhotoListCommand, void (MainWindow::*)()> windowCommands[] = {
+        {PhotoListCommand::ShowAbout, &MainWindow::showAbout},
+        {PhotoListCommand::OpenProject, &MainWindow::openProject},
+        {PhotoListCommand::SaveProject, &MainWindow::saveProject},
+    };
+    for (const auto& [command, method] : windowCommands) {
+        m_guard.connect(m_photoList->action(command), &QAction::triggered, this, method);
+    }
+    m_guard.connect(m_presets, &PresetCommands::presetApplied, this,
+                    &MainWindow::afterParametersApplied);
     // Queued: the close comes from the event loop after the work's end has been handled, and
     // after any drop that waited for the work has started its own.
     connect(m_work.get(), &BusyWork::idle, this, &MainWindow::closeIfAskedDuringWork,
@@ -178,6 +196,7 @@ void MainWindow::applyTabOrder() {
 // at the version check: the window is never shown and nothing is written.
 void MainWindow::start() {
     m_settings->load();
+    m_presets->setSettingsFolder(m_settings->settingsFolder());
     restoreShape();
     if (m_parameters->options().checkForUpdates() &&
         UpdateLibrarySaysEnd(*m_dialogs, this, m_executableFolder)) {
@@ -191,6 +210,69 @@ void MainWindow::start() {
 
 void MainWindow::takeInAtStart(std::vector<PhotoSource> sources) {
     m_intake->takeInNamed(std::move(sources));
+}
+
+void MainWindow::openProjectAtStart(const std::string& path) {
+    m_guard.run([this, &path] { openProjectFile(path); });
+}
+
+void MainWindow::openProject() {
+    if (m_work->isRunning()) {
+        return;
+    }
+    const QStringList chosen = RunOpenDialog(*m_dialogs, this, m_memory.openProject);
+    if (!chosen.isEmpty()) {
+        openProjectFile(QFile::encodeName(chosen.front()).toStdString());
+    }
+}
+
+// The parameters go into the tabs before the intake, whose photo options decide which files are
+// photos, and again after it, when the grid's bounds follow the photos taken in.
+void MainWindow::openProjectFile(const std::string& path) {
+    if (m_work->isRunning()) {
+        return;
+    }
+    Project project = ReadProjectFile(path);
+    m_parameters->applyParameters(project.parameters, true);
+    const int named = static_cast<int>(project.photos.size());
+    m_intake->replaceWith(
+        std::move(project.photos), [this, parameters = project.parameters, named](int takenIn) {
+            m_parameters->applyParameters(parameters, true);
+            afterParametersApplied();
+            if (takenIn < named) {
+                m_dialogs->showMessage(
+                    this, MessageIcon::Information, QString::fromUtf8(kEmptyListCaption),
+                    QString::fromUtf8(kProjectMissingText).arg(named - takenIn).arg(named));
+            }
+        });
+}
+
+// An empty list makes no project, as it makes no list file. The name is used as typed, with
+// ".morvel" added when it has no extension; an existing file is replaced once the new one is whole.
+void MainWindow::saveProject() {
+    if (m_photoList->photoCount() == 0) {
+        m_dialogs->showMessage(this, MessageIcon::Information, QString::fromUtf8(kEmptyListCaption),
+                               QString::fromUtf8(kEmptyListText));
+        return;
+    }
+    const QString chosen = RunSaveDialog(*m_dialogs, this, m_memory.saveProject);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    std::vector<std::string> paths;
+    paths.reserve(photoList().size());
+    for (const Photo& photo : photoList()) {
+        paths.push_back(photo.path);
+    }
+    WriteProjectFile(QFile::encodeName(chosen).toStdString(), m_parameters->parameters(), paths);
+}
+
+void MainWindow::afterParametersApplied() {
+    updateControlStates();
+    if (m_photoList->photoCount() > 0) {
+        recomposeSketch();
+    }
+    reportPhotosLeftOff();
 }
 
 const std::vector<Photo>& MainWindow::photoList() const {

@@ -22,6 +22,7 @@ class BusyWork;
 class Dialogs;
 class ParameterPanel;
 class PhotoListPanel;
+class PresetCommands;
 class PreviewPanel;
 
 // The main window: the photo list group, the preview with the output commands, and the
@@ -49,6 +50,14 @@ public:
     // The photos, folders and list files named on the command line, taken in as one drop once
     // the window has started.
     void takeInAtStart(std::vector<PhotoSource> sources);
+    // The project named on the command line, opened before the other names are taken in.
+    void openProjectAtStart(const std::string& path);
+
+    // "Otwórz projekt": the parameters and the photos of a project in place of the window's.
+    void openProject();
+    void openProjectFile(const std::string& path);
+    // "Zapisz projekt": the parameters and the photo list in one file.
+    void saveProject();
 
     const std::vector<Photo>& photoList() const;
     // Puts the photos into the list in place of the old ones and closes the intake, guarded like
@@ -85,6 +94,8 @@ private:
     bool followUprightOption();
     void parameterEdited(ParameterEdit edit);
     void recomposeSketch();
+    // After the tabs took a whole set of parameters: states, sketch and photos left off.
+    void afterParametersApplied();
     void showPhoto(const std::string& path);
     void showAbout();
     void closeIfAskedDuringWork();
@@ -103,6 +114,7 @@ private:
     ParameterPanel* m_parameters = nullptr;
     PhotoIntake* m_intake = nullptr;
     std::unique_ptr<SettingsSession> m_settings;
+    PresetCommands* m_presets = nullptr;
     bool m_endRequested = false;
     bool m_closeAskedDuringWork = false;
     // The list and grid for which the photos beyond the grid were last reported; empty while the

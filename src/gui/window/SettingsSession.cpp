@@ -32,12 +32,7 @@ void SettingsSession::load() {
     if (!options.rememberParameters()) {
         return;
     }
-    SheetParameters parameters = m_panel.parameters();
-    ReadParameters(store, parameters, m_panel.gridMaxima(),
-                   [this](const ParameterKey&, SheetParameters& loadedSoFar) {
-                       m_panel.setParameters(loadedSoFar);
-                       loadedSoFar = m_panel.parameters();
-                   });
+    m_panel.loadParameters(store);
 }
 
 // A size below the first one is taken as the first; a missing side keeps the first.

@@ -1,5 +1,7 @@
 #include "gui/window/StartArguments.h"
 
+#include "settings/ProjectFile.h"
+
 #include <string_view>
 
 namespace morvel {
@@ -73,6 +75,7 @@ StartArguments ParseStartArguments(const std::vector<std::string>& arguments,
             }
             parsed.action = option->action;
             parsed.sources.clear();
+            parsed.project.clear();
             return parsed;
         }
         const bool isListFile = !optionsEnded && argument.front() == '@';
@@ -81,19 +84,29 @@ StartArguments ParseStartArguments(const std::vector<std::string>& arguments,
                            "\"@\" needs a list file name after it (@LIST)");
         }
         const std::string path = isListFile ? argument.substr(1) : argument;
+        if (!isListFile && IsProjectFileName(path)) {
+            if (!parsed.project.empty()) {
+                return Refusal("można otworzyć tylko jeden projekt naraz",
+                               "only one project can be opened at a time");
+            }
+            parsed.project = FromFolder(path, currentFolder);
+            continue;
+        }
         parsed.sources.push_back({FromFolder(path, currentFolder), isListFile});
     }
     return parsed;
 }
 
 const char* StartUsageText() {
-    return "Użycie: morvel [OPCJA] [PLIK|KATALOG|@LISTA]...\n"
+    return "Użycie: morvel [OPCJA] [PROJEKT.morvel] [PLIK|KATALOG|@LISTA]...\n"
            "Otwiera okno programu i dodaje do listy, w podanej kolejności, podane zdjęcia,\n"
            "zdjęcia z katalogów (z podkatalogami) i zdjęcia wymienione w plikach list (@LISTA).\n"
+           "Projekt otwiera się pierwszy: jego parametry i zdjęcia.\n"
            "\n"
-           "Usage: morvel [OPTION] [FILE|FOLDER|@LIST]...\n"
+           "Usage: morvel [OPTION] [PROJECT.morvel] [FILE|FOLDER|@LIST]...\n"
            "Opens the window and adds to the list, in the order given, the named photos, the\n"
            "photos of folders (with their subfolders) and the photos named in list files (@LIST).\n"
+           "A project opens first: its parameters and its photos.\n"
            "\n"
            "  -h, --help     ten opis / this text\n"
            "  -V, --version  wersja programu / the program's version\n"

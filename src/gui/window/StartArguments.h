@@ -18,12 +18,16 @@ enum class StartAction {
 struct StartArguments {
     StartAction action = StartAction::OpenWindow;
     std::vector<PhotoSource> sources;
+    // A project file (".morvel") named among them, opened before the others are taken in; its
+    // photos come first in the list.
+    std::string project;
     // With Refuse: what was wrong, without the program's name, in English and in Polish.
     std::string refusal;
     std::string refusalInPolish;
 };
 
-// Reads the arguments after the program's name. "@LIST" names a list file; after "--" every
+// Reads the arguments after the program's name. "@LIST" names a list file; "NAME.morvel" a
+// project (only one); after "--" every
 // argument is a photo or folder name, even one starting with "-" or "@". Relative names are
 // taken from currentFolder. Qt's own options (-style, -reverse...) are unknown options here: Qt
 // never sees the command line. The first --help or --version wins over what follows it.

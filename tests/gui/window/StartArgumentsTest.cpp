@@ -20,6 +20,7 @@ struct StartCase {
     StartAction action;
     std::vector<PhotoSource> sources;
     std::string refusalHolds; // with Refuse: a part of the refusal
+    std::string project = {};
 };
 
 constexpr const char* kCurrentFolder = "/home/ala/Zdjęcia";
@@ -87,6 +88,22 @@ const StartCase kStartCases[] = {
      {},
      "\"--bogus\""},
     {"@ without a name is refused", {"@"}, StartAction::Refuse, {}, "@LIST"},
+    {"a project is set apart from the photos around it",
+     {"a.jpg", "sesja.MORVEL", "b.jpg"},
+     StartAction::OpenWindow,
+     {{"/home/ala/Zdjęcia/a.jpg"}, {"/home/ala/Zdjęcia/b.jpg"}},
+     {},
+     "/home/ala/Zdjęcia/sesja.MORVEL"},
+    {"a list file named like a project is a list file",
+     {"@lista.morvel"},
+     StartAction::OpenWindow,
+     {{"/home/ala/Zdjęcia/lista.morvel", true}},
+     {}},
+    {"two projects are refused",
+     {"a.morvel", "/tmp/b.morvel"},
+     StartAction::Refuse,
+     {},
+     "only one project"},
 };
 
 class StartArgumentsTest : public ::testing::TestWithParam<StartCase> {};
@@ -97,6 +114,7 @@ TEST_P(StartArgumentsTest, ReadsTheCommandLine) {
     const StartArguments parsed = ParseStartArguments(expected.arguments, kCurrentFolder);
     EXPECT_EQ(parsed.action, expected.action);
     EXPECT_EQ(parsed.sources, expected.sources);
+    EXPECT_EQ(parsed.project, expected.project);
     if (expected.action == StartAction::Refuse) {
         EXPECT_NE(parsed.refusal.find(expected.refusalHolds), std::string::npos)
             << "refusal: " << parsed.refusal;
