@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks what a desktop and a Debian system get from a build folder (default: build):
 #   - the desktop entry and the AppStream metadata validate;
+#   - the project file's MIME type gives *.morvel the type the desktop entry opens;
 #   - `cmake --install` into a scratch folder puts the programs, the update library, the desktop
 #     entry, the metadata and every icon in place under the prefix, and the installed tree
 #     validates as a whole (the metadata's launchable desktop entry is there);
@@ -38,6 +39,16 @@ files_under() {
 quietly desktop-file-validate "data/$app.desktop"
 quietly appstreamcli validate --no-net "data/$app.metainfo.xml"
 
+# The MIME package, built into a database of its own, names *.morvel and its comments.
+mime=$scratch/mime
+mkdir -p "$mime/packages"
+cp "data/$app.mime.xml" "$mime/packages/$app.xml"
+quietly update-mime-database "$mime"
+grep -qx 'application/x-morvel-project:\*\.morvel' "$mime/globs" ||
+  fail "the MIME package does not give *.morvel its type"
+grep -q 'application/x-morvel-project;' "data/$app.desktop" ||
+  fail "the desktop entry does not open application/x-morvel-project"
+
 root=$scratch/root
 DESTDIR=$root quietly cmake --install "$build" --prefix /usr
 installed=$(files_under "$root")
@@ -46,6 +57,7 @@ installed=$(files_under "$root")
 expected=(usr/bin/morvel usr/bin/morvel-sheet usr/bin/update.so
   "usr/share/applications/$app.desktop"
   "usr/share/metainfo/$app.metainfo.xml"
+  "usr/share/mime/packages/$app.xml"
   "usr/share/icons/hicolor/scalable/apps/$app.svg")
 for size in "${icon_sizes[@]}"; do
   expected+=("usr/share/icons/hicolor/${size}x$size/apps/$app.png")

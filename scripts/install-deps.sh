@@ -23,7 +23,8 @@ run_packages=(
 # and clang-tidy checks;
 # the end-to-end run (Xvfb, openbox, xdotool, xprop; ImageMagick's import, identify, convert);
 # PDF pages read back (poppler-utils); the manual page (groff); the package check (dpkg-dev,
-# file for cpack, desktop-file-utils, appstream); git for the list of files to format.
+# file for cpack, desktop-file-utils, appstream, shared-mime-info); git for the list of files to
+# format.
 test_packages=(
   git
   googletest libgtest-dev
@@ -31,7 +32,7 @@ test_packages=(
   xvfb xdotool x11-utils openbox imagemagick
   poppler-utils
   groff-base
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream shared-mime-info
 )
 # bench/*.sh: libvips against ImageMagick (in the test set), and the date caption against
 # exiftool, timed by GNU time.

@@ -13,27 +13,33 @@
 #      remembered, Ctrl+P opens the print dialog, whose only printer (no CUPS server
 #      is reachable) is Qt's PDF file printer; Return prints the three pages into the PDF file it
 #      proposes (the job's name, "indeks", in the home folder), which pdfinfo and pdftotext read
-#      back.
+#      back;
+#   f) a project: "morvel sesja.morvel" opens its photos and parameters, "Zapisz indeks" saves the
+#      sheet through the file dialog, and "morvel-sheet sesja.morvel" makes the same picture.
 #
-# Usage: run-e2e.sh MORVEL_EXECUTABLE UPDATE_STAND_IN_LIBRARY
+# Usage: run-e2e.sh MORVEL_EXECUTABLE UPDATE_STAND_IN_LIBRARY MORVEL_SHEET_EXECUTABLE
 # With MORVEL_E2E_SCREENSHOT set to a file name, the screenshot of the main window is kept there.
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 MORVEL_EXECUTABLE UPDATE_STAND_IN_LIBRARY" >&2
+if [ $# -ne 3 ]; then
+  echo "usage: $0 MORVEL_EXECUTABLE UPDATE_STAND_IN_LIBRARY MORVEL_SHEET_EXECUTABLE" >&2
   exit 2
 fi
 built_program=$1
 update_stand_in=$2
+sheet_program=$3
 
 readonly window_timeout=30 # seconds to wait for a window or for the program to end
 readonly main_title='^Morvel v1\.1\.0$'
 readonly warning_title='^Ostrze.*enie$' # "Ostrzeżenie"
 readonly least_colours=32                # a painted window has text, icons and frames
 readonly print_title='^Drukowanie$'      # Qt's print dialog in Polish
+readonly save_title='^Zachowaj jako$'    # Qt's file dialog for "Zapisz indeks", in Polish
 readonly print_timeout=120               # seconds for three pages (slow under the sanitizers)
-# The preview's fixed place in the main window (client coordinates).
+# The preview's fixed place in the main window (client coordinates), and the middle of "Zapisz
+# indeks".
 readonly preview_area=250x250+305+32
+readonly save_sheet_x=390 save_sheet_y=336
 
 say() { printf 'e2e: %s\n' "$*"; }
 fail() {
@@ -41,7 +47,7 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb openbox xdotool xprop import identify convert pdfinfo pdftotext; do
+for tool in Xvfb openbox xdotool xprop import identify convert compare pdfinfo pdftotext; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -299,5 +305,33 @@ expect_exit_code_zero
 unset CUPS_SERVER
 export HOME="$home_before"
 say "e) passed: three A5 pages printed into the PDF file, exit code 0"
+
+# --- f) A project opened from the command line, saved as a sheet, made again by morvel-sheet.
+say "f) a project opened at start saves the sheet morvel-sheet makes of it"
+printf '[Ustawienia]\r\nWersja=0\r\n' >"$settings"
+# Photos inside the project's folder are named relative to it.
+printf '%s\r\n' '[Parametry]' 'Kolumny=3' 'Rzedy=2' 'Szerokosc=150' 'Wysokosc=130' 'DopInfo=1' \
+  'DopWym=1' 'Tlo=16777215' 'FontColor=0' 'DodajTyt=1' 'TytTresc=Sesja' 'TytFontColor=0' \
+  '[Zdjecia]' '1=photos/orange.jpg' '2=photos/red.jpg' '3=photos/blue.jpg' '4=photos/green.jpg' \
+  '5=photos/purple.jpg' >"$work/sesja.morvel"
+start_program "$work/sesja.morvel"
+main=$(wait_for_main_window)
+wait_for "$window_timeout" "the project's sketch" preview_shows_photos "$main"
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+xdotool mousemove --window "$main" "$save_sheet_x" "$save_sheet_y" click 1
+wait_for "$window_timeout" "the save dialog" visible_window "$save_title"
+dialog=$(visible_window "$save_title")
+xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+xdotool type --delay 20 "$work/window-sheet.jpg"
+press_until "$dialog" Return "the sheet to be saved" test -s "$work/window-sheet.jpg"
+"$sheet_program" "$work/sesja.morvel" -o "$work/batch-sheet.jpg" >"$work/sheet.log" 2>&1 ||
+  fail "morvel-sheet could not make the project's sheet: $(cat "$work/sheet.log")"
+[ "$(identify -format '%wx%h' "$work/window-sheet.jpg")" = 450x282 ] ||
+  fail "the saved sheet is not 3 x 2 cells with a title: $(identify "$work/window-sheet.jpg")"
+differing=$(compare -metric AE "$work/window-sheet.jpg" "$work/batch-sheet.jpg" null: 2>&1) || true
+[ "$differing" = 0 ] || fail "the window's sheet and morvel-sheet's differ in $differing pixels"
+request_close "$main"
+expect_exit_code_zero
+say "f) passed: the window and morvel-sheet make the same sheet of the project"
 
 say "all end-to-end runs passed"
