@@ -5,10 +5,12 @@
 #include "index/SheetPreview.h"
 
 #include <QMetaObject>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <string>
 #include <unordered_map>
 
@@ -123,10 +125,8 @@ void LiveSketch::run(const Fill& fill) {
     for (const Photo& photo : fill.request.photos) {
         photoSizes.emplace(photo.path, QSize(photo.width, photo.height));
     }
-    ComposeOptions options;
-    options.onPhotoFailed = [](const std::string&, const std::string&) {};
-    options.loadPhoto = [this, &scale, &photoSizes, stopIfCancelled,
-                         photoOptions](const DecodeJob& job) {
+    const SmallPictureOf smallPicture = [this, &scale, &photoSizes, stopIfCancelled,
+                                         photoOptions](const DecodeJob& job) {
         stopIfCancelled();
         const int longSide = std::max(job.width, job.height);
         const int needed = std::max(1, int(std::ceil(longSide * scale * 2)));
@@ -134,8 +134,12 @@ void LiveSketch::run(const Fill& fill) {
         const QSize shape = own != photoSizes.end() && !own->second.isEmpty()
                                 ? own->second
                                 : QSize(job.width, job.height);
-        return ToJobSize(
-            m_pictures.picture(job.path, shape, std::min(needed, longSide), photoOptions), job);
+        return m_pictures.picture(job.path, shape, std::min(needed, longSide), photoOptions);
+    };
+    ComposeOptions options;
+    options.onPhotoFailed = [](const std::string&, const std::string&) {};
+    options.loadPhoto = [&smallPicture](const DecodeJob& job) {
+        return ToJobSize(smallPicture(job), job);
     };
     SheetComposition live(fill.request.parameters, fill.request.photos, ComposeMode::Full, options);
     const QSize sheetSize = live.size();
@@ -143,6 +147,12 @@ void LiveSketch::run(const Fill& fill) {
     scale = std::min(1.0, double(previewSize.width()) / sheetSize.width());
     PreviewSampler sampler(sheetSize, previewSize);
     QImage shown = SketchAt(fill.sketch, previewSize);
+    fillCells(live, scale, smallPicture, shown, [&] {
+        stopIfCancelled();
+        if (!m_pending->load()) {
+            handOff(generation, shown, false);
+        }
+    });
     int rowsShown = 0;
     const SheetBandHook onBand = [&](const QImage&, int) {
         stopIfCancelled();
@@ -162,6 +172,53 @@ void LiveSketch::run(const Fill& fill) {
     SampledPreview(live, sampler, onBand);
     stopIfCancelled();
     handOff(generation, sampler.preview(), true);
+}
+
+// Cells in list order, a few at a time (one a core), each painted as soon as its picture is there:
+// the first photos show before the rows of the preview are done. Cells under
+// kSmallestPaintedSide preview pixels are left to the rows, which sample only some of them.
+void LiveSketch::fillCells(const SheetComposition& live, double scale,
+                           const SmallPictureOf& smallPicture, QImage& shown,
+                           const std::function<void()>& afterCell) {
+    const std::vector<DecodeJob> jobs = live.decodeJobs();
+    const std::vector<PlacedCell>& cells = live.cells();
+    std::vector<std::size_t> painted;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::optional<PixelRect>& rect = cells[i].placement.photo;
+        if (rect && jobs[i].width > 0 &&
+            std::max(rect->width(), rect->height()) * scale >= kSmallestPaintedSide) {
+            painted.push_back(i);
+        }
+    }
+    const std::size_t batch = std::max(1u, std::thread::hardware_concurrency());
+    for (std::size_t start = 0; start < painted.size(); start += batch) {
+        const std::size_t end = std::min(painted.size(), start + batch);
+        std::vector<std::future<QImage>> loads;
+        for (std::size_t k = start; k < end; ++k) {
+            loads.push_back(
+                std::async(std::launch::async, [&smallPicture, &job = jobs[painted[k]]] {
+                    try {
+                        return smallPicture(job);
+                    } catch (const FillCancelled&) {
+                        throw;
+                    } catch (...) {
+                        return QImage(); // left as the sketch draws it; the rows say the same
+                    }
+                }));
+        }
+        for (std::size_t k = start; k < end; ++k) {
+            const QImage picture = loads[k - start].get();
+            const PixelRect& rect = *cells[painted[k]].placement.photo;
+            if (!picture.isNull()) {
+                QPainter painter(&shown);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(QRectF(rect.left * scale, rect.top * scale, rect.width() * scale,
+                                         rect.height() * scale),
+                                  picture);
+            }
+            afterCell();
+        }
+    }
 }
 
 void LiveSketch::handOff(std::uint64_t generation, const QImage& picture, bool last) {

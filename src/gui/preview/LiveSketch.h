@@ -17,11 +17,16 @@
 
 namespace morvel {
 
-// The photos of the sketch, filled in off the GUI thread: the sheet drawn by the core as the real
-// preview draws it, but with each photo from a small picture (SmallPictures) and only the sheet
-// rows the preview samples, at the preview's own resolution. The sketch shown stays underneath;
-// the rows finished so far replace it, handed to the GUI whenever it has shown the previous ones.
-// A newer fill cancels the one under way at once: its pictures never reach the GUI.
+class SheetComposition;
+struct DecodeJob;
+
+// The photos of the sketch, filled in off the GUI thread. First each photo the preview shows at
+// a useful size is painted into its cell, in list order, as soon as its small picture
+// (SmallPictures) is there; then the sheet is drawn by the core as the real preview draws it, from
+// the same pictures and only the sheet rows the preview samples, at the preview's own resolution,
+// and the rows finished replace what was shown. Each picture goes to the GUI whenever it has shown
+// the previous one. A newer fill cancels the one under way at once: its pictures never reach the
+// GUI.
 class LiveSketch : public QObject {
     Q_OBJECT
 public:
@@ -56,8 +61,14 @@ private:
         QSize box;
         QImage sketch;
     };
+    using SmallPictureOf = std::function<QImage(const DecodeJob&)>;
+    // The smallest side, in preview pixels, of a photo painted cell by cell.
+    static constexpr double kSmallestPaintedSide = 8;
+
     void work();
     void run(const Fill& fill);
+    void fillCells(const SheetComposition& live, double scale, const SmallPictureOf& smallPicture,
+                   QImage& shown, const std::function<void()>& afterCell);
     void handOff(std::uint64_t generation, const QImage& picture, bool last);
 
     Show m_show;
