@@ -4,6 +4,7 @@
 
 #include "gui/preview/LiveSketch.h"
 #include "gui/preview/PreviewPanel.h"
+#include "gui/preview/SheetRequest.h"
 #include "gui/preview/SmallPictureCache.h"
 #include "gui/widgets/PreviewArea.h"
 #include "index/SheetPreview.h"
@@ -93,6 +94,26 @@ TEST_F(LivePreviewTest, CellChangesFromPlaceholderToItsPhoto) {
     EXPECT_TRUE(IsNearColour(sheetPixel(sheet, {100, 100}), kRed));
     EXPECT_TRUE(IsNearColour(sheetPixel(sheet, {100, 700}), kRed)) << "the last cell too";
     EXPECT_EQ(live().pictures().decodeCount(), 4);
+}
+
+// Four photos in one row of cells: the first picture handed on has the first photo in its cell
+// while the last cell still shows the sketch, so the photos appear cell by cell, not a whole row
+// at once.
+TEST_F(LivePreviewTest, PhotosAppearCellByCellWithinARow) {
+    std::vector<QImage> handedOn;
+    LiveSketch fill([&handedOn](const QImage& picture) { handedOn.push_back(picture); });
+    SheetRequest request{SheetParameters{}, writePhotos(4, SolidPicture(120, 90, kRed))};
+    request.parameters.columns = 4;
+    const QSize sheet(800, 200);
+    QImage sketch(sheet, QImage::Format_RGB32);
+    sketch.fill(kWhite);
+
+    fill.start(request, sheet, sketch);
+    ASSERT_TRUE(QTest::qWaitFor([&fill] { return fill.finishedFills() == 1; }, 30000));
+    ASSERT_GE(handedOn.size(), 2u);
+    EXPECT_PRED2(IsNearColourOf, handedOn.front().pixel(100, 100), kRed);
+    EXPECT_EQ(handedOn.front().pixel(700, 100), kWhite) << "the last cell waits for its turn";
+    EXPECT_PRED2(IsNearColourOf, handedOn.back().pixel(700, 100), kRed);
 }
 
 TEST_F(LivePreviewTest, OffKeepsTheSketchAndDecodesNothing) {
