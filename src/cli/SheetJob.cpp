@@ -13,6 +13,7 @@
 #include "picture/JpegCodec.h"
 #include "settings/BatchSettings.h"
 #include "settings/Presets.h"
+#include "settings/ProjectFile.h"
 #include "settings/SettingsFolder.h"
 
 #include <QDir>
@@ -110,28 +111,30 @@ void ApplyLookOptions(const SheetOptions& options, SheetParameters& parameters) 
 
 } // namespace
 
-std::string UserPresetFolder() {
-    return PresetFolder(SettingsFolder({}));
-}
-
-std::optional<Project> TakeProject(SheetOptions& options) {
-    if (options.project.empty()) {
-        return std::nullopt;
+StoredParameters TakeStoredParameters(SheetOptions& options) {
+    StoredParameters stored;
+    std::optional<Project> project;
+    if (!options.project.empty()) {
+        project = ReadProjectFile(options.project);
+        options.projectPhotos = std::move(project->photos);
     }
-    Project project = ReadProjectFile(options.project);
-    options.projectPhotos = std::move(project.photos);
-    project.photos.clear();
-    return project;
-}
-
-SheetParameters BuildParameters(const SheetOptions& options, const SheetParameters* project) {
-    SheetParameters parameters;
     if (!options.preset.empty()) {
-        parameters = LoadPreset(options.preset, UserPresetFolder());
+        const SheetParameters preset = LoadPreset(options.preset, PresetFolder(SettingsFolder({})));
+        stored.parameters = preset;
+        if (preset.pages.paged) {
+            stored.grid = GridSize{preset.columns, preset.rows};
+        }
     }
-    if (project != nullptr) {
-        parameters = *project;
+    if (project) {
+        stored.parameters = project->parameters;
+        stored.grid = GridSize{project->parameters.columns, project->parameters.rows};
     }
+    return stored;
+}
+
+SheetParameters BuildParameters(const SheetOptions& options,
+                                const std::optional<SheetParameters>& stored) {
+    SheetParameters parameters = stored.value_or(SheetParameters{});
     if (!options.settingsFile.empty()) {
         ReadParameterFile(options.settingsFile, parameters);
     }
@@ -183,17 +186,6 @@ void OrderPhotos(const SheetOptions& options, const SheetParameters& parameters,
     if (CaptionsNeedMetadata(parameters)) {
         ReadMissingMetadata(photos);
     }
-}
-
-std::optional<GridSize> StoredGrid(const SheetOptions& options, const SheetParameters* project) {
-    if (project != nullptr) {
-        return GridSize{project->columns, project->rows};
-    }
-    if (options.preset.empty()) {
-        return std::nullopt;
-    }
-    const SheetParameters preset = LoadPreset(options.preset, UserPresetFolder());
-    return preset.pages.paged ? std::optional(GridSize{preset.columns, preset.rows}) : std::nullopt;
 }
 
 void ChooseGrid(const SheetOptions& options, int photoCount, SheetParameters& parameters,

@@ -6,7 +6,6 @@
 #include "index/PageFlow.h"
 #include "index/SheetComposition.h"
 #include "index/SheetParameters.h"
-#include "settings/ProjectFile.h"
 
 #include <QImage>
 #include <functional>
@@ -16,20 +15,26 @@
 
 namespace morvel::cli {
 
-// Reads the project file named among the inputs, if any, into its parameters (returned) and its
-// photos (into options.projectPhotos, taken in where the project stands among the inputs). Throws
-// std::runtime_error when it cannot be read or is damaged.
-std::optional<Project> TakeProject(SheetOptions& options);
+// What a run starts from before the settings file, the --set overrides and the other options:
+// the preset's parameters, or the project's, which hold every key. The grid is the project's, or
+// a paged preset's (a page's grid); a preset without pages keeps none, since one sheet's grid
+// follows its photos.
+struct StoredParameters {
+    std::optional<SheetParameters> parameters; // none: the defaults
+    std::optional<GridSize> grid;
+};
 
-// Index parameters from the defaults, the preset, the project, the settings file, the --set
-// overrides and the other options, in that order. Throws UsageError for an unknown key or a value
-// of the wrong form, std::runtime_error for a preset that cannot be loaded.
+// Reads the project file named among the inputs, if any, putting its photos into
+// options.projectPhotos (taken in where the project stands among the inputs), then the preset.
+// Throws std::runtime_error for a project that cannot be read or is damaged, and for a preset
+// that cannot be loaded.
+StoredParameters TakeStoredParameters(SheetOptions& options);
+
+// Index parameters from the stored ones (or the defaults), the settings file, the --set overrides
+// and the other options, in that order. Throws UsageError for an unknown key or a value of the
+// wrong form.
 SheetParameters BuildParameters(const SheetOptions& options,
-                                const SheetParameters* project = nullptr);
-
-// The grid a project keeps, or a paged preset's (a page's grid); a preset without pages keeps
-// none, since one sheet's grid follows its photos.
-std::optional<GridSize> StoredGrid(const SheetOptions& options, const SheetParameters* project);
+                                const std::optional<SheetParameters>& stored = std::nullopt);
 
 // Puts the photos in the order --sort asks for (reading their metadata for the date), and reads
 // the metadata of the rest when the captions show it, once for every page of the sheet.

@@ -167,10 +167,8 @@ void ReportSize(const morvel::cli::SheetOptions& options, QSize size, int pageCo
 
 int MakeSheet(morvel::cli::SheetOptions options) {
     using namespace morvel;
-    const std::optional<Project> project = cli::TakeProject(options);
-    const SheetParameters* projectParameters = project ? &project->parameters : nullptr;
-    SheetParameters parameters = cli::BuildParameters(options, projectParameters);
-    const std::optional<GridSize> storedGrid = cli::StoredGrid(options, projectParameters);
+    const cli::StoredParameters stored = cli::TakeStoredParameters(options);
+    SheetParameters parameters = cli::BuildParameters(options, stored.parameters);
     SetDecodeMemoryLimit(int64_t(options.decodeMemoryMb) * 1024 * 1024);
     cli::CheckGridSheetBeforeInputs(options, parameters);
     BlockedErrorText errors;
@@ -190,7 +188,7 @@ int MakeSheet(morvel::cli::SheetOptions options) {
         return kExitFailed;
     }
     cli::OrderPhotos(options, parameters, inputs.photos);
-    cli::ChooseGrid(options, static_cast<int>(inputs.photos.size()), parameters, storedGrid);
+    cli::ChooseGrid(options, static_cast<int>(inputs.photos.size()), parameters, stored.grid);
 
     ComposeOptions composeOptions;
     composeOptions.jobs = options.jobs;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 namespace morvel {
@@ -81,6 +82,14 @@ std::string RepairUtf8(std::string_view bytes) {
         return std::string(bytes);
     }
     return QString::fromUtf8(AsByteArray(bytes)).toStdString();
+}
+
+bool HoldsOnlyText(std::string_view bytes) {
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' &&
+               byte != 0x1a;
+    });
 }
 
 } // namespace morvel

@@ -18,6 +18,10 @@ std::string Windows1250ToUtf8(std::string_view bytes);
 // it is valid UTF-8 and as Windows-1250 otherwise.
 std::string DecodeIniText(std::string_view bytes);
 
+// Text may hold tabs, line ends, form feeds and an old end-of-file mark; any other control
+// character, NUL above all, means binary data.
+bool HoldsOnlyText(std::string_view bytes);
+
 // The text with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string RepairUtf8(std::string_view bytes);
 

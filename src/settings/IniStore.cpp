@@ -59,16 +59,6 @@ bool IsBlankLine(std::string_view line) {
     return TrimIniBlanks(line).empty();
 }
 
-// Text may hold tabs, line ends, form feeds and an old end-of-file mark; any other control
-// character, NUL above all, means binary data.
-bool HoldsOnlyText(std::string_view bytes) {
-    return std::none_of(bytes.begin(), bytes.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' &&
-               byte != 0x1a;
-    });
-}
-
 constexpr std::uint64_t kSettingsFileByteLimit = 16 * 1024 * 1024;
 
 bool IsAscii(std::string_view text) {

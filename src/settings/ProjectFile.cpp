@@ -24,30 +24,11 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t kLargestProjectBytes = 64ull * 1024 * 1024;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == text.npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-// False for bytes no text file holds: NUL and the control characters other than tab, line
-// ends, form feed and end of file.
-bool IsText(std::string_view text) {
-    return std::ranges::none_of(text, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' &&
-               byte != 0x1A;
     });
 }
 
@@ -92,7 +73,7 @@ private:
 
     void readLine(std::string_view line) {
         ++m_lineNumber;
-        const std::string_view trimmed = Trimmed(line);
+        const std::string_view trimmed = TrimIniBlanks(line);
         if (trimmed.empty() || trimmed.front() == ';') {
             return;
         }
@@ -104,7 +85,7 @@ private:
         if (equals == line.npos || m_section == Section::None) {
             throw DamagedLine(m_lineNumber, "neither a section, a key nor a comment");
         }
-        const std::string_view key = Trimmed(line.substr(0, equals));
+        const std::string_view key = TrimIniBlanks(line.substr(0, equals));
         const std::string_view value = line.substr(equals + 1);
         if (m_section == Section::Parameters) {
             readParameter(key, value);
@@ -117,7 +98,7 @@ private:
         if (header.back() != ']') {
             throw DamagedLine(m_lineNumber, "a section's name has no closing \"]\"");
         }
-        const std::string_view name = Trimmed(header.substr(1, header.size() - 2));
+        const std::string_view name = TrimIniBlanks(header.substr(1, header.size() - 2));
         if (EqualNoCase(name, kParametersSection)) {
             m_section = Section::Parameters;
             m_parametersSeen = true;
@@ -138,7 +119,7 @@ private:
         }
         const std::string text(value);
         if (const std::string problem = ParameterValueProblem(*found, text); !problem.empty()) {
-            throw DamagedLine(m_lineNumber, "invalid value \"" + std::string(Trimmed(value)) +
+            throw DamagedLine(m_lineNumber, "invalid value \"" + std::string(TrimIniBlanks(value)) +
                                                 "\" for " + std::string(key) + ": " + problem);
         }
         // As a settings file reads it: without surrounding blanks and one pair of quotes.
@@ -210,7 +191,7 @@ void WriteProjectFile(const std::string& path, const SheetParameters& parameters
 Project ReadProjectFile(const std::string& path) {
     try {
         const std::string text = ReadRegularFile(path, kLargestProjectBytes);
-        if (!IsText(text)) {
+        if (!HoldsOnlyText(text)) {
             throw std::runtime_error("Not a project file");
         }
         return ProjectReader(path).read(text);

@@ -1,12 +1,12 @@
 // Presets and project files given to the real morvel-sheet executable: what each layer of the
 // parameters wins over, and a project's photos, grid and damage.
+#include "cli/SheetCommandRun.h"
 #include "settings/Presets.h"
 #include "settings/ProjectFile.h"
 #include "support/TestPhotos.h"
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -16,10 +16,7 @@
 namespace morvel {
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string err;
-};
+using test::CommandResult;
 
 class PresetAndProjectCommand : public ::testing::Test {
 protected:
@@ -35,16 +32,10 @@ protected:
     // The user's presets, in the configuration folder the runs are given.
     std::string presets() const { return PresetFolder(path("config/Morvel/")); }
 
-    RunResult run(const QStringList& arguments) const {
-        QProcess process;
+    CommandResult run(const QStringList& arguments) const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", m_dir.path() + "/config");
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(MORVEL_SHEET_PATH), arguments);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), process.readAllStandardError().toStdString()};
+        return test::RunSheetCommand(m_dir.path(), arguments, environment);
     }
 
     QImage sheet(const std::string& name) const {
@@ -81,7 +72,7 @@ TEST_F(PresetAndProjectCommand, PresetComesFirstAndEveryOtherSourceWinsOverIt) {
          qRgb(255, 255, 255)},
     };
     for (const Case& c : cases) {
-        const RunResult result =
+        const CommandResult result =
             run(c.options + QStringList{"--grid", "2x1", "-o", "s.png", "a.jpg", "b.bmp"});
         ASSERT_EQ(result.exitCode, 0) << c.meaning << ": " << result.err;
         const QImage drawn = sheet("s.png");
@@ -98,7 +89,7 @@ TEST_F(PresetAndProjectCommand, PrintPresetLaysTwentyPhotosOnEachA4Page) {
         test::WriteTestJpeg(path(name), test::MakePattern(40, 30, unsigned(i)));
         photos << QString::fromStdString(name);
     }
-    const RunResult print =
+    const CommandResult print =
         run(QStringList{"--preset", "Zdjęcia do druku", "-o", "druk.jpg"} + photos);
     ASSERT_EQ(print.exitCode, 0) << print.err;
     EXPECT_EQ(sheet("druk-1.jpg").size(), sheet("druk-2.jpg").size());
@@ -107,7 +98,7 @@ TEST_F(PresetAndProjectCommand, PrintPresetLaysTwentyPhotosOnEachA4Page) {
     EXPECT_GT(sheet("druk-1.jpg").height(), sheet("druk-1.jpg").width()); // A4 upright
 
     // A grid given on the command line is the page's instead: 21 photos in 6 pages of 2 x 2.
-    const RunResult grid = run(
+    const CommandResult grid = run(
         QStringList{"--preset", "Zdjęcia do druku", "--grid", "2x2", "-o", "siatka.jpg"} + photos);
     ASSERT_EQ(grid.exitCode, 0) << grid.err;
     EXPECT_TRUE(std::filesystem::exists(path("siatka-6.jpg")));
@@ -116,7 +107,7 @@ TEST_F(PresetAndProjectCommand, PrintPresetLaysTwentyPhotosOnEachA4Page) {
 
 TEST_F(PresetAndProjectCommand, UnknownPresetIsRefusedNamingThePresets) {
     SavePreset(presets(), "Mój", SheetParameters{});
-    const RunResult result = run({"--preset", "Brak", "-o", "s.png", "a.jpg"});
+    const CommandResult result = run({"--preset", "Brak", "-o", "s.png", "a.jpg"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "morvel-sheet: Unknown preset \"Brak\". The presets are Jak dotąd, "
                           "Zdjęcia do druku, Mój\n");
@@ -134,12 +125,12 @@ TEST_F(PresetAndProjectCommand, ProjectDrawsItsPhotosWithItsGridAndPassesOverMis
     WriteProjectFile(path("sesja.morvel"), parameters,
                      {path("a.jpg"), path("gone.jpg"), path("b.bmp")});
 
-    const RunResult byProject = run({"sesja.morvel", "-o", "project.png"});
+    const CommandResult byProject = run({"sesja.morvel", "-o", "project.png"});
     ASSERT_EQ(byProject.exitCode, 0) << byProject.err;
     EXPECT_EQ(byProject.err, "morvel-sheet: " + path("gone.jpg") +
                                  ": cannot be read: No such file or directory, skipped\n");
-    const RunResult byOptions = run({"--grid", "2x1", "--set", "DopInfo=1", "--background", "navy",
-                                     "-o", "options.png", "a.jpg", "b.bmp"});
+    const CommandResult byOptions = run({"--grid", "2x1", "--set", "DopInfo=1", "--background",
+                                         "navy", "-o", "options.png", "a.jpg", "b.bmp"});
     ASSERT_EQ(byOptions.exitCode, 0) << byOptions.err;
     EXPECT_EQ(test::ReadBytes(path("project.png")), test::ReadBytes(path("options.png")));
 
@@ -153,11 +144,11 @@ TEST_F(PresetAndProjectCommand, DamagedProjectOrTwoProjectsAreRefused) {
     test::WriteBytes(path("zly.morvel"), "[Parametry]\nKolumny=2\nkawałek\n");
     test::WriteBytes(path("drugi.morvel"), "[Parametry]\n");
 
-    const RunResult damaged = run({"zly.morvel", "-o", "s.png"});
+    const CommandResult damaged = run({"zly.morvel", "-o", "s.png"});
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_EQ(damaged.err, "morvel-sheet: Unable to read zly.morvel. Line 3: neither a section, "
                            "a key nor a comment\n");
-    const RunResult two = run({"zly.morvel", "drugi.morvel", "-o", "s.png"});
+    const CommandResult two = run({"zly.morvel", "drugi.morvel", "-o", "s.png"});
     EXPECT_EQ(two.exitCode, 2);
     EXPECT_NE(two.err.find("one project file makes a sheet"), std::string::npos) << two.err;
     EXPECT_FALSE(std::filesystem::exists(path("s.png")));

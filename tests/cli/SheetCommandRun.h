@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -15,9 +16,13 @@ struct CommandResult {
     std::string err;
 };
 
-// Runs morvel-sheet in the folder with the arguments and an empty standard input.
-inline CommandResult RunSheetCommand(const QString& folder, const QStringList& arguments) {
+// Runs morvel-sheet in the folder with the arguments, an empty standard input and the
+// environment.
+inline CommandResult
+RunSheetCommand(const QString& folder, const QStringList& arguments,
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral(MORVEL_SHEET_PATH), arguments);
     process.closeWriteChannel();

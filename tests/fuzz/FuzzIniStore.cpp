@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the settings store as a file, reads every key and section it holds,
 // saves it, and checks that the saved file reads back the same, saves to the same bytes, and that
 // every value written back reads back unchanged.
+#include "FuzzInputFile.h"
 #include "settings/IniEncoding.h"
 #include "settings/IniStore.h"
 #include "settings/IniValue.h"
@@ -82,17 +83,6 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-const std::string& Folder() {
-    static const std::string folder = [] {
-        char name[] = "/tmp/fuzz-ini-XXXXXX";
-        if (mkdtemp(name) == nullptr) {
-            std::abort();
-        }
-        return std::string(name);
-    }();
-    return folder;
-}
-
 void Check(bool condition) {
     if (!condition) {
         std::abort();
@@ -112,7 +102,7 @@ std::string AsWrittenBack(std::string value) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = Folder() + "/morvel.ini";
+    const std::string path = morvel::fuzz::RunFolder("fuzz-ini") + "/morvel.ini";
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     WriteBytes(path, bytes);
     const morvel::IniStore store(path);

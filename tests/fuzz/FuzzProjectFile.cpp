@@ -7,20 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-const std::string& Folder() {
-    static const std::string folder = [] {
-        char name[] = "/tmp/fuzz-project-XXXXXX";
-        if (mkdtemp(name) == nullptr) {
-            std::abort();
-        }
-        return std::string(name);
-    }();
-    return folder;
-}
 
 void Check(bool condition) {
     if (!condition) {
@@ -31,8 +19,8 @@ void Check(bool condition) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = Folder() + "/p.morvel";
-    const std::string again = Folder() + "/again.morvel";
+    const std::string path = morvel::fuzz::RunFolder("fuzz-project") + "/p.morvel";
+    const std::string again = morvel::fuzz::RunFolder("fuzz-project") + "/again.morvel";
     morvel::fuzz::WriteInputFile(path, data, size);
     morvel::Project project;
     try {

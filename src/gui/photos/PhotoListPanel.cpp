@@ -277,11 +277,17 @@ void PhotoListPanel::reportFocusedPhoto() {
 // An empty list is not saved. The dialog opens in the list folder; the name is used as typed,
 // and an existing file is replaced without a question (and only once the new content is
 // complete).
+bool PhotoListPanel::saysListIsEmpty() const {
+    if (photoCount() > 0) {
+        return false;
+    }
+    m_dialogs.showMessage(window(), MessageIcon::Information, QString::fromUtf8(kEmptyListCaption),
+                          QString::fromUtf8(kEmptyListText));
+    return true;
+}
+
 void PhotoListPanel::savePhotoList() {
-    if (photoCount() == 0) {
-        m_dialogs.showMessage(window(), MessageIcon::Information,
-                              QString::fromUtf8(kEmptyListCaption),
-                              QString::fromUtf8(kEmptyListText));
+    if (saysListIsEmpty()) {
         return;
     }
     FileDialogSetup& setup = m_memory.savePhotoList;

@@ -32,6 +32,9 @@ public:
     PhotoListModel& model() const { return *m_model; }
     const std::vector<Photo>& photos() const;
     int photoCount() const;
+    // With no photo in the list, says so ("Brak zdjęć na liście.") and returns true: an empty
+    // list is saved neither as a list file nor as a project.
+    bool saysListIsEmpty() const;
     QAction* action(PhotoListCommand command) const { return m_actions.at(command); }
 
     void moveSelectedUp();

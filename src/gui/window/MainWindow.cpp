@@ -45,15 +45,14 @@ const char* const kTabOrder[] = {
     "addFolder",        "jpegQuality", "parameterTabs",
 };
 
+// The caption of the window's messages that inform.
+const char* const kInformationCaption = "Informacja";
 // The photos a sheet without pages leaves off: its grid, the photos it holds, the photos in the
 // list, the photos left off.
-const char* const kLeftOffCaption = "Informacja";
 const char* const kLeftOffText =
     "Indeks %1x%2 mieści %3 z %4 zdjęć; pominiętych zdjęć: %5. Zaznaczone „Dziel na strony” "
     "(zakładka „Strony”) zachowuje wszystkie zdjęcia na kolejnych stronach.";
 
-const char* const kEmptyListCaption = "Informacja";
-const char* const kEmptyListText = "Brak zdjęć na liście.";
 // The photos a project names that could not be taken in, and how many it names.
 const char* const kProjectMissingText =
     "Nie znaleziono lub nie można odczytać %1 z %2 zdjęć projektu; otwarto pozostałe.";
@@ -241,7 +240,7 @@ void MainWindow::openProjectFile(const std::string& path) {
             afterParametersApplied();
             if (takenIn < named) {
                 m_dialogs->showMessage(
-                    this, MessageIcon::Information, QString::fromUtf8(kEmptyListCaption),
+                    this, MessageIcon::Information, QString::fromUtf8(kInformationCaption),
                     QString::fromUtf8(kProjectMissingText).arg(named - takenIn).arg(named));
             }
         });
@@ -250,9 +249,7 @@ void MainWindow::openProjectFile(const std::string& path) {
 // An empty list makes no project, as it makes no list file. The name is used as typed, with
 // ".morvel" added when it has no extension; an existing file is replaced once the new one is whole.
 void MainWindow::saveProject() {
-    if (m_photoList->photoCount() == 0) {
-        m_dialogs->showMessage(this, MessageIcon::Information, QString::fromUtf8(kEmptyListCaption),
-                               QString::fromUtf8(kEmptyListText));
+    if (m_photoList->saysListIsEmpty()) {
         return;
     }
     const QString chosen = RunSaveDialog(*m_dialogs, this, m_memory.saveProject);
@@ -325,7 +322,7 @@ void MainWindow::reportPhotosLeftOff() {
         return;
     }
     m_reportedLeftOff = grid;
-    m_dialogs->showMessage(this, MessageIcon::Information, QString::fromUtf8(kLeftOffCaption),
+    m_dialogs->showMessage(this, MessageIcon::Information, QString::fromUtf8(kInformationCaption),
                            QString::fromUtf8(kLeftOffText)
                                .arg(parameters.columns)
                                .arg(parameters.rows)
