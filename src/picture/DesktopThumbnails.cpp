@@ -2,10 +2,11 @@
 
 #include "files/FileDescriptor.h"
 #include "picture/DecodeMemory.h"
+#include "picture/LibraryMessages.h"
+#include "picture/PngReader.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QUrl>
 
@@ -230,7 +231,10 @@ std::optional<ThumbnailFile> ReadThumbnailFile(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(chunks->png);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
+    PngReader reader(buffer);
+    if (!reader.readHeader()) {
+        return std::nullopt;
+    }
     const QSize size = reader.size();
     if (!size.isValid() || size.width() < 1 || size.height() < 1 || size.width() > kLargestSide ||
         size.height() > kLargestSide ||
@@ -256,9 +260,11 @@ QImage DesktopThumbnails::find(const std::string& absolutePath, int64_t modified
             continue;
         }
         QByteArray bytes;
-        if (!ReadFile(thumbnailPath(absolutePath, folder.side), bytes)) {
+        const std::string path = thumbnailPath(absolutePath, folder.side);
+        if (!ReadFile(path, bytes)) {
             continue;
         }
+        const LibraryMessageScope messages(path);
         const std::optional<ThumbnailFile> file = ReadThumbnailFile(bytes);
         if (file && file->uri == uri && file->modified == modified &&
             std::max(file->picture.width(), file->picture.height()) >= longSide) {

@@ -68,6 +68,10 @@ void SetLibraryMessageHandler(LibraryMessageHandler handler) {
     state.handler = std::move(handler);
 }
 
+void PassLibraryMessage(const std::string& message) {
+    Deliver(message);
+}
+
 LibraryMessageScope::LibraryMessageScope(const std::string& path) : m_outer(tCurrentPath) {
     InstallHandlersOnce();
     tCurrentPath = &path;

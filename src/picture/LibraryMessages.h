@@ -12,6 +12,9 @@ namespace morvel {
 using LibraryMessageHandler = std::function<void(const std::string& path, const std::string&)>;
 void SetLibraryMessageHandler(LibraryMessageHandler handler);
 
+// Hands a library's message to the handler, about the file of this thread's scope.
+void PassLibraryMessage(const std::string& message);
+
 // While it lives, the libraries' messages on this thread are about the file at the path.
 class LibraryMessageScope {
 public:

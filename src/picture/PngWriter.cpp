@@ -1,10 +1,10 @@
 // PNG writing on libpng's row interface: 8-bit RGB, rows handed over as the bands come.
 #include "files/AtomicFile.h"
 #include "files/PictureError.h"
+#include "picture/PngCalls.h"
 #include "picture/SheetWriters.h"
 
 #include <QRgb>
-#include <csetjmp>
 #include <png.h>
 #include <string>
 #include <vector>
@@ -37,16 +37,6 @@ void RecordError(png_structp png, png_const_charp message) {
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
-
-// libpng reports errors by a long jump: the calls that may jump run here, in a frame without
-// objects to destroy. false when libpng failed.
-template <typename Call> bool PngGuarded(png_structp png, Call call) {
-    if (setjmp(png_jmpbuf(png))) {
-        return false;
-    }
-    call();
-    return true;
-}
 
 // libpng's write and info structures, released together.
 struct PngHandles {

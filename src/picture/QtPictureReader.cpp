@@ -9,6 +9,7 @@
 #include "picture/Orientation.h"
 #include "picture/PictureSignature.h"
 #include "picture/PngChunks.h"
+#include "picture/PngReader.h"
 #include "picture/SampledPicture.h"
 #include "picture/SplicedFile.h"
 #include "picture/TiffLayout.h"
@@ -141,6 +142,9 @@ public:
         }
         prepare(type);
         m_device.seek(0);
+        if (type == PictureType::Png) {
+            m_png = std::make_unique<PngReader>(*m_spliced);
+        }
         m_reader.setDevice(m_spliced ? m_spliced.get() : static_cast<QIODevice*>(&m_device));
         m_reader.setFormat(m_format.format);
         m_reader.setAutoDetectImageFormat(false);
@@ -155,7 +159,10 @@ public:
 
     // The size as stored, from the header.
     QSize storedSize() {
-        const QSize size = m_reader.size();
+        if (m_png && !m_png->readHeader()) {
+            fail(m_png->failure());
+        }
+        const QSize size = m_png ? m_png->size() : m_reader.size();
         if (!size.isValid() || size.isEmpty()) {
             fail("Its size cannot be read. " + m_reader.errorString().toStdString());
         }
@@ -172,14 +179,15 @@ public:
         return size;
     }
 
-    int orientation() { return OrientationOf(m_reader.transformation()); }
+    // PNG carries no orientation Qt reads.
+    int orientation() { return m_png ? 1 : OrientationOf(m_reader.transformation()); }
 
     std::FILE* file() const { return m_file.get(); }
 
     // Bytes of the picture Qt's reader makes; 8 a pixel when the reader does not say.
     int64_t decodedBytes() {
         const QSize size = storedSize();
-        const QImage::Format format = m_reader.imageFormat();
+        const QImage::Format format = m_png ? m_png->format() : m_reader.imageFormat();
         const int64_t depth =
             format == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(format).bitsPerPixel();
         return (int64_t(size.width()) * depth + 31) / 32 * 4 * size.height() + m_readerBytes;
@@ -202,7 +210,10 @@ public:
         DecodedPicture decoded;
         decoded.orientation = orientation();
         const QSize expected = storedSize();
-        if (!m_reader.read(&decoded.picture)) {
+        if (m_png && !m_png->read(&decoded.picture)) {
+            fail(m_png->failure());
+        }
+        if (!m_png && !m_reader.read(&decoded.picture)) {
             fail(m_reader.errorString().toStdString());
         }
         if (decoded.picture.size() != expected) {
@@ -219,6 +230,7 @@ private:
     LibraryMessageScope m_messages;
     QFile m_device;
     std::unique_ptr<SplicedFile> m_spliced; // what the reader reads when not the whole file
+    std::unique_ptr<PngReader> m_png;       // PNG's reader, in place of Qt's
     int64_t m_readerBytes = 0;              // what Qt's reader holds besides the picture
     QSize m_gifScreen;                      // a GIF's logical screen
     QImageReader m_reader;

@@ -12,8 +12,9 @@
 namespace morvel {
 
 // PNG, GIF (its first frame), TIFF and WebP through Qt's image readers (TIFF and WebP from the
-// image formats plugins). A file is handed to Qt's reader only when its first bytes are those of
-// the type its extension names.
+// image formats plugins), but for PNG, which libpng reads into the picture Qt's reader would
+// make. A file is handed to its reader only when its first bytes are those of the type its
+// extension names.
 
 // Interlaced PNGs are read only up to this many pixels (8192 x 8192): Qt's reader decodes an
 // interlaced picture whole, at several seconds for each hundred million pixels.

@@ -29,16 +29,6 @@ void AppendLittleEndian(std::string& out, uint64_t value, int bytes) {
     }
 }
 
-std::string PngChunk(const char* type, const QByteArray& data) {
-    std::string chunk;
-    AppendBigEndian32(chunk, uint32_t(data.size()));
-    const std::string body = std::string(type, 4) + data.toStdString();
-    chunk += body;
-    AppendBigEndian32(
-        chunk, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
-    return chunk;
-}
-
 std::string Png(int width, int height, int bitDepth, const std::string& beforeData) {
     QByteArray header;
     for (const int value : {width, height}) {
@@ -54,6 +44,24 @@ std::string Png(int width, int height, int bitDepth, const std::string& beforeDa
 }
 
 } // namespace
+
+std::string PngChunk(const char* type, const QByteArray& data) {
+    std::string chunk;
+    AppendBigEndian32(chunk, uint32_t(data.size()));
+    const std::string body = std::string(type, 4) + data.toStdString();
+    chunk += body;
+    AppendBigEndian32(
+        chunk, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    return chunk;
+}
+
+std::string PngHeaderChunk(uint32_t width, uint32_t height, int bitDepth, int colourType) {
+    std::string header;
+    AppendBigEndian32(header, width);
+    AppendBigEndian32(header, height);
+    header += {char(bitDepth), char(colourType), '\0', '\0', '\0'};
+    return PngChunk("IHDR", QByteArray::fromStdString(header));
+}
 
 std::string PngWithTextChunks(int width, int height, const char* chunkType, int count,
                               int inflatedBytes) {

@@ -8,6 +8,12 @@ namespace morvel::test {
 
 // Crafted PNG, GIF, TIFF and WebP files for the hostile-input tables, made in memory.
 
+inline constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
+// One PNG chunk: length, type, data and CRC.
+std::string PngChunk(const char* type, const QByteArray& data);
+// The IHDR chunk of a PNG, not interlaced.
+std::string PngHeaderChunk(uint32_t width, uint32_t height, int bitDepth, int colourType);
+
 // A grey 8-bit PNG of width x height with count text chunks before its picture data: "zTXt" or
 // "iTXt" chunks each inflating to inflatedBytes of text.
 std::string PngWithTextChunks(int width, int height, const char* chunkType, int count,
