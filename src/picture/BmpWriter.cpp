@@ -56,10 +56,11 @@ public:
     }
 
     void writeBand(const QImage& band) override {
+        const int width = band.width();
         for (int y = 0; y < band.height(); ++y, ++m_nextRow) {
             const auto* pixels = reinterpret_cast<const QRgb*>(band.constScanLine(y));
             char* out = m_row.data();
-            for (int x = 0; x < band.width(); ++x) {
+            for (int x = 0; x < width; ++x) {
                 *out++ = char(qBlue(pixels[x]));
                 *out++ = char(qGreen(pixels[x]));
                 *out++ = char(qRed(pixels[x]));

@@ -5,13 +5,17 @@
 #include "picture/JpegErrors.h"
 #include "picture/SheetWriters.h"
 
+#include <QSysInfo>
 #include <array>
 #include <vector>
 
 namespace morvel {
 namespace {
 
-// The largest side libjpeg writes (JPEG_MAX_DIMENSION).
+// Format_RGB32's bytes in memory, as libjpeg-turbo names them: its colour conversion reads the
+// picture's rows in place.
+constexpr J_COLOR_SPACE kRgb32ColourSpace =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
 // libjpeg destination that hands each full buffer to the file; a failed write ends the
 // compression with the system's reason.
@@ -74,12 +78,11 @@ public:
     JpegCompressor& operator=(const JpegCompressor&) = delete;
 
     void start(QSize size, int quality, std::optional<int> printDpi) {
-        m_row.resize(size_t(size.width()) * 3);
         run([this, size, quality, printDpi] {
             m_cinfo.image_width = JDIMENSION(size.width());
             m_cinfo.image_height = JDIMENSION(size.height());
-            m_cinfo.input_components = 3;
-            m_cinfo.in_color_space = JCS_RGB;
+            m_cinfo.input_components = 4;
+            m_cinfo.in_color_space = kRgb32ColourSpace;
             jpeg_set_defaults(&m_cinfo);
             jpeg_set_quality(&m_cinfo, quality, TRUE);
             if (printDpi) {
@@ -91,13 +94,21 @@ public:
         });
     }
 
-    // The next rows of the picture, Format_RGB32.
+    // The next rows of the picture, Format_RGB32, handed to libjpeg as they lie in memory.
     void writeRows(const QImage& rows) {
-        run([this, &rows] {
-            for (int y = 0; y < rows.height(); ++y) {
-                dropFourthByte(rows, y, m_row.data());
-                JSAMPROW row[1] = {m_row.data()};
-                jpeg_write_scanlines(&m_cinfo, row, 1);
+        m_rows.resize(size_t(rows.height()));
+        for (int y = 0; y < rows.height(); ++y) {
+            // libjpeg takes rows as writable, yet only reads them.
+            m_rows[size_t(y)] = const_cast<JSAMPROW>(rows.constScanLine(y));
+        }
+        run([this] {
+            for (JDIMENSION written = 0; written < m_rows.size();) {
+                const JDIMENSION taken = jpeg_write_scanlines(&m_cinfo, m_rows.data() + written,
+                                                              JDIMENSION(m_rows.size()) - written);
+                if (taken == 0) {
+                    break; // past the picture's last row: libjpeg has warned
+                }
+                written += taken;
             }
         });
     }
@@ -107,15 +118,6 @@ public:
     }
 
 private:
-    static void dropFourthByte(const QImage& picture, int y, JSAMPLE* out) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            *out++ = JSAMPLE(qRed(pixels[x]));
-            *out++ = JSAMPLE(qGreen(pixels[x]));
-            *out++ = JSAMPLE(qBlue(pixels[x]));
-        }
-    }
-
     template <typename Call> void run(Call&& call) {
         if (!RunGuarded(m_errors, std::forward<Call>(call))) {
             throw PictureError("Cannot create file \"" + m_path + "\". " + m_errors.message);
@@ -123,7 +125,7 @@ private:
     }
 
     std::string m_path;
-    std::vector<JSAMPLE> m_row;
+    std::vector<JSAMPROW> m_rows;
     JpegErrorManager m_errors;
     FileDestination m_destination;
     jpeg_compress_struct m_cinfo{};

@@ -76,10 +76,11 @@ public:
     }
 
     void writeBand(const QImage& band) override {
+        const int width = band.width();
         for (int y = 0; y < band.height(); ++y) {
             const auto* pixels = reinterpret_cast<const QRgb*>(band.constScanLine(y));
             png_bytep out = m_row.data();
-            for (int x = 0; x < band.width(); ++x) {
+            for (int x = 0; x < width; ++x) {
                 *out++ = png_byte(qRed(pixels[x]));
                 *out++ = png_byte(qGreen(pixels[x]));
                 *out++ = png_byte(qBlue(pixels[x]));
