@@ -109,6 +109,14 @@ const FormatHostileCase kFormatHostileFiles[] = {
      "Its colour profile of 17 MB is larger than the 16 MB a profile can need.", 0},
     {"AVIF with a small colour profile", "small-profile.avif", [] { return AvifWithProfile(1000); },
      kDefaultDecodeMemoryBytes, true, nullptr, kMegabyte},
+    // 2.7 KB: 1024 references to one 640 x 480 tile make a 20480 x 15360 picture.
+    {"HEIC grid of 32 x 32 tiles", "grid-32.heic",
+     [] { return HeicGridOfTile(ReadBytes(TestDataPath("flat-640x480-by-heif-enc.heic")), 32); },
+     kDefaultDecodeMemoryBytes, false,
+     "The picture needs 4201 MB of memory to decode, more than the 1024 MB set aside", 0},
+    {"HEIC grid of 2 x 2 tiles", "grid-2.heic",
+     [] { return HeicGridOfTile(ReadBytes(TestDataPath("flat-640x480-by-heif-enc.heic")), 2); },
+     kDefaultDecodeMemoryBytes, true, nullptr, 32 * kMegabyte},
 };
 
 class FormatHostileTest : public ::testing::TestWithParam<FormatHostileCase> {

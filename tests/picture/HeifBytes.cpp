@@ -104,6 +104,35 @@ void PutBigEndian32(std::string& bytes, size_t at, uint32_t value) {
     }
 }
 
+std::string BigEndian(uint32_t value, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) {
+        out.push_back(char((value >> (8 * i)) & 0xFF));
+    }
+    return out;
+}
+
+std::string Box(const std::string& type, const std::string& payload) {
+    return BigEndian(uint32_t(8 + payload.size()), 4) + type + payload;
+}
+
+std::string FullBox(const std::string& type, const std::string& payload, int version = 0,
+                    uint32_t flags = 0) {
+    return Box(type, std::string(1, char(version)) + BigEndian(flags, 3) + payload);
+}
+
+// The whole box of the type (its size before it), the first in the file.
+std::string BoxOf(const std::string& file, const std::string& type) {
+    const size_t at = file.find(type);
+    if (at == std::string::npos || at < 4) {
+        throw std::runtime_error("The HEIF file has no " + type + " box");
+    }
+    const uint32_t size = uint32_t(uint8_t(file[at - 4])) << 24 |
+                          uint32_t(uint8_t(file[at - 3])) << 16 |
+                          uint32_t(uint8_t(file[at - 2])) << 8 | uint8_t(file[at - 1]);
+    return file.substr(at - 4, size);
+}
+
 } // namespace
 
 std::string AvifWithFalseIspe(int width, int height, int ispeWidth, int ispeHeight) {
@@ -116,6 +145,56 @@ std::string AvifWithFalseIspe(int width, int height, int ispeWidth, int ispeHeig
     PutBigEndian32(bytes, ispe + 8, uint32_t(ispeWidth));
     PutBigEndian32(bytes, ispe + 12, uint32_t(ispeHeight));
     return bytes;
+}
+
+std::string HeicGridOfTile(const std::string& tileHeic, int tilesASide) {
+    const std::string configuration = BoxOf(tileHeic, "hvcC");
+    const std::string tileSize = BoxOf(tileHeic, "ispe");
+    const std::string tileData = BoxOf(tileHeic, "mdat").substr(8);
+    const auto side = [&tileSize, tilesASide](int at) {
+        return uint32_t(uint8_t(tileSize[size_t(at)])) << 8 | uint8_t(tileSize[size_t(at) + 1]);
+    };
+    const uint32_t width = side(14) * uint32_t(tilesASide);
+    const uint32_t height = side(18) * uint32_t(tilesASide);
+    const auto lastTile = char(tilesASide - 1);
+    const std::string gridData =
+        std::string{'\0', '\0', lastTile, lastTile} + BigEndian(width, 2) + BigEndian(height, 2);
+    const auto entry = [](int id, const char* type, uint32_t flags) {
+        return FullBox("infe", BigEndian(uint32_t(id), 2) + BigEndian(0, 2) + type + '\0', 2,
+                       flags);
+    };
+    const std::string itemInfo =
+        FullBox("iinf", BigEndian(2, 2) + entry(1, "grid", 0) + entry(2, "hvc1", 1));
+    std::string tiles;
+    for (int i = 0; i < tilesASide * tilesASide; ++i) {
+        tiles += BigEndian(2, 2);
+    }
+    const std::string references =
+        FullBox("iref", Box("dimg", BigEndian(1, 2) +
+                                        BigEndian(uint32_t(tilesASide * tilesASide), 2) + tiles));
+    // The grid has its size; the tile its configuration (essential) and size.
+    const std::string properties =
+        Box("iprp", Box("ipco", configuration + tileSize +
+                                    FullBox("ispe", BigEndian(width, 4) + BigEndian(height, 4))) +
+                        FullBox("ipma", BigEndian(2, 4) + BigEndian(1, 2) + '\x01' + '\x03' +
+                                            BigEndian(2, 2) + '\x02' + '\x81' + '\x02'));
+    const std::string fileType = Box("ftyp", std::string("heic") + BigEndian(0, 4) + "mif1heic");
+    const auto meta = [&](uint32_t dataAt) {
+        const auto location = [](int id, uint32_t offset, size_t length) {
+            return BigEndian(uint32_t(id), 2) + BigEndian(0, 2) + BigEndian(1, 2) +
+                   BigEndian(offset, 4) + BigEndian(uint32_t(length), 4);
+        };
+        const std::string itemLocations =
+            FullBox("iloc", std::string("\x44\x00", 2) + BigEndian(2, 2) +
+                                location(1, dataAt, gridData.size()) +
+                                location(2, dataAt + uint32_t(gridData.size()), tileData.size()));
+        const std::string handler =
+            FullBox("hdlr", BigEndian(0, 4) + "pict" + std::string(13, '\0'));
+        return FullBox("meta", handler + FullBox("pitm", BigEndian(1, 2)) + itemLocations +
+                                   itemInfo + references + properties);
+    };
+    const auto dataAt = uint32_t(fileType.size() + meta(0).size() + 8);
+    return fileType + meta(dataAt) + Box("mdat", gridData + tileData);
 }
 
 std::string AvifWithProfile(int profileBytes) {

@@ -25,6 +25,10 @@ namespace morvel::test {
 // coded picture is larger than its boxes say.
 std::string AvifWithFalseIspe(int width, int height, int ispeWidth, int ispeHeight);
 
+// A HEIC whose primary picture is a grid of tilesASide x tilesASide tiles, each the coded picture
+// of tileHeic (a HEIC of one picture): a few kilobytes whatever the grid's size.
+std::string HeicGridOfTile(const std::string& tileHeic, int tilesASide);
+
 // A flat grey 16 x 16 AVIF carrying an ICC profile of profileBytes bytes.
 std::string AvifWithProfile(int profileBytes);
 
