@@ -138,8 +138,8 @@ std::string DesktopThumbnails::thumbnailPath(const std::string& absolutePath, in
 namespace {
 
 // A thumbnail's PNG without its text chunks, and the two keys the desktop's cache keeps in tEXt
-// chunks. Qt's reader would inflate and keep every text chunk of a crafted file (gigabytes and
-// seconds from a few kilobytes); the keys are read here, bounded, and the reader never sees text.
+// chunks. libpng would inflate and keep every text chunk of a crafted file (gigabytes and seconds
+// from a few kilobytes); the keys are read here, bounded, and the reader never sees text.
 struct ThumbnailChunks {
     QByteArray png;
     QString uri;

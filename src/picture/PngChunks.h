@@ -9,11 +9,11 @@
 
 namespace morvel {
 
-// Text chunks (tEXt, zTXt, iTXt) are never drawn, yet libpng inflates every one of them and Qt
-// keeps their text: a few hundred kilobytes of them can take gigabytes and minutes. A walk over
-// the chunks of a PNG file gives the pieces of the file without its text chunks and without
-// anything after IEND, and finds the damage libpng would stop at (printing its own message
-// before Qt's reader fails): a file cut short, a critical chunk whose CRC does not match.
+// Text chunks (tEXt, zTXt, iTXt) are never drawn, yet libpng inflates and keeps every one of
+// them: a few hundred kilobytes of them can take gigabytes and minutes. A walk over the chunks of
+// a PNG file gives the pieces of the file without its text chunks and without anything after
+// IEND, and finds the damage libpng would stop at before any pixel is read: a file cut short, a
+// critical chunk whose CRC does not match.
 struct PngChunkWalk {
     std::vector<FilePiece> pieces;
     // Why the file cannot be read, empty when it can be handed to the reader.

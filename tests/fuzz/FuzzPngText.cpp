@@ -1,4 +1,4 @@
-// libFuzzer target for the PNG text path: the chunk walk that leaves text chunks out, then Qt's
+// libFuzzer target for the PNG path: the chunk walk that leaves text chunks out, then the libpng
 // reader on what is left (see FuzzFormatPath.h). The pieces must lie within the file.
 #include "FuzzFormatPath.h"
 #include "files/FileHandle.h"
