@@ -151,7 +151,7 @@ std::string HeicGridOfTile(const std::string& tileHeic, int tilesASide) {
     const std::string configuration = BoxOf(tileHeic, "hvcC");
     const std::string tileSize = BoxOf(tileHeic, "ispe");
     const std::string tileData = BoxOf(tileHeic, "mdat").substr(8);
-    const auto side = [&tileSize, tilesASide](int at) {
+    const auto side = [&tileSize](int at) {
         return uint32_t(uint8_t(tileSize[size_t(at)])) << 8 | uint8_t(tileSize[size_t(at) + 1]);
     };
     const uint32_t width = side(14) * uint32_t(tilesASide);
