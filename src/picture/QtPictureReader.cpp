@@ -210,11 +210,8 @@ public:
         DecodedPicture decoded;
         decoded.orientation = orientation();
         const QSize expected = storedSize();
-        if (m_png && !m_png->read(&decoded.picture)) {
-            fail(m_png->failure());
-        }
-        if (!m_png && !m_reader.read(&decoded.picture)) {
-            fail(m_reader.errorString().toStdString());
+        if (!(m_png ? m_png->read(&decoded.picture) : m_reader.read(&decoded.picture))) {
+            fail(m_png ? m_png->failure() : m_reader.errorString().toStdString());
         }
         if (decoded.picture.size() != expected) {
             fail("Its picture is not the size its header gives.");

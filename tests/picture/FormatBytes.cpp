@@ -12,11 +12,6 @@
 namespace morvel::test {
 namespace {
 
-// A zlib stream of the bytes (qCompress puts the length before one).
-QByteArray Deflated(const QByteArray& bytes) {
-    return qCompress(bytes, 9).mid(4);
-}
-
 void AppendBigEndian32(std::string& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         out.push_back(char((value >> shift) & 0xFF));
@@ -44,6 +39,10 @@ std::string Png(int width, int height, int bitDepth, const std::string& beforeDa
 }
 
 } // namespace
+
+QByteArray Deflated(const QByteArray& bytes) {
+    return qCompress(bytes, 9).mid(4);
+}
 
 std::string PngChunk(const char* type, const QByteArray& data) {
     std::string chunk;

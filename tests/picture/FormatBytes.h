@@ -8,6 +8,9 @@ namespace morvel::test {
 
 // Crafted PNG, GIF, TIFF and WebP files for the hostile-input tables, made in memory.
 
+// A zlib stream of the bytes, as PNG's picture data and compressed chunks hold them.
+QByteArray Deflated(const QByteArray& bytes);
+
 inline constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
 // One PNG chunk: length, type, data and CRC.
 std::string PngChunk(const char* type, const QByteArray& data);

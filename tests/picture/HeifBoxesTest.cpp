@@ -2,6 +2,7 @@
 // grid's tiles, whatever the "ispe" boxes say: files of boxes made here, with parameter sets of
 // chosen sizes.
 #include "picture/HeifBoxes.h"
+#include "picture/HeifBytes.h"
 #include "picture/PictureTestFolder.h"
 #include "support/TestPhotos.h"
 
@@ -15,22 +16,6 @@ namespace morvel {
 namespace {
 
 using namespace morvel::test;
-
-std::string Big(uint64_t value, int bytes) {
-    std::string out;
-    for (int i = bytes - 1; i >= 0; --i) {
-        out.push_back(char((value >> (8 * i)) & 0xFF));
-    }
-    return out;
-}
-
-std::string Box(const std::string& type, const std::string& payload) {
-    return Big(8 + payload.size(), 4) + type + payload;
-}
-
-std::string FullBox(const std::string& type, const std::string& payload) {
-    return Box(type, std::string(4, '\0') + payload);
-}
 
 // Bits written most significant first, with HEVC's exp-Golomb numbers.
 class BitWriter {
@@ -90,7 +75,7 @@ std::string HvcC(int width, int height) {
     const std::string nal = SpsNal(width, height);
     std::string config(22, '\0');
     config[21] = '\x03'; // 4-byte NAL unit lengths
-    return Box("hvcC", config + '\x01' + '\x21' + Big(1, 2) + Big(nal.size(), 2) + nal);
+    return Box("hvcC", config + '\x01' + '\x21' + BigEndian(1, 2) + BigEndian(nal.size(), 2) + nal);
 }
 
 // The primary item: one HEVC picture, or one made of item 2 (its "dimg" inputs).
@@ -127,14 +112,15 @@ const char* PrimaryType(Primary primary) {
 
 // The primary item's data: a grid's or an overlay's canvas, or the coded picture.
 std::string PrimaryData(const Picture& picture, const std::string& codedData) {
-    const std::string canvas = Big(uint64_t(picture.width), 2) + Big(uint64_t(picture.height), 2);
+    const std::string canvas =
+        BigEndian(uint64_t(picture.width), 2) + BigEndian(uint64_t(picture.height), 2);
     switch (picture.primary) {
     case Primary::Grid:
         return std::string("\0\0\0\0", 4) + canvas;
     case Primary::Overlay: {
         std::string offsets;
         for (int i = 0; i < picture.tileCount; ++i) {
-            offsets += Big(0, 4);
+            offsets += BigEndian(0, 4);
         }
         return std::string(2 + 8, '\0') + canvas + offsets; // after the fill colour
     }
@@ -149,45 +135,46 @@ std::string PrimaryData(const Picture& picture, const std::string& codedData) {
 // ftyp, meta (pitm, iinf, iloc, iref, iprp) and the items' data after it: item 1 the primary,
 // item 2 the picture it is made of.
 std::string HeifFile(const Picture& picture) {
-    const std::string ftyp = Box("ftyp", std::string("heic") + Big(0, 4) + "mif1heic");
-    std::string codedData = Big(2, 4) + "\x26\x01"; // a slice NAL unit
+    const std::string ftyp = Box("ftyp", std::string("heic") + BigEndian(0, 4) + "mif1heic");
+    std::string codedData = BigEndian(2, 4) + "\x26\x01"; // a slice NAL unit
     if (picture.inBandWidth > 0) {
         const std::string nal = SpsNal(picture.inBandWidth, picture.inBandHeight);
-        codedData = Big(nal.size(), 4) + nal + codedData;
+        codedData = BigEndian(nal.size(), 4) + nal + codedData;
     }
     const std::string primaryData = PrimaryData(picture, codedData);
     const auto meta = [&](uint32_t dataAt) {
         const auto entry = [](int id, const char* type) {
-            return Box("infe", std::string("\x02\0\0\0", 4) + Big(uint64_t(id), 2) + Big(0, 2) +
-                                   type + std::string(1, '\0'));
+            return Box("infe", std::string("\x02\0\0\0", 4) + BigEndian(uint64_t(id), 2) +
+                                   BigEndian(0, 2) + type + std::string(1, '\0'));
         };
-        std::string iinf =
-            FullBox("iinf", Big(2, 2) + entry(1, PrimaryType(picture.primary)) + entry(2, "hvc1"));
+        std::string iinf = FullBox(
+            "iinf", BigEndian(2, 2) + entry(1, PrimaryType(picture.primary)) + entry(2, "hvc1"));
         const auto location = [](int id, uint32_t offset, size_t length) {
-            return Big(uint64_t(id), 2) + Big(0, 2) + Big(1, 2) + Big(offset, 4) + Big(length, 4);
+            return BigEndian(uint64_t(id), 2) + BigEndian(0, 2) + BigEndian(1, 2) +
+                   BigEndian(offset, 4) + BigEndian(length, 4);
         };
         const std::string iloc = FullBox(
             "iloc",
-            std::string("\x44\x00", 2) + Big(2, 2) +
+            std::string("\x44\x00", 2) + BigEndian(2, 2) +
                 location(1, dataAt,
                          picture.primaryBytes > 0 ? picture.primaryBytes : primaryData.size()) +
                 location(2, dataAt + uint32_t(primaryData.size()), codedData.size()));
         std::string references;
         for (int i = 0; i < picture.tileCount; ++i) {
-            references += Big(i == 0 ? picture.firstInput : 2, 2);
+            references += BigEndian(i == 0 ? picture.firstInput : 2, 2);
         }
         std::string iref =
-            Box("dimg", Big(1, 2) + Big(uint64_t(picture.tileCount), 2) + references);
+            Box("dimg", BigEndian(1, 2) + BigEndian(uint64_t(picture.tileCount), 2) + references);
         if (picture.thumbnail) {
-            iref += Box("thmb", Big(2, 2) + Big(1, 2) + Big(1, 2));
+            iref += Box("thmb", BigEndian(2, 2) + BigEndian(1, 2) + BigEndian(1, 2));
         }
         iref = FullBox("iref", iref);
         const int codedItem = picture.primary == Primary::Coded ? 1 : 2;
         const std::string ipco = Box("ipco", HvcC(picture.codedWidth, picture.codedHeight));
         const std::string ipma =
-            FullBox("ipma", Big(1, 4) + Big(uint64_t(codedItem), 2) + '\x01' + '\x81');
-        return FullBox("meta",
-                       FullBox("pitm", Big(1, 2)) + iinf + iloc + iref + Box("iprp", ipco + ipma));
+            FullBox("ipma", BigEndian(1, 4) + BigEndian(uint64_t(codedItem), 2) + '\x01' + '\x81');
+        return FullBox("meta", FullBox("pitm", BigEndian(1, 2)) + iinf + iloc + iref +
+                                   Box("iprp", ipco + ipma));
     };
     const size_t metaBytes = meta(0).size();
     return ftyp + meta(uint32_t(ftyp.size() + metaBytes)) + primaryData + codedData;

@@ -104,23 +104,6 @@ void PutBigEndian32(std::string& bytes, size_t at, uint32_t value) {
     }
 }
 
-std::string BigEndian(uint32_t value, int bytes) {
-    std::string out;
-    for (int i = bytes - 1; i >= 0; --i) {
-        out.push_back(char((value >> (8 * i)) & 0xFF));
-    }
-    return out;
-}
-
-std::string Box(const std::string& type, const std::string& payload) {
-    return BigEndian(uint32_t(8 + payload.size()), 4) + type + payload;
-}
-
-std::string FullBox(const std::string& type, const std::string& payload, int version = 0,
-                    uint32_t flags = 0) {
-    return Box(type, std::string(1, char(version)) + BigEndian(flags, 3) + payload);
-}
-
 // The whole box of the type (its size before it), the first in the file.
 std::string BoxOf(const std::string& file, const std::string& type) {
     const size_t at = file.find(type);
@@ -134,6 +117,23 @@ std::string BoxOf(const std::string& file, const std::string& type) {
 }
 
 } // namespace
+
+std::string BigEndian(uint64_t value, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) {
+        out.push_back(char((value >> (8 * i)) & 0xFF));
+    }
+    return out;
+}
+
+std::string Box(const std::string& type, const std::string& payload) {
+    return BigEndian(8 + payload.size(), 4) + type + payload;
+}
+
+std::string FullBox(const std::string& type, const std::string& payload, int version,
+                    uint32_t flags) {
+    return Box(type, std::string(1, char(version)) + BigEndian(flags, 3) + payload);
+}
 
 std::string AvifWithFalseIspe(int width, int height, int ispeWidth, int ispeHeight) {
     std::string bytes = FlatAvif(width, height, {});

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <cstdint>
 #include <string>
 
 namespace morvel::test {
@@ -20,6 +21,13 @@ void WriteTestHeif(const std::string& path, const QImage& picture, HeifCodec cod
 } // namespace morvel::test
 
 namespace morvel::test {
+
+// ISO base media boxes, of which HEIF files are made: a number in that many big-endian bytes, a
+// box of the type around its payload, and a full box (its version and flags first).
+std::string BigEndian(uint64_t value, int bytes);
+std::string Box(const std::string& type, const std::string& payload);
+std::string FullBox(const std::string& type, const std::string& payload, int version = 0,
+                    uint32_t flags = 0);
 
 // A flat grey width x height AVIF whose "ispe" box claims ispeWidth x ispeHeight instead: the
 // coded picture is larger than its boxes say.

@@ -247,7 +247,7 @@ TEST(PngReaderTest, SixteenBitRgbWithATransparentColourIsReadWhole) {
 // Rows of 8 one-byte pixels of the value, each led by its filter byte (none), deflated.
 QByteArray DeflatedRows(int rows, char value = '\0') {
     const QByteArray row = QByteArray(1, '\0') + QByteArray(8, value);
-    return qCompress(row.repeated(rows)).mid(4);
+    return Deflated(row.repeated(rows));
 }
 
 struct DamagedPng {
