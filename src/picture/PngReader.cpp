@@ -11,7 +11,6 @@
 #include <QPointF>
 #include <QSysInfo>
 #include <array>
-#include <cstring>
 #include <vector>
 
 namespace morvel {
@@ -22,7 +21,6 @@ struct PngReadState {
     png_infop info = nullptr;
     png_infop endInfo = nullptr;
     bool headerRead = false;
-    bool readingEnd = false; // the picture is read; what follows it is being read
     bool failed = false;     // libpng's structures are spent
     std::string libpngError; // what libpng said when it stopped
     std::string failure;
@@ -42,21 +40,10 @@ namespace {
 
 constexpr bool kLittleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
 
-// The CRC that closes every IEND chunk.
-constexpr std::array<png_byte, 4> kIendCrc{0xAE, 0x42, 0x60, 0x82};
-
 void ReadBytes(png_structp png, png_bytep data, size_t length) {
     auto* state = static_cast<PngReadState*>(png_get_io_ptr(png));
-    QIODevice& device = *state->device;
-    // Files whose IEND lacks its CRC are common enough that readers take them.
-    if (state->readingEnd && length == kIendCrc.size() && !device.isSequential() &&
-        device.size() - device.pos() < qint64(kIendCrc.size())) {
-        std::memcpy(data, kIendCrc.data(), kIendCrc.size());
-        device.seek(device.size());
-        return;
-    }
     while (length > 0) {
-        const qint64 got = device.read(reinterpret_cast<char*>(data), qint64(length));
+        const qint64 got = state->device->read(reinterpret_cast<char*>(data), qint64(length));
         if (got <= 0) {
             png_error(png, "Read Error");
         }
@@ -404,7 +391,6 @@ bool PngReader::read(QImage* picture) {
     if (unit == PNG_OFFSET_PIXEL) {
         image.setOffset(QPoint(offsetX, offsetY));
     }
-    state.readingEnd = true;
     if (!PngGuarded(state.png, [&state] { png_read_end(state.png, state.endInfo); })) {
         return fail("What follows its picture data is damaged");
     }
