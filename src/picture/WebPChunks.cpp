@@ -13,6 +13,12 @@ constexpr int64_t kChunkHeaderBytes = 8; // FourCC and size
 // Pieces kept at most: metadata between the frames of an animation could cut the file into
 // millions, while only the first frame is drawn.
 constexpr size_t kMaxPieces = 4096;
+// Chunk headers read at most: a RIFF size of gigabytes over empty chunks would otherwise cost a
+// read every 8 bytes.
+constexpr int kMaxChunks = 65536;
+// What is kept at most of a chunk list that cannot be walked: enough for the reader to see the
+// damage, never the gigabytes a false chunk size could claim.
+constexpr int64_t kMaxDamagedTailBytes = 64 * 1024;
 
 constexpr std::array<std::string_view, 7> kPictureChunks{"VP8X", "VP8 ", "VP8L", "ALPH",
                                                          "ANIM", "ANMF", "ICCP"};
@@ -43,14 +49,19 @@ std::vector<FilePiece> WebPPictureChunks(std::FILE* file, int64_t fileBytes) {
     QByteArray header(reinterpret_cast<const char*>(riff.data()), riff.size());
     std::vector<FilePiece> pieces{{0, kRiffHeaderBytes, header}};
     int64_t at = kRiffHeaderBytes;
-    while (at + kChunkHeaderBytes <= end && pieces.size() < kMaxPieces) {
+    bool damaged = false;
+    for (int chunks = 0;
+         at + kChunkHeaderBytes <= end && pieces.size() < kMaxPieces && chunks < kMaxChunks;
+         ++chunks) {
         std::array<unsigned char, kChunkHeaderBytes> chunk{};
         if (pread(descriptor, chunk.data(), chunk.size(), off_t(at)) != ssize_t(chunk.size())) {
+            damaged = true;
             break;
         }
         const int64_t length = LittleEndian32(&chunk[4]);
         const int64_t chunkBytes = kChunkHeaderBytes + length + (length & 1);
         if (chunkBytes > end - at) {
+            damaged = true;
             break;
         }
         if (Wanted(std::string_view(reinterpret_cast<const char*>(chunk.data()), 4), length)) {
@@ -63,8 +74,8 @@ std::vector<FilePiece> WebPPictureChunks(std::FILE* file, int64_t fileBytes) {
         }
         at += chunkBytes;
     }
-    if (at < end && pieces.size() < kMaxPieces) {
-        pieces.push_back({at, end - at, {}});
+    if (damaged || (at < end && at + kChunkHeaderBytes > end)) {
+        pieces.push_back({at, std::min(end - at, kMaxDamagedTailBytes), {}});
     }
     // The header's size counts what follows its first 8 bytes.
     int64_t kept = 0;

@@ -171,6 +171,18 @@ TEST(FormatPiecesTest, ReadersAreHandedOnlyThePicture) {
     const std::string textPng = PngWithTextChunks(32, 32, "zTXt", 200, 1000);
     const std::string plainWebP = WebPWithTrailingZeros(MakePattern(10, 10), 0);
     const std::string paddedWebP = WebPWithTrailingZeros(MakePattern(10, 10), 1000 * 1000);
+    // The RIFF size reaches over what follows the picture: 125,000 empty chunks, or a chunk
+    // whose size reaches past the file's end.
+    const auto coveredByRiff = [](std::string webp) {
+        const auto riffSize = uint32_t(webp.size() - 8);
+        for (size_t i = 0; i < 4; ++i) {
+            webp[4 + i] = char((riffSize >> (8 * i)) & 0xFF);
+        }
+        return webp;
+    };
+    const std::string emptyChunksWebP = coveredByRiff(paddedWebP);
+    const std::string falseChunkWebP = coveredByRiff(
+        plainWebP + "JUNK" + std::string("\xF0\xFF\xFF\x7F", 4) + std::string(1000 * 1000, 'j'));
     const struct {
         std::string bytes;
         int64_t handed;
@@ -180,6 +192,9 @@ TEST(FormatPiecesTest, ReadersAreHandedOnlyThePicture) {
         {textPng, int64_t(plainPng.size()), false},
         {plainPng + std::string(5000, 'x'), int64_t(plainPng.size()), false},
         {paddedWebP, int64_t(plainWebP.size()), true},
+        {emptyChunksWebP, int64_t(plainWebP.size()), true},
+        // The damaged chunk is handed on for the reader to refuse, but only its first 64 KB.
+        {falseChunkWebP, int64_t(plainWebP.size()) + 64 * 1024, true},
     };
     for (const auto& file : files) {
         const std::string path = folder.path("pieces");
