@@ -8,7 +8,10 @@
 #include "picture/RawPicture.h"
 
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace morvel {
 namespace {
@@ -117,6 +120,13 @@ std::optional<QSize> ReadPictureSize(const std::string& path, const PhotoOptions
 
 HeaderRead ReadPhotoHeader(const std::string& path, const PhotoOptions& options) {
     HeaderRead read;
+    // A name that is not there (a list of photos moved since) is the commonest refusal. Found by
+    // faccessat, it costs no reader's exception: a list of millions of such names stays cheap.
+    // faccessat fails only where the path cannot be followed, as the reader's open would.
+    if (faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) != 0) {
+        read.refusal.openErrno = errno;
+        return read;
+    }
     try {
         read.header = ReadHeaderOfType(path, PictureTypeOf(path, options), options);
     } catch (const FileOpenError& error) {

@@ -62,7 +62,9 @@ TEST_F(SheetInputsTest, NamesEachLeftOutInputFromOneReadOfIt) {
     for (const LeftOutLine& line : lines) {
         line.make(path(line.name));
         list += path(line.name) + "\n";
-        photoTyped += std::string(line.name).ends_with(".txt") ? 0 : 1;
+        // A name that is not there is found missing without an opening.
+        const std::string name = line.name;
+        photoTyped += name.ends_with(".txt") || name == "missing.jpg" ? 0 : 1;
     }
     SheetOptions options;
     options.inputs = {"-"};

@@ -446,7 +446,8 @@ TEST_F(IntakeTest, OpensEachPhotoFileOnce) {
                                      pathOf("notes.txt"), pathOf("missing.jpg")};
     const uint64_t before = PictureFileOpens();
     const IntakeResult result = ProcessPendingPaths(pending);
-    EXPECT_EQ(PictureFileOpens() - before, 5u) << "one opening per path of a photo type";
+    EXPECT_EQ(PictureFileOpens() - before, 4u)
+        << "one opening per file of a photo type; a name that is not there is never opened";
     EXPECT_EQ(result.photos.size(), 2u);
     EXPECT_EQ(result.leftOut.size(), 4u);
 }
