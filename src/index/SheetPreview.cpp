@@ -29,7 +29,7 @@ PreviewSampler::PreviewSampler(QSize sheetSize, QSize previewSize)
     : m_preview(previewSize, QImage::Format_RGB32),
       m_columns(SamplePositions(sheetSize.width(), previewSize.width())),
       m_rows(SamplePositions(sheetSize.height(), previewSize.height())),
-      m_sums(size_t(previewSize.width()) * 3) {
+      m_sums(size_t(previewSize.width())) {
     m_preview.fill(Qt::black);
     m_uniqueRows = m_rows;
     m_uniqueRows.erase(std::unique(m_uniqueRows.begin(), m_uniqueRows.end()), m_uniqueRows.end());
@@ -47,23 +47,34 @@ void PreviewSampler::addBand(const QImage& band, int top) {
     }
 }
 
+// A preview pixel's sums are kept in one 64-bit word, a 16-bit lane a colour: blue in bits 0-15,
+// red in 16-31, green in 32-47. The samples of a preview pixel never carry out of a lane.
+static_assert(kPreviewSamplesPerSide * kPreviewSamplesPerSide * 255 <= 0xFFFF);
+
 void PreviewSampler::addRow(const QRgb* pixels) {
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        const QRgb pixel = pixels[m_columns[i]];
-        int* sum = &m_sums[3 * (i / kPreviewSamplesPerSide)];
-        sum[0] += qRed(pixel);
-        sum[1] += qGreen(pixel);
-        sum[2] += qBlue(pixel);
+    const int* column = m_columns.data();
+    for (uint64_t& sum : m_sums) {
+        // Red and blue side by side, green apart, for the samples of one preview pixel.
+        uint32_t redAndBlue = 0;
+        uint32_t green = 0;
+        for (int i = 0; i < kPreviewSamplesPerSide; ++i) {
+            const QRgb pixel = pixels[column[i]];
+            redAndBlue += pixel & 0x00FF00FFU;
+            green += pixel & 0x0000FF00U;
+        }
+        column += kPreviewSamplesPerSide;
+        sum += redAndBlue | (uint64_t(green) << 24);
     }
 }
 
 void PreviewSampler::finishPreviewRow(int y) {
-    constexpr int kSamples = kPreviewSamplesPerSide * kPreviewSamplesPerSide;
+    constexpr uint64_t kSamples = kPreviewSamplesPerSide * kPreviewSamplesPerSide;
+    const auto mean = [](uint64_t sum, int lane) {
+        return int((((sum >> (16 * lane)) & 0xFFFF) + kSamples / 2) / kSamples);
+    };
     auto* out = reinterpret_cast<QRgb*>(m_preview.scanLine(y));
-    const int* sum = m_sums.data();
-    for (int x = 0; x < m_preview.width(); ++x, sum += 3) {
-        out[x] = qRgb((sum[0] + kSamples / 2) / kSamples, (sum[1] + kSamples / 2) / kSamples,
-                      (sum[2] + kSamples / 2) / kSamples);
+    for (const uint64_t sum : m_sums) {
+        *out++ = qRgb(mean(sum, 1), mean(sum, 2), mean(sum, 0));
     }
     std::fill(m_sums.begin(), m_sums.end(), 0);
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <cstdint>
 #include <vector>
 
 namespace morvel {
@@ -48,7 +49,8 @@ private:
     std::vector<int> m_columns; // sampled sheet columns, kPreviewSamplesPerSide a preview pixel
     std::vector<int> m_rows;    // sampled sheet rows, likewise
     std::vector<int> m_uniqueRows;
-    std::vector<int> m_sums; // red, green and blue sums of the preview row being gathered
+    // The colour sums of the preview row being gathered, a word a preview pixel
+    std::vector<uint64_t> m_sums;
     size_t m_nextSample = 0; // index in m_rows of the next row to sample
 };
 
