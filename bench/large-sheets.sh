@@ -7,6 +7,9 @@
 #   sketch, 20,000 photos in 100 columns of 200 x 200 cells, --fit 250x250, and the same with
 #           1-pixel cells (what is left when nothing is drawn)
 #   full mode, 10,000 photos of 640 x 480 on a 100 x 100 grid of 200 x 200 cells, to JPEG
+#   sketch of a 300 x 300 grid (60000 x 60000) in the largest preview, --fit 16000x16000, to
+#           JPEG
+#   a list of 1,000,000 names that are not there, with one photo
 #
 # The photos are hard links to a few small JPEG files, made once in a temporary folder.
 set -euo pipefail
@@ -56,3 +59,8 @@ measure "the same with 1-pixel cells" \
   --fit 250x250 -o "$work/c.png" "@$list"
 measure "full mode, 10,000 photos, --grid 100x100, to JPEG" \
   "$sheet_bin" --grid 100x100 -o "$work/d.jpg" "@$work/list10k.txt"
+measure "sketch, 60000 x 60000, --fit 16000x16000, to JPEG" \
+  "$sheet_bin" --sketch --grid 300x300 --fit 16000x16000 -o "$work/e.jpg" "$work/base1.jpg"
+seq -f "$work/gone/%.0f.jpg" 1000000 >"$work/gone.txt"
+measure "1,000,000 names that are not there, --quiet" \
+  "$sheet_bin" --quiet -o "$work/f.jpg" "@$work/gone.txt" "$work/base1.jpg"
