@@ -74,7 +74,10 @@ std::vector<FilePiece> WebPPictureChunks(std::FILE* file, int64_t fileBytes) {
         }
         at += chunkBytes;
     }
-    if (damaged || (at < end && at + kChunkHeaderBytes > end)) {
+    // A walk stopped by damage, or by fewer bytes left than a chunk header, hands on what is left
+    // (bounded) for the reader to refuse; one stopped by a limit hands on nothing more.
+    const bool cutShort = at < end && at + kChunkHeaderBytes > end;
+    if (damaged || cutShort) {
         pieces.push_back({at, std::min(end - at, kMaxDamagedTailBytes), {}});
     }
     // The header's size counts what follows its first 8 bytes.
